@@ -1,0 +1,29 @@
+// Numbers to text and back, in one place.
+#pragma once
+
+#include <QByteArrayView>
+#include <QChar>
+#include <QString>
+#include <QStringView>
+#include <optional>
+
+namespace NumberText {
+
+// The general form: at most `digits` significant digits (15 by default), trailing zeros dropped,
+// exponent form ("1,5E-5", "1E15") below 0,0001 and from 10^15 up, with the given decimal separator
+// (the current locale's when none is given). 0 is "0"; infinities and NaN are "INF", "-INF", "NAN".
+QString general(long double value, QChar decimalSeparator, int digits = 15);
+QString general(long double value);
+
+// The current locale's decimal separator.
+QChar localeDecimalSeparator();
+
+// A real written with an optional sign, digits with one optional decimal comma or point and an
+// optional exponent (e or E, optional sign, digits); blanks around it are allowed, nothing else.
+std::optional<double> parseReal(QStringView text);
+std::optional<double> parseReal(QByteArrayView utf8);
+// A whole number in decimal digits with an optional sign and blanks around it; nullopt for anything
+// else or a value outside the range of long long.
+std::optional<long long> parseWhole(QStringView text);
+
+} // namespace NumberText

@@ -1,0 +1,233 @@
+#include "TextFile.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QLocale>
+#include <QSaveFile>
+#include <QStringDecoder>
+#include <array>
+#include <iconv.h>
+
+namespace {
+
+// Byte-to-character tables made with iconv once per code page. Bytes the code page leaves
+// undefined map to the character of the same number, as the Windows converters do.
+struct CodePageTable {
+    std::array<char16_t, 256> toUnicode{};
+    QHash<char16_t, char> fromUnicode;
+};
+
+const CodePageTable &table(TextFile::CodePage page)
+{
+    static CodePageTable tables[2];
+    static bool made[2] = {false, false};
+    const int i = page == TextFile::CodePage::Windows1251 ? 0 : 1;
+    if (!made[i]) {
+        CodePageTable &t = tables[i];
+        iconv_t cd = iconv_open("UTF-16LE", i == 0 ? "WINDOWS-1251" : "WINDOWS-1252");
+        for (int b = 0; b < 256; ++b) {
+            char in = char(b);
+            char out[4] = {};
+            char *inp = &in, *outp = out;
+            size_t inLeft = 1, outLeft = sizeof out;
+            char16_t u = char16_t(b);
+            if (cd != iconv_t(-1) && iconv(cd, &inp, &inLeft, &outp, &outLeft) != size_t(-1) &&
+                outLeft == 2)
+                u = char16_t(static_cast<unsigned char>(out[0]) | (static_cast<unsigned char>(out[1]) << 8));
+            t.toUnicode[std::size_t(b)] = u;
+            if (!t.fromUnicode.contains(u))
+                t.fromUnicode.insert(u, char(b));
+        }
+        if (cd != iconv_t(-1))
+            iconv_close(cd);
+        made[i] = true;
+    }
+    return tables[i];
+}
+
+bool hasNonAscii(const QByteArray &bytes)
+{
+    for (char c : bytes)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return true;
+    return false;
+}
+
+std::optional<QString> decodeUtf(QStringConverter::Encoding enc, QByteArrayView bytes)
+{
+    QStringDecoder decoder(enc, QStringConverter::Flag::Stateless);
+    QString text = decoder.decode(bytes);
+    if (decoder.hasError())
+        return std::nullopt;
+    return text;
+}
+
+} // namespace
+
+TextFile::CodePage TextFile::systemCodePage()
+{
+    switch (QLocale().language()) {
+    case QLocale::Russian:
+    case QLocale::Ukrainian:
+    case QLocale::Belarusian:
+    case QLocale::Bulgarian:
+    case QLocale::Macedonian:
+    case QLocale::Kazakh:
+    case QLocale::Kyrgyz:
+    case QLocale::Tatar:
+    case QLocale::Bashkir:
+    case QLocale::Tajik:
+        return CodePage::Windows1251;
+    case QLocale::Serbian:
+        return QLocale().script() == QLocale::CyrillicScript ? CodePage::Windows1251 : CodePage::Windows1252;
+    default:
+        return CodePage::Windows1252;
+    }
+}
+
+std::optional<QByteArray> TextFile::decodeToUtf8(const QByteArray &bytes, QString *error, CodePage page)
+{
+    QByteArray utf8;
+    if (bytes.startsWith("\xEF\xBB\xBF")) {
+        utf8 = bytes.mid(3);
+        if (!utf8.isValidUtf8()) {
+            *error = QStringLiteral("it starts with a UTF-8 byte-order mark but is not valid UTF-8");
+            return std::nullopt;
+        }
+    } else if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
+        const auto enc = bytes.startsWith("\xFF\xFE") ? QStringConverter::Utf16LE : QStringConverter::Utf16BE;
+        const std::optional<QString> text =
+            (bytes.size() % 2 == 0) ? decodeUtf(enc, QByteArrayView(bytes).sliced(2)) : std::nullopt;
+        if (!text) {
+            *error = QStringLiteral("it starts with a UTF-16 byte-order mark but is not valid UTF-16");
+            return std::nullopt;
+        }
+        utf8 = text->toUtf8();
+    } else if (!hasNonAscii(bytes) || bytes.isValidUtf8()) {
+        utf8 = bytes;
+    } else {
+        const CodePageTable &t = table(page);
+        QString s(bytes.size(), Qt::Uninitialized);
+        QChar *out = s.data();
+        for (qsizetype i = 0; i < bytes.size(); ++i)
+            out[i] = QChar(t.toUnicode[static_cast<unsigned char>(bytes[i])]);
+        utf8 = s.toUtf8();
+    }
+    if (utf8.contains('\0')) {
+        *error = QStringLiteral("it holds a NUL character, so it is not a text file");
+        return std::nullopt;
+    }
+    return utf8;
+}
+
+std::optional<QString> TextFile::decode(const QByteArray &bytes, QString *error, CodePage page)
+{
+    const std::optional<QByteArray> utf8 = decodeToUtf8(bytes, error, page);
+    if (!utf8)
+        return std::nullopt;
+    return QString::fromUtf8(*utf8);
+}
+
+std::optional<QByteArray> TextFile::readUtf8(const QString &path, QString *error)
+{
+    const QString name = QFileInfo(path).fileName();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *error = QStringLiteral("Cannot open \"%1\": %2.").arg(name, file.errorString());
+        return std::nullopt;
+    }
+    if (file.size() > MaxFileBytes) {
+        *error = QStringLiteral("\"%1\" is too large to open (%2 MB; at most %3 MB).")
+                     .arg(name)
+                     .arg(file.size() / (1024 * 1024))
+                     .arg(MaxFileBytes / (1024 * 1024));
+        return std::nullopt;
+    }
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        *error = QStringLiteral("Cannot read \"%1\": %2.").arg(name, file.errorString());
+        return std::nullopt;
+    }
+    QString why;
+    std::optional<QByteArray> utf8 = decodeToUtf8(bytes, &why);
+    if (!utf8)
+        *error = QStringLiteral("Cannot read \"%1\": %2.").arg(name, why);
+    return utf8;
+}
+
+QByteArray TextFile::encode(const QString &text, CodePage page)
+{
+    const CodePageTable &t = table(page);
+    QByteArray out(text.size(), Qt::Uninitialized);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t u = text[i].unicode();
+        if (u < 0x80) {
+            out[i] = char(u);
+            continue;
+        }
+        const auto it = t.fromUnicode.constFind(u);
+        if (it == t.fromUnicode.constEnd())
+            return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+        out[i] = it.value();
+    }
+    return out;
+}
+
+QStringList TextFile::splitLines(const QString &text)
+{
+    QStringList lines;
+    const QChar *p = text.constData();
+    const qsizetype n = text.size();
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = p[i].unicode();
+        if (c != u'\r' && c != u'\n')
+            continue;
+        lines.append(QString(p + start, i - start));
+        if (c == u'\r' && i + 1 < n && p[i + 1] == u'\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < n)
+        lines.append(QString(p + start, n - start));
+    return lines;
+}
+
+std::optional<QStringList> TextFile::readLines(const QString &path, QString *error)
+{
+    const std::optional<QByteArray> utf8 = readUtf8(path, error);
+    if (!utf8)
+        return std::nullopt;
+    return splitLines(QString::fromUtf8(*utf8));
+}
+
+bool TextFile::writeAtomically(const QString &path, const QByteArray &bytes, QString *error)
+{
+    const QString name = QFileInfo(path).fileName();
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        *error = QStringLiteral("Cannot write \"%1\": %2.").arg(name, file.errorString());
+        return false;
+    }
+    if (file.write(bytes) != bytes.size() || !file.commit()) {
+        *error = QStringLiteral("Cannot write \"%1\": %2. The file was left as it was.").arg(name, file.errorString());
+        file.cancelWriting();
+        return false;
+    }
+    return true;
+}
+
+bool TextFile::writeLines(const QString &path, const QStringList &lines, QString *error)
+{
+    QString text;
+    qsizetype size = 0;
+    for (const QString &l : lines)
+        size += l.size() + 2;
+    text.reserve(size);
+    for (const QString &l : lines) {
+        text += l;
+        text += QLatin1String("\r\n");
+    }
+    return writeAtomically(path, encode(text), error);
+}

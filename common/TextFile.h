@@ -1,0 +1,66 @@
+// Text files of the suite: reading with byte-order marks and the 8-bit code page, writing in the
+// code page with CR LF line ends, and replacing a file atomically.
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace TextFile {
+
+// Files larger than this are refused rather than read into memory.
+constexpr qint64 MaxFileBytes = 256ll * 1024 * 1024;
+
+// The 8-bit code page of the user's system: Windows-1251 under a Cyrillic locale, else Windows-1252.
+enum class CodePage { Windows1251, Windows1252 };
+CodePage systemCodePage();
+
+// Bytes to text: a UTF-8 or UTF-16 byte-order mark decides; without one, valid UTF-8 holding
+// non-ASCII bytes is UTF-8 and anything else is the code page. nullopt with a reason in *error for
+// text that holds a NUL character or breaks the encoding its byte-order mark names.
+std::optional<QString> decode(const QByteArray &bytes, QString *error, CodePage page = systemCodePage());
+// The same rule with UTF-8 as the result (no byte-order mark); ASCII and UTF-8 input is not copied.
+std::optional<QByteArray> decodeToUtf8(const QByteArray &bytes, QString *error,
+                                       CodePage page = systemCodePage());
+// Reads a whole file (refusing one above MaxFileBytes) and decodes it to UTF-8.
+std::optional<QByteArray> readUtf8(const QString &path, QString *error);
+// Text to bytes in the code page, or UTF-8 with a byte-order mark when the code page cannot hold it.
+QByteArray encode(const QString &text, CodePage page = systemCodePage());
+
+// Splits at CR LF, LF or CR; a line end after the last line adds no empty line.
+QStringList splitLines(const QString &text);
+// The same over bytes: calls f(line) for each line, without copying. Returns the number of lines.
+template <class F> qsizetype forEachLine(QByteArrayView text, F &&f)
+{
+    qsizetype start = 0, count = 0;
+    const qsizetype n = text.size();
+    const char *p = text.data();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char c = p[i];
+        if (c != '\r' && c != '\n')
+            continue;
+        f(QByteArrayView(p + start, i - start));
+        ++count;
+        if (c == '\r' && i + 1 < n && p[i + 1] == '\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < n) {
+        f(QByteArrayView(p + start, n - start));
+        ++count;
+    }
+    return count;
+}
+
+// Reads a whole text file into lines. On failure returns nullopt and a message naming the file.
+std::optional<QStringList> readLines(const QString &path, QString *error);
+
+// Writes the lines, CR LF after each, into a temporary file beside `path` and renames it over
+// `path` only when everything was written; a failure leaves the old file as it was.
+bool writeLines(const QString &path, const QStringList &lines, QString *error);
+// The same for bytes already encoded.
+bool writeAtomically(const QString &path, const QByteArray &bytes, QString *error);
+
+} // namespace TextFile

@@ -1,0 +1,8 @@
+#include "Unit1.h"
+
+TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("Plotwright"));
+    resize(800, 500);
+}
