@@ -1,0 +1,2 @@
+// The arithmetic of the analysis kernels: pure functions over arrays of reals.
+#pragma once
