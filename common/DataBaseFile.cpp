@@ -48,11 +48,11 @@ public:
             m_row = 0;
         }
         m_first = false;
-        if (m_column > m_limit || m_row > m_limit) {
+        if (m_column >= m_limit || m_row >= m_limit) {
             *m_error = QStringLiteral("line %1: the table would have more than %2 %3.")
                            .arg(number)
                            .arg(m_limit)
-                           .arg(m_column > m_limit ? QStringLiteral("columns") : QStringLiteral("rows"));
+                           .arg(m_column >= m_limit ? QStringLiteral("columns") : QStringLiteral("rows"));
             return false;
         }
         m_table.setCellUtf8(int(m_column), int(m_row), text);

@@ -15,8 +15,8 @@ namespace DataBaseFile {
 constexpr int WorkbenchLimit = 65535;
 
 // Applies the cell-block rule to `lines` from index `first` on, storing cells into `table`.
-// `firstLineNumber` is the file's line number of lines[first], for messages. A cell index above
-// `limit` is refused with a message naming the line.
+// `firstLineNumber` is the file's line number of lines[first], for messages. More than `limit`
+// columns or rows are refused with a message naming the line.
 bool readCellBlock(const QStringList &lines, qsizetype first, int firstLineNumber, TextTable &table,
                    int limit, QString *error);
 

@@ -58,7 +58,7 @@ std::optional<QString> decodeUtf(QStringConverter::Encoding enc, QByteArrayView 
 {
     QStringDecoder decoder(enc, QStringConverter::Flag::Stateless);
     QString text = decoder.decode(bytes);
-    if (decoder.hasError())
+    if (decoder.hasError() || !QStringView(text).isValidUtf16())
         return std::nullopt;
     return text;
 }

@@ -1,8 +1,512 @@
 #include "Main.h"
 
-TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
+#include "About.h"
+#include "Artwork.h"
+#include "Chart.h"
+#include "Controls.h"
+#include "DataBaseFile.h"
+#include "Messages.h"
+#include "Options.h"
+#include "TableModel.h"
+#include "TextFile.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenuBar>
+#include <QProcess>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+TForm1 *Form1 = nullptr;
+
+namespace {
+
+const QString DesignCaption = QStringLiteral("\"QUARLEN\" system");
+
+// A menu or pop-up item that stands for an action: it mirrors the action's caption, image, shortcut
+// text and enabled state and executes it. Its shortcut is only shown; the action's own shortcut,
+// registered on the main window, is the one that works.
+QAction *itemFor(QObject *parent, const QString &name, QAction *target, const QString &ownCaption = QString())
 {
+    auto *item = new QAction(parent);
+    item->setObjectName(name);
+    item->setShortcutContext(Qt::WidgetShortcut);
+    auto sync = [item, target, ownCaption] {
+        item->setText(ownCaption.isEmpty() ? target->text() : ownCaption);
+        item->setIcon(target->icon());
+        item->setShortcut(target->shortcut());
+        item->setEnabled(target->isEnabled());
+    };
+    sync();
+    QObject::connect(target, &QAction::changed, item, sync);
+    QObject::connect(item, &QAction::triggered, target, &QAction::trigger);
+    return item;
+}
+
+// Swallows tool tips of the tool bar buttons that show none.
+class NoToolTip : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject *, QEvent *event) override { return event->type() == QEvent::ToolTip; }
+};
+
+} // namespace
+
+TForm1::TForm1(QWidget *parent) : TForm1(QCoreApplication::arguments(), parent) {}
+
+TForm1::TForm1(const QStringList &arguments, QWidget *parent) : QMainWindow(parent)
+{
+    Form1 = this;
     setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(QStringLiteral("QUARLEN_system"));
-    resize(800, 500);
+    setWindowTitle(DesignCaption);
+    setWindowIcon(Artwork::icon(QStringLiteral("app")));
+    setMinimumSize(800, 500);
+    resize(934, 657);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    setPalette(pal);
+
+    createActions();
+    createMenus();
+    createToolBar();
+
+    PageControl1 = new QTabWidget(this);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    setCentralWidget(PageControl1);
+    createDataBasePage();
+    createSchedulePage();
+    createPhasePage();
+    createPseudoPage();
+    createFivePage();
+    PageControl1->setCurrentWidget(TabSheet2);
+    for (QWidget *page : {TabSheet1, TabSheet2, TabSheet3, TabSheet4, TabSheet5})
+        page->installEventFilter(this);
+
+    auto timer = [this](const QString &name) {
+        auto *t = new QTimer(this);
+        t->setObjectName(name);
+        t->setInterval(0);
+        return t;
+    };
+    Timer1 = timer(QStringLiteral("Timer1"));
+    Timer2 = timer(QStringLiteral("Timer2"));
+    Timer3 = timer(QStringLiteral("Timer3"));
+    Timer4 = timer(QStringLiteral("Timer4"));
+    Timer5 = timer(QStringLiteral("Timer5"));
+
+    OpenDialog1 = new QFileDialog(this, QStringLiteral("Open"));
+    OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
+    OpenDialog1->setFileMode(QFileDialog::ExistingFile);
+    OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
+    OpenDialog1->setNameFilters({QStringLiteral("Excel files (*.xls *.xlsx)"),
+                                 QStringLiteral("QUARLEN system data base (*.qsdb)"), QStringLiteral("TXT (*.txt)")});
+
+    FormCreate(arguments);
+}
+
+TForm1::~TForm1()
+{
+    delete Form4;
+    delete AboutBox;
+    if (Form1 == this)
+        Form1 = nullptr;
+}
+
+void TForm1::createActions()
+{
+    struct Spec {
+        QAction **action;
+        const char *name, *caption, *hint, *shortcut, *icon;
+        bool enabled;
+    };
+    const Spec specs[] = {
+        {&OpenAction, "OpenAction", "&Open data base", "Open data base", "Ctrl+O", "open", true},
+        {&OpenProjectAction, "OpenProjectAction", "Open project", "Open project", "Ctrl+F11", "project", true},
+        {&SaveProjectAction, "SaveProjectAction", "Save project", "Save project", "Ctrl+S", "save", false},
+        {&SaveProjectasAction, "SaveProjectasAction", "Save project as", "Save project as", "Ctrl+Alt+S", "save",
+         false},
+        {&SaveToBitmapAction, "SaveToBitmapAction", "&Save to file", "Save as a picture", "Ctrl+Shift+S", "picture",
+         true},
+        {&PrintAction, "PrintAction", "&Print", "Print", "Ctrl+P", "print", true},
+        {&ExitAction, "ExitAction", "E&xit", "Exit", "Alt+F4", "exit", true},
+        {&UndoAction, "UndoAction", "Undo", "", "Ctrl+Z", "undo", false},
+        {&RedoAction, "RedoAction", "Redo", "", "Ctrl+Shift+Z", "redo", false},
+        {&ClearAction, "ClearAction", "Clear", "", "", "", false},
+        {&AbortAction, "AbortAction", "Abort", "", "", "", false},
+        {&SSAction, "SSAction", "Stop", "", "", "", false},
+        {&OptionsAction, "OptionsAction", "Options", "Options", "Shift+F1", "options", true},
+        {&mwaction, "mwaction", "Management window", "", "", "management", true},
+        {&HelpAction, "HelpAction", "QUARLEN system help", "Help", "F1", "help", true},
+        {&AboutAction, "AboutAction", "&About", "About", "Ctrl+A", "about", true},
+    };
+    for (const Spec &s : specs) {
+        auto *a = new QAction(QString::fromUtf8(s.caption), this);
+        a->setObjectName(QString::fromLatin1(s.name));
+        a->setToolTip(QString::fromUtf8(s.hint));
+        a->setStatusTip(QString::fromUtf8(s.hint));
+        if (*s.shortcut)
+            a->setShortcut(QKeySequence(QString::fromLatin1(s.shortcut)));
+        if (*s.icon)
+            a->setIcon(Artwork::icon(QString::fromLatin1(s.icon)));
+        a->setEnabled(s.enabled);
+        addAction(a);
+        *s.action = a;
+    }
+    connect(OpenAction, &QAction::triggered, this, &TForm1::OpenActionExecute);
+    connect(ClearAction, &QAction::triggered, this, &TForm1::ClearActionExecute);
+    connect(ExitAction, &QAction::triggered, this, &QWidget::close);
+    connect(AboutAction, &QAction::triggered, this, &TForm1::AboutActionExecute);
+    connect(OptionsAction, &QAction::triggered, this, &TForm1::OptionsActionExecute);
+}
+
+void TForm1::createMenus()
+{
+    QMenuBar *bar = menuBar();
+    bar->setObjectName(QStringLiteral("MainMenu1"));
+    auto menu = [bar](const QString &name, const QString &caption) {
+        QMenu *m = bar->addMenu(caption);
+        m->setObjectName(name);
+        return m;
+    };
+    QMenu *file = menu(QStringLiteral("File1"), QStringLiteral("File"));
+    file->addAction(itemFor(file, QStringLiteral("Open1"), OpenAction));
+    file->addAction(itemFor(file, QStringLiteral("Openproject1"), OpenProjectAction));
+    file->addAction(itemFor(file, QStringLiteral("Saveproject2"), SaveProjectAction));
+    file->addAction(itemFor(file, QStringLiteral("Saveproject1"), SaveProjectasAction));
+    file->addAction(itemFor(file, QStringLiteral("Save1"), SaveToBitmapAction, QStringLiteral("&Save as a picture")));
+    file->addAction(itemFor(file, QStringLiteral("Print1"), PrintAction));
+    file->addSeparator()->setObjectName(QStringLiteral("N1"));
+    file->addAction(itemFor(file, QStringLiteral("Exit1"), ExitAction));
+
+    QMenu *edit = menu(QStringLiteral("Edit7"), QStringLiteral("Edit"));
+    edit->addAction(itemFor(edit, QStringLiteral("Undo1"), UndoAction));
+    edit->addAction(itemFor(edit, QStringLiteral("re1"), RedoAction));
+
+    QMenu *tools = menu(QStringLiteral("ools1"), QStringLiteral("Tools"));
+    QAction *converter = tools->addAction(QStringLiteral("QUARLEN converter"));
+    converter->setObjectName(QStringLiteral("Converter1"));
+    connect(converter, &QAction::triggered, this, [] {
+        QProcess::startDetached(QCoreApplication::applicationDirPath() + QStringLiteral("/QUARLEN_converter"), {});
+    });
+    QAction *plotwright = tools->addAction(QStringLiteral("Plotwright"));
+    plotwright->setObjectName(QStringLiteral("Plotwright1"));
+    connect(plotwright, &QAction::triggered, this, [] {
+        QProcess::startDetached(QCoreApplication::applicationDirPath() + QStringLiteral("/Plotwright"), {});
+    });
+    tools->addAction(itemFor(tools, QStringLiteral("Managementwindow1"), mwaction));
+
+    QMenu *service = menu(QStringLiteral("Servise1"), QStringLiteral("Service"));
+    service->addAction(itemFor(service, QStringLiteral("Options1"), OptionsAction));
+
+    QMenu *help = menu(QStringLiteral("Help2"), QStringLiteral("Help"));
+    help->addAction(itemFor(help, QStringLiteral("QUARLENsystemhelp1"), HelpAction));
+    help->addAction(itemFor(help, QStringLiteral("Help1"), AboutAction));
+
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    PopupMenu1->addAction(itemFor(PopupMenu1, QStringLiteral("Undo2"), UndoAction));
+    PopupMenu1->addAction(itemFor(PopupMenu1, QStringLiteral("re2"), RedoAction));
+    PopupMenu1->addAction(itemFor(PopupMenu1, QStringLiteral("Clear1"), ClearAction));
+    PopupMenu1->addAction(itemFor(PopupMenu1, QStringLiteral("Abort1"), AbortAction));
+    PopupMenu1->addAction(itemFor(PopupMenu1, QStringLiteral("Stop1"), SSAction));
+}
+
+void TForm1::createToolBar()
+{
+    ToolBar1 = new QToolBar(QStringLiteral("Tool bar"), this);
+    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
+    ToolBar1->setMovable(false);
+    ToolBar1->setFloatable(false);
+    ToolBar1->setIconSize(QSize(32, 32));
+    ToolBar1->setFixedHeight(38);
+    ToolBar1->toggleViewAction()->setVisible(false);
+    setContextMenuPolicy(Qt::NoContextMenu);
+    addToolBar(Qt::TopToolBarArea, ToolBar1);
+    auto *silent = new NoToolTip(ToolBar1);
+    for (QAction *a : {OpenAction, OpenProjectAction, static_cast<QAction *>(nullptr), SaveProjectAction,
+                       SaveToBitmapAction, PrintAction, static_cast<QAction *>(nullptr), OptionsAction, mwaction,
+                       HelpAction}) {
+        if (!a) {
+            ToolBar1->addSeparator();
+            continue;
+        }
+        ToolBar1->addAction(a);
+        QWidget *button = ToolBar1->widgetForAction(a);
+        button->setFixedSize(39, 38);
+        if (a == SaveProjectAction || a == mwaction)
+            button->installEventFilter(silent);
+    }
+}
+
+void TForm1::createDataBasePage()
+{
+    TabSheet1 = new QWidget;
+    TabSheet1->setObjectName(QStringLiteral("TabSheet1"));
+    PageControl1->addTab(TabSheet1, QStringLiteral("Data Base"));
+    StringGrid1 = new QTableView(TabSheet1);
+    StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
+    m_tableModel = new TableModel(&m_table, this);
+    StringGrid1->setModel(m_tableModel);
+    StringGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    StringGrid1->setSelectionMode(QAbstractItemView::ContiguousSelection);
+    StringGrid1->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    StringGrid1->verticalHeader()->setDefaultSectionSize(22);
+    StringGrid1->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    StringGrid1->horizontalHeader()->setDefaultSectionSize(90);
+    auto *layout = new QVBoxLayout(TabSheet1);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(StringGrid1);
+
+    m_columnNames = new ColumnNamesModel(this);
+    m_fiveColumnNames = new ColumnNamesModel(this);
+}
+
+bool TForm1::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Resize && watched == TabSheet2)
+        FormResize();
+    return QMainWindow::eventFilter(watched, event);
+}
+
+std::array<QComboBox *, 9> TForm1::columnLists() const
+{
+    return {ComboBox1, ComboBox2, ComboBox3, ComboBox4, ComboBox5, ComboBox6, ComboBox7, ComboBox8, ComboBox9};
+}
+
+void TForm1::FormCreate(const QStringList &arguments)
+{
+    Form4 = new TForm4;
+    AboutBox = new TAboutBox;
+
+    const QString path = arguments.value(1);
+    if (path.isEmpty() || !QFileInfo(path).isFile())
+        return;
+
+    const QString name = QFileInfo(path).fileName();
+    const qsizetype point = name.lastIndexOf(u'.');
+    const QString ext = point < 0 ? QString() : name.mid(point);
+    auto is = [&ext](std::initializer_list<const char *> forms) {
+        for (const char *f : forms)
+            if (ext == QLatin1String(f))
+                return true;
+        return false;
+    };
+
+    std::optional<Loader> loader;
+    if (is({".XLS", ".xls", ".xlsx", ".XLSx"}))
+        loader = Loader::Workbook;
+    else if (is({".qsp", ".QSP"})) {
+        Messages::error(this, QStringLiteral("\"%1\": project files cannot be opened yet.").arg(name));
+        return;
+    } else if (is({".qsdb", ".QSDB"}))
+        loader = Loader::DataBase;
+    else if (is({".txt", ".TXT"}))
+        loader = Loader::Text;
+
+    if (loader) {
+        // The file is read completely before anything changes; a failure leaves the empty window.
+        std::optional<TextTable> table = loadTable(*loader, path);
+        if (!table)
+            return;
+        DataOpened = true;
+        ScheduleRecordList.clear();
+        showTable(std::move(*table));
+        ZapolnenieComboboxov();
+        consGraph->setEnabled(true);
+    } else {
+        DataOpened = true;
+        ScheduleRecordList.clear();
+    }
+    Button9->setEnabled(true);
+    Button5->setEnabled(true);
+    Button6->setEnabled(true);
+    setTitleFor(path);
+    SaveProjectasAction->setEnabled(true);
+    SaveProjectAction->setEnabled(false);
+}
+
+void TForm1::setTitleFor(const QString &path)
+{
+    setWindowTitle(QStringLiteral("\"QUARLEN\" system - ") + QFileInfo(path).fileName());
+}
+
+std::optional<TextTable> TForm1::loadTable(Loader loader, const QString &path)
+{
+    QString error;
+    std::optional<TextTable> table;
+    switch (loader) {
+    case Loader::Workbook:
+        error = QStringLiteral("\"%1\": workbooks cannot be read yet; open a data base file or a text file.")
+                    .arg(QFileInfo(path).fileName());
+        break;
+    case Loader::DataBase:
+        table = DataBaseFile::read(path, DataBaseFile::WorkbenchLimit, &error);
+        break;
+    case Loader::Text: {
+        const std::optional<QStringList> lines = TextFile::readLines(path, &error);
+        if (!lines)
+            break;
+        if (lines->size() > DataBaseFile::WorkbenchLimit) {
+            error = QStringLiteral("\"%1\" has %2 lines; a table holds at most %3 rows.")
+                        .arg(QFileInfo(path).fileName())
+                        .arg(lines->size())
+                        .arg(DataBaseFile::WorkbenchLimit);
+            break;
+        }
+        table.emplace(1, int(lines->size()));
+        for (int k = 0; k < lines->size(); ++k)
+            table->setCell(0, k, (*lines)[k]);
+        break;
+    }
+    }
+    if (!table)
+        Messages::error(this, error);
+    return table;
+}
+
+void TForm1::showTable(TextTable table)
+{
+    TableColumns = std::uint16_t(table.columnCount());
+    TableRows = std::uint16_t(table.rowCount());
+    // A grid keeps at least one column and one row.
+    table.resize(std::max(table.columnCount(), 1), std::max(table.rowCount(), 1));
+    m_tableModel->beginChange();
+    m_table = std::move(table);
+    m_tableModel->endChange();
+}
+
+void TForm1::OpenActionExecute()
+{
+    if (OpenDialog1->exec() != QDialog::Accepted || OpenDialog1->selectedFiles().isEmpty())
+        return;
+    const QString path = OpenDialog1->selectedFiles().constFirst();
+    const qsizetype filter = OpenDialog1->nameFilters().indexOf(OpenDialog1->selectedNameFilter());
+    const Loader loader = filter == 0 ? Loader::Workbook : filter == 2 ? Loader::Text : Loader::DataBase;
+
+    // Read and check the whole file first: on any error the user keeps what is shown.
+    std::optional<TextTable> table = loadTable(loader, path);
+    if (!table)
+        return;
+
+    if (DataOpened) {
+        ClearAction->trigger();
+        m_columnNames->clear();
+        m_fiveColumnNames->clear();
+        RedoAction->setEnabled(false);
+    }
+    showTable(std::move(*table));
+    ZapolnenieComboboxov();
+    for (QPushButton *b : {consGraph, Button5, Button6, Button9})
+        b->setEnabled(true);
+    DataOpened = true;
+    setTitleFor(path);
+    Form4->GroupBox3->setEnabled(true);
+    ScheduleRecordList.clear();
+    ProjectFileName.clear();
+    SaveProjectasAction->setEnabled(true);
+    ClearC2C3();
+}
+
+void TForm1::ZapolnenieComboboxov()
+{
+    QStringList names;
+    names.reserve(m_table.columnCount());
+    for (int c = 0; c < m_table.columnCount(); ++c)
+        names.append(m_table.cell(c, 0));
+    m_fiveColumnNames->append({QString()});
+    m_columnNames->append(names);
+    m_fiveColumnNames->append(names);
+    for (QComboBox *list : columnLists())
+        list->setCurrentIndex(0);
+}
+
+void TForm1::ClearActionExecute()
+{
+    while (ScheduleSeriesIndex > 0) {
+        Chart1->clearSeries(ScheduleSeriesIndex - 1);
+        Chart1->setSeriesTitle(ScheduleSeriesIndex - 1, QStringLiteral(" "));
+        --ScheduleSeriesIndex;
+    }
+    Chart1->queueReplot();
+    consGraph->setEnabled(true);
+    ClearAction->setEnabled(false);
+    ScheduleRecordList.clear();
+    Label4->clear();
+    Label5->clear();
+    SaveProjectAction->setEnabled(false);
+    UndoAction->setEnabled(false);
+    RedoAction->setEnabled(false);
+}
+
+void TForm1::ClearC2C3()
+{
+    for (Chart *c : {Chart2, Chart3}) {
+        c->clearSeries(0);
+        c->setSeriesTitle(0, QStringLiteral(" "));
+        c->queueReplot();
+    }
+    Label1->clear();
+    Label2->clear();
+}
+
+void TForm1::AboutActionExecute() { AboutBox->exec(); }
+
+void TForm1::OptionsActionExecute() { Form4->exec(); }
+
+void TForm1::FormResize()
+{
+    const int W = TabSheet2->width();
+    const int H = TabSheet2->height();
+
+    Chart1->setGeometry(Chart1->x(), Chart1->y(), W - 140, H);
+    SchedulePanel->move(W - 140 + 2, SchedulePanel->y());
+
+    // The two portrait pages share one rule.
+    auto portrait = [W, H](Chart *chart, Chart *companion, QLabel *red, QLabel *blue, QGroupBox *properties,
+                           QWidget *panel) {
+        if (!companion->isHidden()) {
+            const int h = (H / 3) * 2;
+            chart->setGeometry(chart->x(), chart->y(), h + 100, h);
+            const int h9 = h / 2;
+            companion->setGeometry(0, H - h9, W, h9);
+            red->move(chart->x() + chart->width() + 20, red->y());
+            blue->move(red->x(), blue->y());
+            properties->move(chart->x() + chart->width() + 10, properties->y());
+        } else {
+            chart->setGeometry(chart->x(), chart->y(), W - 139, H);
+        }
+        panel->move(W - 139 + 2, panel->y());
+    };
+    portrait(Chart2, Chart9, Label32, Label33, GroupBox10, PhasePanel);
+    Label1->move(Chart2->width() / 2 + 20, Label1->y());
+    Label2->move(Label2->x(), Chart2->height() / 2 - 30);
+    portrait(Chart3, Chart10, Label34, Label35, GroupBox11, PseudoPanel);
+    Label22->move(Chart3->width() / 2 + 20, Label22->y());
+    Label23->move(Label23->x(), Chart3->height() / 2 - 30);
+
+    const int h = H / 5;
+    const std::array<Chart *, 5> charts{Chart4, Chart5, Chart6, Chart7, Chart8};
+    const std::array<std::pair<QLabel *, QLabel *>, 5> labels{
+        {{Label6, Label7}, {Label24, Label25}, {Label26, Label27}, {Label28, Label29}, {Label30, Label31}}};
+    for (int n = 0; n < 5; ++n) {
+        Chart *c = charts[std::size_t(n)];
+        const int top = n == 0 ? c->y() : n * h + (n - 1);
+        c->setGeometry(c->x(), top, W - FiveChartsLeft, h);
+        labels[std::size_t(n)].first->move(labels[std::size_t(n)].first->x(), top);
+        labels[std::size_t(n)].second->move(labels[std::size_t(n)].second->x(), top + 25);
+    }
 }

@@ -1,9 +1,190 @@
+// The main window of the workbench: five pages (data table, schedule, phase portrait, pseudo-phase
+// portrait, five schedules), menus, tool bar, the chart pop-up menu and the actions they share.
+// Controls and handlers carry the names the rest of the suite and its tests use to find them.
 #pragma once
 
+#include "TextTable.h"
+
 #include <QMainWindow>
+#include <QStringList>
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+class Chart;
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QFileDialog;
+class QGroupBox;
+class QLabel;
+class QMenu;
+class QProgressBar;
+class QPushButton;
+class QRadioButton;
+class QSlider;
+class QTabWidget;
+class QTableView;
+class QTimer;
+class QToolBar;
+class ColumnNamesModel;
+class TableModel;
+class TAboutBox;
+class TForm4;
+class UpDown;
+
+using TArray = std::vector<double>;
+using TMatr = std::vector<TArray>;
 
 class TForm1 : public QMainWindow {
     Q_OBJECT
 public:
+    // Takes the file to open from the application's command line.
     explicit TForm1(QWidget *parent = nullptr);
+    // Takes it from `arguments` (arguments[0] is the program, arguments[1] the optional file).
+    explicit TForm1(const QStringList &arguments, QWidget *parent = nullptr);
+    ~TForm1() override;
+
+    // The table shown on page "Data Base".
+    const TextTable &table() const { return m_table; }
+
+    // ---- working state of the data-table side ----
+    bool DataOpened = false;
+    std::uint16_t TableColumns = 0;
+    std::uint16_t TableRows = 0;
+    QString ProjectFileName;
+    QStringList ScheduleRecordList;
+    bool PhasePortraitBuilt = false;
+    std::uint8_t PhaseColumn = 0, PhaseSmoothing = 0, PhaseLsmDegree = 0;
+    bool PseudoPortraitBuilt = false;
+    std::uint8_t PseudoXColumn = 0, PseudoYColumn = 0, PseudoSmoothing = 0, PseudoLsmDegree = 0;
+    QString InterfaceLanguage;
+    std::uint16_t FiveChartsLeft = 204;
+    std::uint8_t ScheduleSeriesIndex = 0;
+
+    // ---- analysis state ----
+    TArray DataValues;
+    std::uint16_t DataCount = 0;
+    double DataMax = 0;
+    bool ColumnHasNoNumber = false;
+    std::uint16_t PointCounter = 0;
+    std::array<double, 5> TraceMax{}, TraceMin{};
+
+    // ---- windows owned by the main window ----
+    TForm4 *Form4 = nullptr;
+    TAboutBox *AboutBox = nullptr;
+
+    // ---- shell ----
+    QToolBar *ToolBar1 = nullptr;
+    QTabWidget *PageControl1 = nullptr;
+    QWidget *TabSheet1 = nullptr, *TabSheet2 = nullptr, *TabSheet3 = nullptr, *TabSheet4 = nullptr,
+            *TabSheet5 = nullptr;
+    QTableView *StringGrid1 = nullptr;
+    QMenu *PopupMenu1 = nullptr;
+    QFileDialog *OpenDialog1 = nullptr;
+    QTimer *Timer1 = nullptr, *Timer2 = nullptr, *Timer3 = nullptr, *Timer4 = nullptr, *Timer5 = nullptr;
+
+    QAction *OpenAction = nullptr, *OpenProjectAction = nullptr, *SaveProjectAction = nullptr,
+            *SaveProjectasAction = nullptr, *SaveToBitmapAction = nullptr, *PrintAction = nullptr,
+            *ExitAction = nullptr, *UndoAction = nullptr, *RedoAction = nullptr, *ClearAction = nullptr,
+            *AbortAction = nullptr, *SSAction = nullptr, *OptionsAction = nullptr, *mwaction = nullptr,
+            *HelpAction = nullptr, *AboutAction = nullptr;
+
+    // ---- page "Schedule" ----
+    Chart *Chart1 = nullptr;
+    QComboBox *ComboBox1 = nullptr;
+    QGroupBox *GroupBox5 = nullptr, *GroupBox2 = nullptr, *GroupBox3 = nullptr;
+    QRadioButton *RadioButton1 = nullptr, *RadioButton2 = nullptr, *RadioButton3 = nullptr;
+    UpDown *UpDown2 = nullptr;
+    QLabel *Label11 = nullptr, *Label12 = nullptr, *Label4 = nullptr, *Label5 = nullptr;
+    QCheckBox *CheckBox5 = nullptr, *CheckBox1 = nullptr;
+    QPushButton *consGraph = nullptr, *BClear = nullptr, *Button1 = nullptr, *BStartStop = nullptr;
+    QSlider *TrackBar1 = nullptr;
+    QProgressBar *ProgressBar1 = nullptr;
+
+    // ---- page "Phase portrait" ----
+    Chart *Chart2 = nullptr, *Chart9 = nullptr;
+    QComboBox *ComboBox2 = nullptr;
+    QGroupBox *GroupBox6 = nullptr, *GroupBox1 = nullptr, *GroupBox10 = nullptr;
+    QRadioButton *RadioButton4 = nullptr, *RadioButton5 = nullptr;
+    QLabel *Label3 = nullptr, *Label13 = nullptr, *Label14 = nullptr, *Label1 = nullptr, *Label2 = nullptr,
+           *Label32 = nullptr, *Label33 = nullptr;
+    UpDown *UpDown3 = nullptr;
+    QPushButton *Button5 = nullptr, *Button3 = nullptr, *Button4 = nullptr;
+    QCheckBox *CheckBox2 = nullptr, *CheckBox4 = nullptr, *CheckBox6 = nullptr, *CheckBox7 = nullptr;
+    QSlider *TrackBar2 = nullptr;
+    QProgressBar *ProgressBar2 = nullptr;
+
+    // ---- page "Pseudo-phase portait" ----
+    Chart *Chart3 = nullptr, *Chart10 = nullptr;
+    QLabel *Label9 = nullptr, *Label10 = nullptr, *Label8 = nullptr, *Label15 = nullptr, *Label16 = nullptr,
+           *Label22 = nullptr, *Label23 = nullptr, *Label34 = nullptr, *Label35 = nullptr;
+    QComboBox *ComboBox3 = nullptr, *ComboBox4 = nullptr;
+    QGroupBox *GroupBox7 = nullptr, *GroupBox4 = nullptr, *GroupBox11 = nullptr;
+    QRadioButton *RadioButton6 = nullptr, *RadioButton7 = nullptr;
+    QPushButton *Button6 = nullptr, *Button7 = nullptr, *Button8 = nullptr;
+    UpDown *UpDown1 = nullptr;
+    QCheckBox *CheckBox3 = nullptr, *CheckBox8 = nullptr, *CheckBox9 = nullptr, *CheckBox10 = nullptr;
+    QSlider *TrackBar3 = nullptr;
+    QProgressBar *ProgressBar3 = nullptr;
+
+    // ---- page "5 Schedules" ----
+    Chart *Chart4 = nullptr, *Chart5 = nullptr, *Chart6 = nullptr, *Chart7 = nullptr, *Chart8 = nullptr;
+    QComboBox *ComboBox5 = nullptr, *ComboBox6 = nullptr, *ComboBox7 = nullptr, *ComboBox8 = nullptr,
+              *ComboBox9 = nullptr;
+    QGroupBox *GroupBox8 = nullptr, *GroupBox9 = nullptr;
+    QRadioButton *RadioButton8 = nullptr, *RadioButton9 = nullptr, *RadioButton10 = nullptr;
+    QPushButton *Button9 = nullptr, *Button10 = nullptr, *Button11 = nullptr;
+    QLabel *Label17 = nullptr, *Label19 = nullptr, *Label18 = nullptr, *Label21 = nullptr, *Label20 = nullptr;
+    UpDown *UpDown4 = nullptr;
+    QSlider *TrackBar4 = nullptr;
+    QProgressBar *ProgressBar4 = nullptr;
+    QLabel *Label6 = nullptr, *Label7 = nullptr, *Label24 = nullptr, *Label25 = nullptr, *Label26 = nullptr,
+           *Label27 = nullptr, *Label28 = nullptr, *Label29 = nullptr, *Label30 = nullptr, *Label31 = nullptr;
+
+    // ---- handlers ----
+    void FormResize();
+    void OpenActionExecute();
+    void ZapolnenieComboboxov();
+    void ClearActionExecute();
+    void ClearC2C3();
+    void AboutActionExecute();
+    void OptionsActionExecute();
+
+    // The nine column lists, in order.
+    std::array<QComboBox *, 9> columnLists() const;
+
+    // The control panels beside the charts (kept at the right edge of their pages).
+    QWidget *SchedulePanel = nullptr, *PhasePanel = nullptr, *PseudoPanel = nullptr, *FivePanel = nullptr;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    enum class Loader { Workbook, DataBase, Text };
+
+    void FormCreate(const QStringList &arguments);
+    void createActions();
+    void createMenus();
+    void createToolBar();
+    void createDataBasePage();
+    void createSchedulePage();
+    void createPhasePage();
+    void createPseudoPage();
+    void createFivePage();
+    void setTitleFor(const QString &path);
+
+    // Reads a table with the given loader without touching the window; nullopt after a message.
+    std::optional<TextTable> loadTable(Loader loader, const QString &path);
+    // Puts a loaded table into the grid and sets TableColumns and TableRows.
+    void showTable(TextTable table);
+
+    TextTable m_table;
+    TableModel *m_tableModel = nullptr;
+    ColumnNamesModel *m_columnNames = nullptr;     // lists 1 .. 4
+    ColumnNamesModel *m_fiveColumnNames = nullptr; // lists 5 .. 9, with the empty first item
 };
+
+// The one main window, for the other windows that reach its controls.
+extern TForm1 *Form1;

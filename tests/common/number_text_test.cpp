@@ -1,0 +1,63 @@
+#include "NumberText.h"
+
+#include <gtest/gtest.h>
+
+TEST(NumberText, GeneralFormHasFifteenDigitsAndSwitchesToExponentsAtTheEdges)
+{
+    const struct {
+        long double value;
+        const char *text;
+    } cases[] = {
+        {0, "0"},
+        {1, "1"},
+        {-2.5L, "-2,5"},
+        {0.1L, "0,1"},
+        {1.0L / 3, "0,333333333333333"},
+        {2.0L / 3, "0,666666666666667"},
+        {123456789012345.0L, "123456789012345"},
+        {999999999999999.0L, "999999999999999"},
+        {1e15L, "1E15"},
+        {1.5e20L, "1,5E20"},
+        {0.0001L, "0,0001"},
+        {0.00012345L, "0,00012345"},
+        {0.00001L, "1E-5"},
+        {-1.5e-5L, "-1,5E-5"},
+        {5.42101086242752217e-20L, "5,42101086242752E-20"},
+        {100, "100"},
+        {1234.5L, "1234,5"},
+        {0.1L + 0.2L, "0,3"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(NumberText::general(c.value, u','), QString::fromLatin1(c.text)) << c.text;
+    EXPECT_EQ(NumberText::general(1234.5L, u'.'), "1234.5");
+}
+
+TEST(NumberText, ParseRealTakesACommaOrAPointAndNothingElse)
+{
+    const struct {
+        const char *text;
+        std::optional<double> value;
+    } cases[] = {
+        {"0,25", 0.25},   {"0.25", 0.25}, {"-3", -3.0},     {"+4", 4.0},     {"1e3", 1000.0},
+        {"1,5E-2", 0.015}, {" 7 ", 7.0},  {"5.", 5.0},      {",5", 0.5},     {"", std::nullopt},
+        {"abc", std::nullopt}, {"1 234,5", std::nullopt}, {"1,2,3", std::nullopt}, {"e5", std::nullopt},
+        {"1e", std::nullopt},  {"-", std::nullopt},       {"1e400", std::nullopt}, {"nan", std::nullopt},
+        {"inf", std::nullopt}, {"2010", 2010.0},           {"0x10", std::nullopt},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(NumberText::parseReal(QString::fromLatin1(c.text)), c.value) << c.text;
+        EXPECT_EQ(NumberText::parseReal(QByteArrayView(c.text)), c.value) << c.text;
+    }
+    EXPECT_EQ(NumberText::parseReal(QString::fromUtf8("١٢")), std::nullopt);
+}
+
+TEST(NumberText, ParseWholeTakesDecimalDigitsOnly)
+{
+    EXPECT_EQ(NumberText::parseWhole(u"65535"), 65535);
+    EXPECT_EQ(NumberText::parseWhole(u" 12 "), 12);
+    EXPECT_EQ(NumberText::parseWhole(u"-1"), -1);
+    EXPECT_EQ(NumberText::parseWhole(u"1,0"), std::nullopt);
+    EXPECT_EQ(NumberText::parseWhole(u"abc"), std::nullopt);
+    EXPECT_EQ(NumberText::parseWhole(u""), std::nullopt);
+    EXPECT_EQ(NumberText::parseWhole(u"99999999999999999999999"), std::nullopt);
+}

@@ -1,0 +1,121 @@
+#include "TextFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLocale>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+    return f.readAll();
+}
+
+struct LocaleScope {
+    explicit LocaleScope(QLocale::Language language) { QLocale::setDefault(QLocale(language)); }
+    ~LocaleScope() { QLocale::setDefault(QLocale::c()); }
+};
+} // namespace
+
+TEST(TextFile, SplitsAtEveryKindOfLineEnd)
+{
+    EXPECT_EQ(TextFile::splitLines("a\r\nb\nc\rd"), QStringList({"a", "b", "c", "d"}));
+    EXPECT_EQ(TextFile::splitLines("a\r\n"), QStringList({"a"}));
+    EXPECT_EQ(TextFile::splitLines("a\r\n\r\nb"), QStringList({"a", "", "b"}));
+    EXPECT_EQ(TextFile::splitLines("\n"), QStringList({""}));
+    EXPECT_TRUE(TextFile::splitLines("").isEmpty());
+}
+
+TEST(TextFile, DecodesByByteOrderMarkThenUtf8ThenTheCodePage)
+{
+    QString error;
+    const QString cyrillic = QString::fromUtf8("Время");
+    EXPECT_EQ(TextFile::decode("\xEF\xBB\xBF" + cyrillic.toUtf8(), &error), cyrillic);
+    EXPECT_EQ(TextFile::decode(cyrillic.toUtf8(), &error), cyrillic);
+    QByteArray utf16le("\xFF\xFE");
+    for (QChar c : cyrillic)
+        utf16le += char(c.unicode() & 0xFF), utf16le += char(c.unicode() >> 8);
+    EXPECT_EQ(TextFile::decode(utf16le, &error), cyrillic);
+    // "Время" in Windows-1251; the same bytes in Windows-1252 are Latin letters.
+    const QByteArray cp1251("\xC2\xF0\xE5\xEC\xFF");
+    EXPECT_EQ(TextFile::decode(cp1251, &error, TextFile::CodePage::Windows1251), cyrillic);
+    EXPECT_EQ(TextFile::decode(cp1251, &error, TextFile::CodePage::Windows1252), QString::fromUtf8("Âðåìÿ"));
+    EXPECT_EQ(TextFile::decode("\x80", &error, TextFile::CodePage::Windows1252), QString::fromUtf8("€"));
+}
+
+TEST(TextFile, RefusesWhatIsNoText)
+{
+    const struct {
+        QByteArray bytes;
+        const char *reason;
+    } cases[] = {
+        {QByteArray("12\0" "34", 5), "NUL"},
+        {QByteArray("\xEF\xBB\xBF\xC3\x28"), "UTF-8"},
+        {QByteArray("\xFF\xFE\x41"), "UTF-16"},
+        {QByteArray("\xFF\xFE\x00\xD8\x41\x00", 6), "UTF-16"}, // a lone surrogate
+        {QByteArray("\xFF\xFE\x00\x00", 4), "NUL"},
+    };
+    for (const auto &c : cases) {
+        QString error;
+        EXPECT_FALSE(TextFile::decode(c.bytes, &error)) << c.reason;
+        EXPECT_TRUE(error.contains(QLatin1String(c.reason))) << error.toStdString();
+    }
+}
+
+TEST(TextFile, WritesTheCodePageWithCrLfAndFallsBackToUtf8WithAMark)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("out.txt");
+    QString error;
+    {
+        LocaleScope russian(QLocale::Russian);
+        ASSERT_TRUE(TextFile::writeLines(path, {QString::fromUtf8("Время"), "1,5"}, &error));
+        EXPECT_EQ(readAll(path), QByteArray("\xC2\xF0\xE5\xEC\xFF\r\n1,5\r\n"));
+        std::optional<QStringList> back = TextFile::readLines(path, &error);
+        ASSERT_TRUE(back);
+        EXPECT_EQ(*back, QStringList({QString::fromUtf8("Время"), "1,5"}));
+    }
+    {
+        LocaleScope english(QLocale::English);
+        ASSERT_TRUE(TextFile::writeLines(path, {QString::fromUtf8("Время")}, &error));
+        EXPECT_EQ(readAll(path), QByteArray("\xEF\xBB\xBF") + QString::fromUtf8("Время\r\n").toUtf8());
+        ASSERT_TRUE(TextFile::writeLines(path, {QString::fromUtf8("Café")}, &error));
+        EXPECT_EQ(readAll(path), QByteArray("Caf\xE9\r\n"));
+    }
+}
+
+TEST(TextFile, ReplacesAFileWholeAndReportsAFailedWrite)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("out.txt");
+    QString error;
+    ASSERT_TRUE(TextFile::writeLines(path, {"a long first version", "with two lines"}, &error));
+    ASSERT_TRUE(TextFile::writeLines(path, {"b"}, &error));
+    EXPECT_EQ(readAll(path), QByteArray("b\r\n"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList({"out.txt"})); // no temporary left
+
+    EXPECT_FALSE(TextFile::writeLines(dir.filePath("missing/out.txt"), {"x"}, &error));
+    EXPECT_TRUE(error.contains("out.txt")) << error.toStdString();
+    // A folder in the way: nothing is written and the folder stays.
+    QDir(dir.path()).mkdir("folder");
+    EXPECT_FALSE(TextFile::writeLines(dir.filePath("folder"), {"x"}, &error));
+    EXPECT_TRUE(QFileInfo(dir.filePath("folder")).isDir());
+}
+
+TEST(TextFile, RefusesAHugeFileWithoutReadingIt)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("huge.qsdb");
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(f.resize(2147483648LL)); // sparse: costs no disk space
+    f.close();
+    QString error;
+    EXPECT_FALSE(TextFile::readLines(path, &error));
+    EXPECT_TRUE(error.contains("too large")) << error.toStdString();
+    EXPECT_FALSE(TextFile::readLines(dir.filePath("absent.txt"), &error));
+    EXPECT_TRUE(error.contains("absent.txt"));
+}

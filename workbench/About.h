@@ -1,0 +1,17 @@
+// The About box: one picture; a click on it closes the box.
+#pragma once
+
+#include <QDialog>
+
+class QLabel;
+
+class TAboutBox : public QDialog {
+    Q_OBJECT
+public:
+    explicit TAboutBox(QWidget *parent = nullptr);
+    QLabel *Image1 = nullptr;
+    void Image1Click() { close(); }
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+};

@@ -1,0 +1,54 @@
+// Small controls the workbench's pages are built from.
+#pragma once
+
+#include <QAbstractListModel>
+#include <QStringList>
+#include <QWidget>
+
+class QAction;
+class QPushButton;
+class QToolButton;
+
+// A pair of arrow buttons that step a position within a range; the value is shown by a label beside it.
+class UpDown : public QWidget {
+    Q_OBJECT
+public:
+    UpDown(const QString &name, int min, int max, int position, QWidget *parent = nullptr);
+
+    int position() const { return m_position; }
+    void setPosition(int position);
+    int minimum() const { return m_min; }
+    int maximum() const { return m_max; }
+
+    // Steps as a click on the upper (+1) or lower (-1) arrow does.
+    void step(int delta);
+
+signals:
+    // A click on an arrow, after the position has moved.
+    void mouseDown();
+
+private:
+    QToolButton *m_up, *m_down;
+    int m_min, m_max, m_position;
+};
+
+// The column names offered by the column lists. Several lists share one model; their selections
+// stay their own.
+class ColumnNamesModel : public QAbstractListModel {
+    Q_OBJECT
+public:
+    using QAbstractListModel::QAbstractListModel;
+
+    void clear();
+    void append(const QStringList &names);
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+
+private:
+    QStringList m_names;
+};
+
+// A push button that stands for an action: it shows the action's text and enabled state and
+// triggers it when clicked.
+void bindButton(QPushButton *button, QAction *action);

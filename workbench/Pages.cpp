@@ -1,0 +1,366 @@
+// The four chart pages of the main window: their charts and controls in their design state.
+#include "Main.h"
+
+#include "Chart.h"
+#include "Controls.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QTabWidget>
+
+namespace {
+
+const QColor Red(255, 0, 0), Orange(255, 128, 0), Green(0, 128, 0), Black(0, 0, 0), Blue(0, 0, 255),
+    Fuchsia(255, 0, 255), Maroon(128, 0, 0), Gray(128, 128, 128);
+
+template <class W> W *named(W *widget, const char *name)
+{
+    widget->setObjectName(QString::fromLatin1(name));
+    return widget;
+}
+
+QLabel *label(QWidget *parent, const char *name, const QString &text, QRect geometry)
+{
+    auto *l = named(new QLabel(text, parent), name);
+    l->setGeometry(geometry);
+    return l;
+}
+
+QPushButton *button(QWidget *parent, const char *name, const QString &text, QRect geometry, bool enabled)
+{
+    auto *b = named(new QPushButton(text, parent), name);
+    b->setGeometry(geometry);
+    b->setEnabled(enabled);
+    return b;
+}
+
+QCheckBox *check(QWidget *parent, const char *name, const QString &text, QRect geometry)
+{
+    auto *c = named(new QCheckBox(text, parent), name);
+    c->setGeometry(geometry);
+    return c;
+}
+
+QRadioButton *radio(QWidget *parent, const char *name, const QString &text, QRect geometry, bool checked = false)
+{
+    auto *r = named(new QRadioButton(text, parent), name);
+    r->setGeometry(geometry);
+    r->setChecked(checked);
+    return r;
+}
+
+QGroupBox *group(QWidget *parent, const char *name, const QString &title, QRect geometry)
+{
+    auto *g = named(new QGroupBox(title, parent), name);
+    g->setGeometry(geometry);
+    return g;
+}
+
+QComboBox *columnList(QWidget *parent, const char *name, QAbstractItemModel *model, QRect geometry)
+{
+    auto *c = named(new QComboBox(parent), name);
+    c->setGeometry(geometry);
+    // Lists of many thousand columns: size by a fixed length instead of measuring every item.
+    c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    c->setMinimumContentsLength(8);
+    c->setMaxVisibleItems(20);
+    c->setModel(model);
+    return c;
+}
+
+QSlider *trackBar(QWidget *parent, const char *name, QRect geometry)
+{
+    auto *t = named(new QSlider(Qt::Horizontal, parent), name);
+    t->setRange(1, 100);
+    t->setValue(50);
+    t->setTickPosition(QSlider::NoTicks);
+    t->setGeometry(geometry);
+    return t;
+}
+
+QProgressBar *progressBar(QWidget *parent, const char *name, QRect geometry)
+{
+    auto *p = named(new QProgressBar(parent), name);
+    p->setTextVisible(false);
+    p->setRange(0, 100);
+    p->setValue(0);
+    p->setGeometry(geometry);
+    return p;
+}
+
+UpDown *upDown(QWidget *parent, const char *name, QPoint at)
+{
+    auto *u = new UpDown(QString::fromLatin1(name), 1, 10, 7, parent);
+    u->move(at);
+    return u;
+}
+
+void setPixelFont(QLabel *l, int pixels, QColor color = QColor())
+{
+    QFont f = l->font();
+    f.setPixelSize(pixels);
+    l->setFont(f);
+    if (color.isValid()) {
+        QPalette p = l->palette();
+        p.setColor(QPalette::WindowText, color);
+        l->setPalette(p);
+    }
+}
+
+QWidget *page(QTabWidget *tabs, const char *name, const QString &caption)
+{
+    auto *w = named(new QWidget, name);
+    w->setAutoFillBackground(true);
+    QPalette p = w->palette();
+    p.setColor(QPalette::Window, Qt::white);
+    w->setPalette(p);
+    tabs->addTab(w, caption);
+    return w;
+}
+
+QWidget *panel(QWidget *page, int width)
+{
+    auto *p = new QWidget(page);
+    p->setGeometry(0, 0, width, 700);
+    return p;
+}
+
+// A chart whose plotted values all lie within -1 .. 1: fixed axes, no axis labels.
+Chart *chart(QWidget *parent, const char *name, double bound)
+{
+    auto *c = new Chart(QString::fromLatin1(name), parent);
+    c->setLeftRange(-bound, bound);
+    c->setAxisLabelsVisible(false);
+    return c;
+}
+
+void addSeries(Chart *c, std::initializer_list<std::pair<const char *, QColor>> series,
+               Chart::SeriesKind kind = Chart::SeriesKind::Line)
+{
+    for (const auto &[name, color] : series) {
+        const int i = c->addSeries(color, kind);
+        c->series(i)->setObjectName(QString::fromLatin1(name));
+    }
+}
+
+} // namespace
+
+void TForm1::createSchedulePage()
+{
+    TabSheet2 = page(PageControl1, "TabSheet2", QStringLiteral("Schedule"));
+
+    Chart1 = chart(TabSheet2, "Chart1", 1.01);
+    Chart1->setGeometry(0, 0, 794, 600);
+    Chart1->setBottomRange(0, 1);
+    Chart1->setLeftGridDashed(true);
+    Chart1->setAxesThroughMiddle(true, false);
+    Chart1->setLegendVisible(true);
+    addSeries(Chart1, {{"Series1", Red}, {"Series7", Orange}, {"Series2", Green}, {"Series3", Black},
+                       {"Series4", Blue}, {"Series5", Fuchsia}});
+    Chart1->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(Chart1, &QWidget::customContextMenuRequested, this,
+            [this](QPoint at) { PopupMenu1->popup(Chart1->mapToGlobal(at)); });
+
+    SchedulePanel = panel(TabSheet2, 136);
+    QWidget *p = SchedulePanel;
+    ComboBox1 = columnList(p, "ComboBox1", m_columnNames, QRect(0, 8, 136, 24));
+
+    GroupBox5 = group(p, "GroupBox5", QStringLiteral("Smoothing"), QRect(0, 38, 136, 104));
+    RadioButton3 = radio(GroupBox5, "RadioButton3", QStringLiteral("No"), QRect(8, 20, 60, 20));
+    RadioButton1 = radio(GroupBox5, "RadioButton1", QStringLiteral("LSM"), QRect(8, 42, 60, 20), true);
+    UpDown2 = upDown(GroupBox5, "UpDown2", QPoint(72, 41));
+    Label11 = label(GroupBox5, "Label11", QStringLiteral("7"), QRect(94, 42, 30, 20));
+    RadioButton2 = radio(GroupBox5, "RadioButton2", QStringLiteral("Spline"), QRect(8, 64, 80, 20));
+    CheckBox5 = check(GroupBox5, "CheckBox5", QStringLiteral("Derivative"), QRect(8, 84, 120, 18));
+
+    GroupBox2 = group(p, "GroupBox2", QString(), QRect(0, 146, 136, 102));
+    consGraph = button(GroupBox2, "consGraph", QStringLiteral("Construct"), QRect(4, 10, 64, 26), false);
+    BClear = button(GroupBox2, "BClear", QString(), QRect(68, 10, 64, 26), false);
+    Button1 = button(GroupBox2, "Button1", QString(), QRect(4, 38, 64, 26), false);
+    BStartStop = button(GroupBox2, "BStartStop", QString(), QRect(68, 38, 64, 26), false);
+    bindButton(BClear, ClearAction);
+    bindButton(Button1, AbortAction);
+    bindButton(BStartStop, SSAction);
+    CheckBox1 = check(GroupBox2, "CheckBox1", QStringLiteral("Animate:"), QRect(6, 72, 120, 20));
+    TrackBar1 = trackBar(GroupBox2, "TrackBar1", QRect(4, 100, 84, 22));
+    Label12 = label(GroupBox2, "Label12", QStringLiteral("50 ms/p"), QRect(90, 101, 46, 20));
+    ProgressBar1 = progressBar(GroupBox2, "ProgressBar1", QRect(6, 128, 124, 12));
+
+    GroupBox3 = group(p, "GroupBox3", QStringLiteral("Schedule info"), QRect(0, 254, 136, 100));
+    Label4 = label(GroupBox3, "Label4", QString(), QRect(6, 20, 126, 48));
+    Label4->setWordWrap(true);
+    Label4->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Label5 = label(GroupBox3, "Label5", QString(), QRect(6, 70, 126, 22));
+}
+
+void TForm1::createPhasePage()
+{
+    TabSheet3 = page(PageControl1, "TabSheet3", QStringLiteral("Phase portrait"));
+
+    Chart2 = chart(TabSheet3, "Chart2", 1.01);
+    Chart2->setGeometry(0, 0, 795, 600);
+    Chart2->setBottomRange(-1.01, 1.01);
+    Chart2->setAxesThroughMiddle(true, true);
+    addSeries(Chart2, {{"Series6", Maroon}}, Chart::SeriesKind::Portrait);
+
+    Chart9 = chart(TabSheet3, "Chart9", 1.01);
+    Chart9->setBottomRange(0, 1);
+    addSeries(Chart9, {{"LineSeries32", Red}, {"LineSeries36", Blue}});
+    Chart9->hide();
+
+    Label1 = label(TabSheet3, "Label1", QString(), QRect(400, 4, 300, 24));
+    Label2 = label(TabSheet3, "Label2", QString(), QRect(8, 270, 300, 24));
+    Label32 = label(TabSheet3, "Label32", QString(), QRect(520, 20, 300, 24));
+    Label33 = label(TabSheet3, "Label33", QString(), QRect(520, 48, 300, 24));
+    setPixelFont(Label1, 19);
+    setPixelFont(Label2, 19);
+    setPixelFont(Label32, 19, Red);
+    setPixelFont(Label33, 19, Blue);
+
+    GroupBox10 = group(TabSheet3, "GroupBox10", QStringLiteral("Properties"), QRect(510, 84, 170, 92));
+    CheckBox4 = check(GroupBox10, "CheckBox4", QStringLiteral("Fat portait"), QRect(8, 20, 156, 20));
+    CheckBox6 = check(GroupBox10, "CheckBox6", QStringLiteral("Fat red schedule"), QRect(8, 42, 156, 20));
+    CheckBox7 = check(GroupBox10, "CheckBox7", QStringLiteral("Fat blue schedule"), QRect(8, 64, 156, 20));
+    GroupBox10->hide();
+
+    PhasePanel = panel(TabSheet3, 135);
+    QWidget *p = PhasePanel;
+    ComboBox2 = columnList(p, "ComboBox2", m_columnNames, QRect(0, 8, 135, 24));
+    GroupBox6 = group(p, "GroupBox6", QStringLiteral("Smoothing"), QRect(0, 38, 135, 92));
+    RadioButton4 = radio(GroupBox6, "RadioButton4", QStringLiteral("LSM"), QRect(8, 20, 80, 20), true);
+    RadioButton5 = radio(GroupBox6, "RadioButton5", QStringLiteral("Spline"), QRect(8, 42, 80, 20));
+    Label3 = label(GroupBox6, "Label3", QStringLiteral("LSM degree"), QRect(8, 66, 72, 20));
+    UpDown3 = upDown(GroupBox6, "UpDown3", QPoint(82, 65));
+    Label13 = label(GroupBox6, "Label13", QStringLiteral("7"), QRect(104, 66, 26, 20));
+
+    GroupBox1 = group(p, "GroupBox1", QString(), QRect(0, 136, 135, 94));
+    Button5 = button(GroupBox1, "Button5", QStringLiteral("Construct"), QRect(4, 10, 127, 26), false);
+    Button3 = button(GroupBox1, "Button3", QStringLiteral("Stop"), QRect(4, 38, 63, 26), false);
+    Button4 = button(GroupBox1, "Button4", QStringLiteral("Abort"), QRect(68, 38, 63, 26), false);
+    CheckBox2 = check(GroupBox1, "CheckBox2", QStringLiteral("Animate:"), QRect(6, 70, 120, 20));
+    TrackBar2 = trackBar(GroupBox1, "TrackBar2", QRect(4, 96, 84, 22));
+    Label14 = label(GroupBox1, "Label14", QStringLiteral("50 ms/p"), QRect(90, 97, 45, 20));
+    ProgressBar2 = progressBar(GroupBox1, "ProgressBar2", QRect(6, 124, 123, 12));
+}
+
+void TForm1::createPseudoPage()
+{
+    TabSheet4 = page(PageControl1, "TabSheet4", QStringLiteral("Pseudo-phase portait"));
+
+    Chart3 = chart(TabSheet4, "Chart3", 1.01);
+    Chart3->setGeometry(0, 0, 795, 600);
+    Chart3->setBottomRange(-1.01, 1.01);
+    Chart3->setAxesThroughMiddle(true, true);
+    addSeries(Chart3, {{"LineSeries1", QColor(64, 0, 0)}}, Chart::SeriesKind::Portrait);
+
+    Chart10 = chart(TabSheet4, "Chart10", 1.01);
+    Chart10->setBottomRange(0, 1);
+    addSeries(Chart10, {{"LineSeries33", Red}, {"LineSeries34", Blue}});
+    Chart10->hide();
+
+    Label22 = label(TabSheet4, "Label22", QString(), QRect(400, 4, 300, 24));
+    Label23 = label(TabSheet4, "Label23", QString(), QRect(8, 270, 300, 24));
+    Label34 = label(TabSheet4, "Label34", QString(), QRect(520, 20, 300, 24));
+    Label35 = label(TabSheet4, "Label35", QString(), QRect(520, 48, 300, 24));
+    setPixelFont(Label22, 19);
+    setPixelFont(Label23, 19);
+    setPixelFont(Label34, 19, Red);
+    setPixelFont(Label35, 19, Blue);
+
+    GroupBox11 = group(TabSheet4, "GroupBox11", QStringLiteral("Properties"), QRect(510, 84, 170, 92));
+    CheckBox8 = check(GroupBox11, "CheckBox8", QStringLiteral("Fat portait"), QRect(8, 20, 156, 20));
+    CheckBox9 = check(GroupBox11, "CheckBox9", QStringLiteral("Fat red schedule"), QRect(8, 42, 156, 20));
+    CheckBox10 = check(GroupBox11, "CheckBox10", QStringLiteral("Fat blue schedule"), QRect(8, 64, 156, 20));
+    GroupBox11->hide();
+
+    PseudoPanel = panel(TabSheet4, 135);
+    QWidget *p = PseudoPanel;
+    Label9 = label(p, "Label9", QStringLiteral("X - "), QRect(0, 10, 22, 20));
+    ComboBox3 = columnList(p, "ComboBox3", m_columnNames, QRect(22, 8, 113, 24));
+    Label10 = label(p, "Label10", QStringLiteral("Y - "), QRect(0, 38, 22, 20));
+    ComboBox4 = columnList(p, "ComboBox4", m_columnNames, QRect(22, 36, 113, 24));
+    GroupBox7 = group(p, "GroupBox7", QStringLiteral("Smoothing"), QRect(0, 66, 135, 68));
+    RadioButton6 = radio(GroupBox7, "RadioButton6", QStringLiteral("LSM"), QRect(8, 20, 80, 20), true);
+    RadioButton7 = radio(GroupBox7, "RadioButton7", QStringLiteral("Spline"), QRect(8, 42, 80, 20));
+
+    GroupBox4 = group(p, "GroupBox4", QString(), QRect(0, 140, 135, 93));
+    Button6 = button(GroupBox4, "Button6", QStringLiteral("Construct"), QRect(4, 8, 127, 23), false);
+    Button8 = button(GroupBox4, "Button8", QStringLiteral("Stop"), QRect(4, 32, 63, 23), false);
+    Button7 = button(GroupBox4, "Button7", QStringLiteral("Abort"), QRect(68, 32, 63, 23), false);
+    Label8 = label(GroupBox4, "Label8", QStringLiteral("LSM degree"), QRect(6, 56, 72, 18));
+    UpDown1 = upDown(GroupBox4, "UpDown1", QPoint(80, 54));
+    Label15 = label(GroupBox4, "Label15", QStringLiteral("7"), QRect(102, 56, 28, 18));
+    CheckBox3 = check(GroupBox4, "CheckBox3", QStringLiteral("Animate"), QRect(6, 74, 120, 18));
+    TrackBar3 = trackBar(GroupBox4, "TrackBar3", QRect(4, 96, 84, 22));
+    Label16 = label(GroupBox4, "Label16", QStringLiteral("50 ms/p"), QRect(90, 97, 45, 20));
+    ProgressBar3 = progressBar(GroupBox4, "ProgressBar3", QRect(6, 122, 123, 12));
+}
+
+void TForm1::createFivePage()
+{
+    TabSheet5 = page(PageControl1, "TabSheet5", QStringLiteral("5 Schedules"));
+
+    FivePanel = panel(TabSheet5, 138);
+    QWidget *p = FivePanel;
+    ComboBox5 = columnList(p, "ComboBox5", m_fiveColumnNames, QRect(2, 8, 134, 24));
+    ComboBox6 = columnList(p, "ComboBox6", m_fiveColumnNames, QRect(2, 36, 134, 24));
+    ComboBox7 = columnList(p, "ComboBox7", m_fiveColumnNames, QRect(2, 64, 134, 24));
+    ComboBox8 = columnList(p, "ComboBox8", m_fiveColumnNames, QRect(2, 92, 134, 24));
+    ComboBox9 = columnList(p, "ComboBox9", m_fiveColumnNames, QRect(2, 120, 134, 24));
+
+    GroupBox8 = group(p, "GroupBox8", QStringLiteral("Smoothing"), QRect(2, 150, 134, 90));
+    RadioButton8 = radio(GroupBox8, "RadioButton8", QStringLiteral("No"), QRect(8, 20, 80, 20));
+    RadioButton9 = radio(GroupBox8, "RadioButton9", QStringLiteral("LSM"), QRect(8, 42, 80, 20), true);
+    RadioButton10 = radio(GroupBox8, "RadioButton10", QStringLiteral("Spline"), QRect(8, 64, 80, 20));
+
+    GroupBox9 = group(p, "GroupBox9", QString(), QRect(2, 246, 134, 168));
+    Button9 = button(GroupBox9, "Button9", QStringLiteral("Construct"), QRect(4, 10, 126, 26), false);
+    Button10 = button(GroupBox9, "Button10", QStringLiteral("Stop"), QRect(4, 38, 62, 26), false);
+    Button11 = button(GroupBox9, "Button11", QStringLiteral("Abort"), QRect(68, 38, 62, 26), false);
+    Label17 = label(GroupBox9, "Label17", QStringLiteral("LSM degree"), QRect(6, 72, 74, 20));
+    UpDown4 = upDown(GroupBox9, "UpDown4", QPoint(82, 71));
+    Label19 = label(GroupBox9, "Label19", QStringLiteral("7"), QRect(104, 72, 26, 20));
+    Label18 = label(GroupBox9, "Label18", QStringLiteral("Animate"), QRect(6, 96, 120, 20));
+    TrackBar4 = trackBar(GroupBox9, "TrackBar4", QRect(4, 116, 84, 22));
+    Label21 = label(GroupBox9, "Label21", QStringLiteral("50 ms/p"), QRect(90, 117, 44, 20));
+    ProgressBar4 = progressBar(GroupBox9, "ProgressBar4", QRect(6, 146, 122, 12));
+
+    Label20 = label(p, "Label20", QStringLiteral("T= 0 s."), QRect(4, 422, 132, 26));
+    setPixelFont(Label20, 19);
+
+    struct FiveChart {
+        Chart **chart;
+        const char *name;
+        QLabel **nameLabel, **maxLabel;
+        const char *nameLabelName, *maxLabelName;
+    };
+    const FiveChart five[] = {
+        {&Chart4, "Chart4", &Label6, &Label7, "Label6", "Label7"},
+        {&Chart5, "Chart5", &Label24, &Label25, "Label24", "Label25"},
+        {&Chart6, "Chart6", &Label26, &Label27, "Label26", "Label27"},
+        {&Chart7, "Chart7", &Label28, &Label29, "Label28", "Label29"},
+        {&Chart8, "Chart8", &Label30, &Label31, "Label30", "Label31"},
+    };
+    int top = 0;
+    for (const FiveChart &f : five) {
+        *f.nameLabel = label(TabSheet5, f.nameLabelName, QString(), QRect(142, top, 60, 22));
+        *f.maxLabel = label(TabSheet5, f.maxLabelName, QString(), QRect(142, top + 25, 60, 22));
+        setPixelFont(*f.nameLabel, 17);
+        setPixelFont(*f.maxLabel, 17);
+        Chart *c = chart(TabSheet5, f.name, 1.02);
+        c->setGeometry(FiveChartsLeft, top, 600, 120);
+        c->setBottomRange(0, 24);
+        c->setLeftGridDashed(true);
+        c->setBottomGridVisible(false);
+        addSeries(c, {{"", Red}, {"", Orange}, {"", Green}, {"", Black}, {"", Blue}, {"", Fuchsia}});
+        *f.chart = c;
+        top += 121;
+    }
+}
