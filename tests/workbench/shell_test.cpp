@@ -1,0 +1,389 @@
+// The main window driven as a user drives it: started with a file, opened through its dialog, cleared.
+#include "Chart.h"
+#include "Main.h"
+#include "Messages.h"
+#include "Options.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolBar>
+#include <QtTest>
+
+namespace {
+
+const QString Design = QStringLiteral("\"QUARLEN\" system");
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+QStringList items(const QComboBox *c)
+{
+    QStringList out;
+    for (int i = 0; i < c->count(); ++i)
+        out << c->itemText(i);
+    return out;
+}
+
+// Answers the next run of the window's open dialog with a file and a filter.
+void answerOpenDialog(TForm1 &form, const QString &path, int filter)
+{
+    QTimer::singleShot(0, &form, [&form, path, filter] {
+        QFileDialog *d = form.OpenDialog1;
+        QVERIFY(d->isVisible());
+        d->selectNameFilter(d->nameFilters().at(filter));
+        // Typed into the name field, as a user does; a file made a moment ago may not be listed yet.
+        auto *name = d->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        QVERIFY(name);
+        name->setText(path);
+        static_cast<QDialog *>(d)->accept(); // QFileDialog::accept checks the file as the button does
+    });
+}
+
+void cancelOpenDialog(TForm1 &form)
+{
+    QTimer::singleShot(0, &form, [&form] { form.OpenDialog1->reject(); });
+}
+
+} // namespace
+
+class ShellTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir;
+    QStringList messages;
+
+    QString file(const QString &name, const QByteArray &bytes)
+    {
+        const QString path = dir.filePath(name);
+        writeFile(path, bytes);
+        return path;
+    }
+
+private slots:
+    void init()
+    {
+        messages.clear();
+        Messages::setResponder([this](Messages::Kind, const QString &text) { messages << text; });
+    }
+
+    void startState()
+    {
+        TForm1 form(QStringList{"QUARLEN_system"});
+        QCOMPARE(form.windowTitle(), Design);
+        QCOMPARE(form.PageControl1->count(), 5);
+        QCOMPARE(form.PageControl1->currentWidget(), form.TabSheet2);
+        const QStringList captions{"Data Base", "Schedule", "Phase portrait", "Pseudo-phase portait", "5 Schedules"};
+        for (int i = 0; i < 5; ++i)
+            QCOMPARE(form.PageControl1->tabText(i), captions[i]);
+
+        const struct {
+            const char *name, *caption, *hint, *shortcut;
+            bool enabled;
+        } actions[] = {
+            {"OpenAction", "&Open data base", "Open data base", "Ctrl+O", true},
+            {"OpenProjectAction", "Open project", "Open project", "Ctrl+F11", true},
+            {"SaveProjectAction", "Save project", "Save project", "Ctrl+S", false},
+            {"SaveProjectasAction", "Save project as", "Save project as", "Ctrl+Alt+S", false},
+            {"SaveToBitmapAction", "&Save to file", "Save as a picture", "Ctrl+Shift+S", true},
+            {"PrintAction", "&Print", "Print", "Ctrl+P", true},
+            {"ExitAction", "E&xit", "Exit", "Alt+F4", true},
+            {"UndoAction", "Undo", "", "Ctrl+Z", false},
+            {"RedoAction", "Redo", "", "Ctrl+Shift+Z", false},
+            {"ClearAction", "Clear", "", "", false},
+            {"AbortAction", "Abort", "", "", false},
+            {"SSAction", "Stop", "", "", false},
+            {"OptionsAction", "Options", "Options", "Shift+F1", true},
+            {"mwaction", "Management window", "", "", true},
+            {"HelpAction", "QUARLEN system help", "Help", "F1", true},
+            {"AboutAction", "&About", "About", "Ctrl+A", true},
+        };
+        for (const auto &a : actions) {
+            auto *action = form.findChild<QAction *>(a.name);
+            QVERIFY2(action, a.name);
+            QCOMPARE(action->text(), QString::fromUtf8(a.caption));
+            if (*a.hint)
+                QCOMPARE(action->toolTip(), QString::fromUtf8(a.hint));
+            QCOMPARE(action->shortcut(), QKeySequence(QString::fromLatin1(a.shortcut)));
+            QCOMPARE(action->isEnabled(), a.enabled);
+        }
+        for (const char *b : {"consGraph", "Button5", "Button6", "Button9"})
+            QVERIFY(!form.findChild<QPushButton *>(b)->isEnabled());
+        for (const char *t : {"Timer1", "Timer2", "Timer3", "Timer4", "Timer5"})
+            QVERIFY(!form.findChild<QTimer *>(t)->isActive());
+        QCOMPARE(form.table().columnCount(), 1);
+        QCOMPARE(form.table().rowCount(), 1);
+        QCOMPARE(form.ComboBox1->count(), 0);
+        QCOMPARE(form.Chart1->seriesCount(), 6);
+        QCOMPARE(form.Chart2->seriesCount(), 1);
+        QCOMPARE(form.Chart4->seriesCount(), 6);
+
+        // A disabled action does nothing, also when code executes it.
+        form.ClearAction->trigger();
+        QVERIFY(!form.consGraph->isEnabled());
+    }
+
+    void menusAndPopup()
+    {
+        TForm1 form(QStringList{"QUARLEN_system"});
+        auto texts = [&form](const char *menu) {
+            QStringList out;
+            for (QAction *a : form.findChild<QMenu *>(menu)->actions())
+                out << (a->isSeparator() ? QStringLiteral("-") : a->objectName() + "=" + a->text());
+            return out;
+        };
+        QCOMPARE(texts("File1"), QStringList({"Open1=&Open data base", "Openproject1=Open project",
+                                              "Saveproject2=Save project", "Saveproject1=Save project as",
+                                              "Save1=&Save as a picture", "Print1=&Print", "-", "Exit1=E&xit"}));
+        QCOMPARE(texts("Edit7"), QStringList({"Undo1=Undo", "re1=Redo"}));
+        QCOMPARE(texts("ools1"), QStringList({"Converter1=QUARLEN converter", "Plotwright1=Plotwright",
+                                              "Managementwindow1=Management window"}));
+        QCOMPARE(texts("Servise1"), QStringList({"Options1=Options"}));
+        QCOMPARE(texts("Help2"), QStringList({"QUARLENsystemhelp1=QUARLEN system help", "Help1=&About"}));
+        QCOMPARE(texts("PopupMenu1"),
+                 QStringList({"Undo2=Undo", "re2=Redo", "Clear1=Clear", "Abort1=Abort", "Stop1=Stop"}));
+
+        // Items follow their action's state and shortcut.
+        auto *save = form.findChild<QAction *>("Saveproject2");
+        QVERIFY(!save->isEnabled());
+        form.SaveProjectAction->setEnabled(true);
+        QVERIFY(save->isEnabled());
+        QCOMPARE(form.findChild<QAction *>("Open1")->shortcut(), QKeySequence("Ctrl+O"));
+
+        QStringList bar;
+        for (QAction *a : form.ToolBar1->actions())
+            bar << (a->isSeparator() ? QStringLiteral("-") : a->objectName());
+        QCOMPARE(bar, QStringList({"OpenAction", "OpenProjectAction", "-", "SaveProjectAction", "SaveToBitmapAction",
+                                   "PrintAction", "-", "OptionsAction", "mwaction", "HelpAction"}));
+    }
+
+    void startWithAFile_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("loaded");
+        const QByteArray qsdb = "2\r\n3\r\nA\r\n1\r\n2\r\nB\r\n5\r\n";
+        QTest::newRow(".qsdb") << "t.qsdb" << qsdb << true;
+        QTest::newRow(".QSDB") << "t.QSDB" << qsdb << true;
+        QTest::newRow(".Qsdb matches nothing") << "t.Qsdb" << qsdb << false;
+        QTest::newRow(".txt") << "t.txt" << QByteArray("A\n1\n2\n") << true;
+        QTest::newRow(".TXT") << "t.TXT" << QByteArray("A\n1\n2\n") << true;
+        QTest::newRow(".XLSX matches nothing") << "t.XLSX" << qsdb << false;
+        QTest::newRow("no extension") << "table" << qsdb << false;
+    }
+
+    void startWithAFile()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, loaded);
+        const QString path = file(name, bytes);
+        TForm1 form(QStringList{"QUARLEN_system", path});
+        QVERIFY(form.DataOpened);
+        QCOMPARE(form.windowTitle(), QStringLiteral("\"QUARLEN\" system - ") + name);
+        QVERIFY(form.Button5->isEnabled() && form.Button6->isEnabled() && form.Button9->isEnabled());
+        QVERIFY(form.SaveProjectasAction->isEnabled());
+        QVERIFY(!form.SaveProjectAction->isEnabled());
+        QCOMPARE(form.consGraph->isEnabled(), loaded);
+        QCOMPARE(form.table().cell(0, 0), loaded ? QStringLiteral("A") : QString());
+        QCOMPARE(form.ComboBox1->count(), loaded ? (name.endsWith("txt", Qt::CaseInsensitive) ? 1 : 2) : 0);
+        QVERIFY(messages.isEmpty());
+    }
+
+    void startWithoutAUsableFile()
+    {
+        {
+            TForm1 form(QStringList{"QUARLEN_system", dir.filePath("absent.qsdb")});
+            QVERIFY(!form.DataOpened);
+            QCOMPARE(form.windowTitle(), Design);
+            QVERIFY(!form.Button9->isEnabled());
+        }
+        {
+            // A broken data base file: the message names the file and line, the window stays empty.
+            const QString path = file("bad.qsdb", "2\nabc\n");
+            TForm1 form(QStringList{"QUARLEN_system", path});
+            QCOMPARE(messages, QStringList({"\"bad.qsdb\", line 2: \"abc\" is not a whole number."}));
+            QVERIFY(!form.DataOpened);
+            QCOMPARE(form.windowTitle(), Design);
+            QVERIFY(!form.consGraph->isEnabled());
+        }
+    }
+
+    void openThroughTheDialog()
+    {
+        TForm1 form(QStringList{"QUARLEN_system"});
+        answerOpenDialog(form, file("three.qsdb", "3\n4\nTime\n0,5\n1.5\nP\n2\nQ\n"), 1);
+        form.OpenAction->trigger();
+        QVERIFY(messages.isEmpty());
+        QVERIFY(form.DataOpened);
+        QCOMPARE(form.windowTitle(), QStringLiteral("\"QUARLEN\" system - three.qsdb"));
+        QCOMPARE(form.TableColumns, 3);
+        QCOMPARE(form.TableRows, 4);
+        QCOMPARE(form.StringGrid1->model()->columnCount(), 3);
+        QCOMPARE(form.StringGrid1->model()->rowCount(), 4);
+        QCOMPARE(form.StringGrid1->model()->index(2, 0).data().toString(), "1.5");
+        for (int i = 0; i < 4; ++i)
+            QCOMPARE(items(form.columnLists()[std::size_t(i)]), QStringList({"Time", "P", "Q"}));
+        for (int i = 4; i < 9; ++i)
+            QCOMPARE(items(form.columnLists()[std::size_t(i)]), QStringList({"", "Time", "P", "Q"}));
+        for (QComboBox *c : form.columnLists())
+            QCOMPARE(c->currentIndex(), 0);
+        for (QPushButton *b : {form.consGraph, form.Button5, form.Button6, form.Button9})
+            QVERIFY(b->isEnabled());
+        QVERIFY(form.SaveProjectasAction->isEnabled());
+        QVERIFY(!form.SaveProjectAction->isEnabled());
+        QVERIFY(form.Form4->GroupBox3->isEnabled());
+
+        // The text filter reads any file as one column, whatever its extension.
+        answerOpenDialog(form, file("values.dat", "5\n7\n9\n"), 2);
+        form.OpenAction->trigger();
+        QCOMPARE(items(form.ComboBox1), QStringList({"5"}));
+        QCOMPARE(items(form.ComboBox5), QStringList({"", "5"}));
+        QCOMPARE(form.TableColumns, 1);
+        QCOMPARE(form.TableRows, 3);
+        QCOMPARE(form.table().cell(0, 2), "9");
+        QCOMPARE(form.windowTitle(), QStringLiteral("\"QUARLEN\" system - values.dat"));
+
+        // An empty text file: one column with an empty name and one empty row.
+        answerOpenDialog(form, file("empty.txt", ""), 2);
+        form.OpenAction->trigger();
+        QCOMPARE(items(form.ComboBox1), QStringList({""}));
+        QCOMPARE(form.StringGrid1->model()->rowCount(), 1);
+        QCOMPARE(form.TableRows, 0);
+    }
+
+    void failedOrCancelledOpenChangesNothing()
+    {
+        TForm1 form(QStringList{"QUARLEN_system"});
+        answerOpenDialog(form, file("good.qsdb", "1\n3\nA\n1\n2\n"), 1);
+        form.OpenAction->trigger();
+        form.Chart2->addPoint(0, 0.5, 0.5);
+        const QString title = form.windowTitle();
+
+        const struct {
+            const char *name;
+            QByteArray bytes;
+            int filter;
+            const char *message;
+        } bad[] = {
+            {"rows.qsdb", "1\n70000\nA\n", 1, "line 2"},
+            {"nul.qsdb", QByteArray("1\n2\nA\0B\n", 9), 1, "NUL"},
+            {"book.xlsx", "PK", 0, "book.xlsx"},
+        };
+        for (const auto &b : bad) {
+            messages.clear();
+            answerOpenDialog(form, file(b.name, b.bytes), b.filter);
+            form.OpenAction->trigger();
+            QCOMPARE(messages.size(), 1);
+            QVERIFY2(messages[0].contains(QLatin1String(b.message)), qPrintable(messages[0]));
+            QCOMPARE(form.windowTitle(), title);
+            QCOMPARE(form.table().cell(0, 2), "2");
+            QCOMPARE(items(form.ComboBox1), QStringList({"A"}));
+            QCOMPARE(form.Chart2->pointCount(0), 1);
+        }
+        cancelOpenDialog(form);
+        form.OpenAction->trigger();
+        QCOMPARE(items(form.ComboBox1), QStringList({"A"}));
+        QCOMPARE(form.windowTitle(), title);
+    }
+
+    void clearAndClearC2C3()
+    {
+        TForm1 form(QStringList{"QUARLEN_system"});
+        for (int s = 0; s < 3; ++s) {
+            form.Chart1->addPoint(s, 0, 0.5);
+            form.Chart1->setSeriesTitle(s, "A");
+        }
+        form.ScheduleSeriesIndex = 2;
+        form.ScheduleRecordList = QStringList({"0", "2", "0", "7"});
+        form.Label4->setText("A max= 2");
+        form.Label5->setText("T= 1 s.");
+        for (QAction *a : {form.ClearAction, form.SaveProjectAction, form.UndoAction, form.RedoAction})
+            a->setEnabled(true);
+        form.ClearAction->trigger();
+        QCOMPARE(form.ScheduleSeriesIndex, 0);
+        QCOMPARE(form.Chart1->pointCount(0), 0);
+        QCOMPARE(form.Chart1->pointCount(1), 0);
+        QCOMPARE(form.Chart1->seriesTitle(1), " ");
+        QCOMPARE(form.Chart1->pointCount(2), 1); // only the curves below the index are cleared
+        QVERIFY(form.consGraph->isEnabled());
+        for (QAction *a : {form.ClearAction, form.SaveProjectAction, form.UndoAction, form.RedoAction})
+            QVERIFY(!a->isEnabled());
+        QVERIFY(form.ScheduleRecordList.isEmpty());
+        QVERIFY(form.Label4->text().isEmpty() && form.Label5->text().isEmpty());
+
+        form.Chart2->addPoint(0, 0.1, 0.2);
+        form.Chart3->addPoint(0, 0.1, 0.2);
+        form.Chart2->setSeriesTitle(0, "A-LSM");
+        form.Chart9->appendValue(0, 0.3);
+        form.Label1->setText("d(A-LSM)");
+        form.Label22->setText("B-LSM");
+        form.ClearC2C3();
+        QCOMPARE(form.Chart2->pointCount(0), 0);
+        QCOMPARE(form.Chart3->pointCount(0), 0);
+        QCOMPARE(form.Chart2->seriesTitle(0), " ");
+        QVERIFY(form.Label1->text().isEmpty());
+        QCOMPARE(form.Chart9->pointCount(0), 1);
+        QCOMPARE(form.Label22->text(), "B-LSM");
+    }
+
+    void layoutFollowsThePage()
+    {
+        TForm1 form(QStringList{"QUARLEN_system"});
+        form.resize(1200, 800);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        const int W = form.TabSheet2->width(), H = form.TabSheet2->height();
+        QCOMPARE(form.Chart1->width(), W - 140);
+        QCOMPARE(form.Chart1->height(), H);
+        QCOMPARE(form.Chart2->height(), H);
+        QCOMPARE(form.Chart2->width(), W - 139);
+        QCOMPARE(form.Label1->x(), form.Chart2->width() / 2 + 20);
+        QCOMPARE(form.Label2->y(), form.Chart2->height() / 2 - 30);
+
+        form.Chart9->show();
+        form.GroupBox10->show();
+        form.FormResize();
+        QCOMPARE(form.Chart2->height(), (H / 3) * 2);
+        QCOMPARE(form.Chart2->width(), form.Chart2->height() + 100);
+        QCOMPARE(form.Chart9->height(), form.Chart2->height() / 2);
+        QCOMPARE(form.Chart9->y() + form.Chart9->height(), H);
+        QCOMPARE(form.Label32->x(), form.Chart2->x() + form.Chart2->width() + 20);
+        QCOMPARE(form.Label33->x(), form.Label32->x());
+        QCOMPARE(form.GroupBox10->x(), form.Chart2->x() + form.Chart2->width() + 10);
+        QCOMPARE(form.Chart3->height(), H); // the other portrait keeps its full height
+
+        const int h = H / 5;
+        QCOMPARE(form.Chart4->height(), h);
+        QCOMPARE(form.Chart5->y(), h);
+        QCOMPARE(form.Chart6->y(), 2 * h + 1);
+        QCOMPARE(form.Chart8->y(), 4 * h + 3);
+        QCOMPARE(form.Label31->y(), form.Chart8->y() + 25);
+        QCOMPARE(form.Chart4->width(), W - 204);
+        form.FiveChartsLeft = 139;
+        form.FormResize();
+        QCOMPARE(form.Chart7->width(), W - 204 + 65);
+
+        // Resizing the window lays the pages out again.
+        form.resize(1000, 700);
+        QTRY_COMPARE(form.Chart1->width(), form.TabSheet2->width() - 140);
+    }
+};
+
+QTEST_MAIN(ShellTest)
+#include "shell_test.moc"
