@@ -42,7 +42,7 @@ public:
 
     bool line(QByteArrayView text, long long number)
     {
-        if (!NumberText::parseReal(text)) {
+        if (!NumberText::isReal(text)) {
             if (!m_first)
                 ++m_column;
             m_row = 0;

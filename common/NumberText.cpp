@@ -134,6 +134,33 @@ std::optional<double> parseAscii(const char *p, const char *end)
 }
 } // namespace
 
+bool NumberText::isReal(QByteArrayView utf8)
+{
+    // The grammar alone decides, unless the value could overflow: an exponent or a long integer part.
+    const char *p = utf8.data(), *end = p + utf8.size();
+    while (p < end && (*p == ' ' || *p == '\t'))
+        ++p;
+    while (end > p && (end[-1] == ' ' || end[-1] == '\t'))
+        --end;
+    if (p < end && (*p == '+' || *p == '-'))
+        ++p;
+    int integerDigits = 0, digits = 0;
+    bool point = false;
+    for (; p < end; ++p) {
+        if (isDigit(*p)) {
+            ++digits;
+            integerDigits += point ? 0 : 1;
+        } else if ((*p == ',' || *p == '.') && !point) {
+            point = true;
+        } else {
+            break;
+        }
+    }
+    if (p == end)
+        return digits > 0 && integerDigits <= 300;
+    return parseReal(utf8).has_value();
+}
+
 std::optional<double> NumberText::parseReal(QByteArrayView utf8)
 {
     return parseAscii(utf8.data(), utf8.data() + utf8.size());

@@ -22,6 +22,8 @@ QChar localeDecimalSeparator();
 // optional exponent (e or E, optional sign, digits); blanks around it are allowed, nothing else.
 std::optional<double> parseReal(QStringView text);
 std::optional<double> parseReal(QByteArrayView utf8);
+// Whether parseReal would give a number, without computing it.
+bool isReal(QByteArrayView utf8);
 // A whole number in decimal digits with an optional sign and blanks around it; nullopt for anything
 // else or a value outside the range of long long.
 std::optional<long long> parseWhole(QStringView text);

@@ -47,6 +47,7 @@ TEST(NumberText, ParseRealTakesACommaOrAPointAndNothingElse)
     for (const auto &c : cases) {
         EXPECT_EQ(NumberText::parseReal(QString::fromLatin1(c.text)), c.value) << c.text;
         EXPECT_EQ(NumberText::parseReal(QByteArrayView(c.text)), c.value) << c.text;
+        EXPECT_EQ(NumberText::isReal(QByteArrayView(c.text)), c.value.has_value()) << c.text;
     }
     EXPECT_EQ(NumberText::parseReal(QString::fromUtf8("١٢")), std::nullopt);
 }
