@@ -150,6 +150,50 @@ void addSeries(Chart *c, std::initializer_list<std::pair<const char *, QColor>> 
     }
 }
 
+// The charts and labels both portrait pages share: the portrait, its companion schedules (hidden at
+// start), the axis names inside the portrait, the red and blue texts beside it and the line widths.
+struct PortraitNames {
+    const char *chart, *series;
+    QColor color;
+    const char *companion, *redSeries, *blueSeries, *vertical, *horizontal, *red, *blue, *properties, *fat,
+        *fatRed, *fatBlue;
+};
+struct PortraitControls {
+    Chart **chart, **companion;
+    QLabel **vertical, **horizontal, **red, **blue;
+    QGroupBox **properties;
+    QCheckBox **fat, **fatRed, **fatBlue;
+};
+
+void portraitCharts(QWidget *page, const PortraitNames &n, const PortraitControls &c)
+{
+    Chart *portrait = *c.chart = chart(page, n.chart, 1.01);
+    portrait->setGeometry(0, 0, 795, 600);
+    portrait->setBottomRange(-1.01, 1.01);
+    portrait->setAxesThroughMiddle(true, true);
+    addSeries(portrait, {{n.series, n.color}}, Chart::SeriesKind::Portrait);
+
+    Chart *companion = *c.companion = chart(page, n.companion, 1.01);
+    companion->setBottomRange(0, 1);
+    addSeries(companion, {{n.redSeries, Red}, {n.blueSeries, Blue}});
+    companion->hide();
+
+    *c.vertical = label(page, n.vertical, QString(), QRect(400, 4, 300, 24));
+    *c.horizontal = label(page, n.horizontal, QString(), QRect(8, 270, 300, 24));
+    *c.red = label(page, n.red, QString(), QRect(520, 20, 300, 24));
+    *c.blue = label(page, n.blue, QString(), QRect(520, 48, 300, 24));
+    setPixelFont(*c.vertical, 19);
+    setPixelFont(*c.horizontal, 19);
+    setPixelFont(*c.red, 19, Red);
+    setPixelFont(*c.blue, 19, Blue);
+
+    QGroupBox *g = *c.properties = group(page, n.properties, QStringLiteral("Properties"), QRect(510, 84, 170, 92));
+    *c.fat = check(g, n.fat, QStringLiteral("Fat portait"), QRect(8, 20, 156, 20));
+    *c.fatRed = check(g, n.fatRed, QStringLiteral("Fat red schedule"), QRect(8, 42, 156, 20));
+    *c.fatBlue = check(g, n.fatBlue, QStringLiteral("Fat blue schedule"), QRect(8, 64, 156, 20));
+    g->hide();
+}
+
 } // namespace
 
 void TForm1::createSchedulePage()
@@ -204,31 +248,11 @@ void TForm1::createPhasePage()
 {
     TabSheet3 = page(PageControl1, "TabSheet3", QStringLiteral("Phase portrait"));
 
-    Chart2 = chart(TabSheet3, "Chart2", 1.01);
-    Chart2->setGeometry(0, 0, 795, 600);
-    Chart2->setBottomRange(-1.01, 1.01);
-    Chart2->setAxesThroughMiddle(true, true);
-    addSeries(Chart2, {{"Series6", Maroon}}, Chart::SeriesKind::Portrait);
-
-    Chart9 = chart(TabSheet3, "Chart9", 1.01);
-    Chart9->setBottomRange(0, 1);
-    addSeries(Chart9, {{"LineSeries32", Red}, {"LineSeries36", Blue}});
-    Chart9->hide();
-
-    Label1 = label(TabSheet3, "Label1", QString(), QRect(400, 4, 300, 24));
-    Label2 = label(TabSheet3, "Label2", QString(), QRect(8, 270, 300, 24));
-    Label32 = label(TabSheet3, "Label32", QString(), QRect(520, 20, 300, 24));
-    Label33 = label(TabSheet3, "Label33", QString(), QRect(520, 48, 300, 24));
-    setPixelFont(Label1, 19);
-    setPixelFont(Label2, 19);
-    setPixelFont(Label32, 19, Red);
-    setPixelFont(Label33, 19, Blue);
-
-    GroupBox10 = group(TabSheet3, "GroupBox10", QStringLiteral("Properties"), QRect(510, 84, 170, 92));
-    CheckBox4 = check(GroupBox10, "CheckBox4", QStringLiteral("Fat portait"), QRect(8, 20, 156, 20));
-    CheckBox6 = check(GroupBox10, "CheckBox6", QStringLiteral("Fat red schedule"), QRect(8, 42, 156, 20));
-    CheckBox7 = check(GroupBox10, "CheckBox7", QStringLiteral("Fat blue schedule"), QRect(8, 64, 156, 20));
-    GroupBox10->hide();
+    portraitCharts(TabSheet3,
+                   {"Chart2", "Series6", Maroon, "Chart9", "LineSeries32", "LineSeries36", "Label1", "Label2",
+                    "Label32", "Label33", "GroupBox10", "CheckBox4", "CheckBox6", "CheckBox7"},
+                   {&Chart2, &Chart9, &Label1, &Label2, &Label32, &Label33, &GroupBox10, &CheckBox4, &CheckBox6,
+                    &CheckBox7});
 
     PhasePanel = panel(TabSheet3, 135);
     QWidget *p = PhasePanel;
@@ -254,31 +278,11 @@ void TForm1::createPseudoPage()
 {
     TabSheet4 = page(PageControl1, "TabSheet4", QStringLiteral("Pseudo-phase portait"));
 
-    Chart3 = chart(TabSheet4, "Chart3", 1.01);
-    Chart3->setGeometry(0, 0, 795, 600);
-    Chart3->setBottomRange(-1.01, 1.01);
-    Chart3->setAxesThroughMiddle(true, true);
-    addSeries(Chart3, {{"LineSeries1", QColor(64, 0, 0)}}, Chart::SeriesKind::Portrait);
-
-    Chart10 = chart(TabSheet4, "Chart10", 1.01);
-    Chart10->setBottomRange(0, 1);
-    addSeries(Chart10, {{"LineSeries33", Red}, {"LineSeries34", Blue}});
-    Chart10->hide();
-
-    Label22 = label(TabSheet4, "Label22", QString(), QRect(400, 4, 300, 24));
-    Label23 = label(TabSheet4, "Label23", QString(), QRect(8, 270, 300, 24));
-    Label34 = label(TabSheet4, "Label34", QString(), QRect(520, 20, 300, 24));
-    Label35 = label(TabSheet4, "Label35", QString(), QRect(520, 48, 300, 24));
-    setPixelFont(Label22, 19);
-    setPixelFont(Label23, 19);
-    setPixelFont(Label34, 19, Red);
-    setPixelFont(Label35, 19, Blue);
-
-    GroupBox11 = group(TabSheet4, "GroupBox11", QStringLiteral("Properties"), QRect(510, 84, 170, 92));
-    CheckBox8 = check(GroupBox11, "CheckBox8", QStringLiteral("Fat portait"), QRect(8, 20, 156, 20));
-    CheckBox9 = check(GroupBox11, "CheckBox9", QStringLiteral("Fat red schedule"), QRect(8, 42, 156, 20));
-    CheckBox10 = check(GroupBox11, "CheckBox10", QStringLiteral("Fat blue schedule"), QRect(8, 64, 156, 20));
-    GroupBox11->hide();
+    portraitCharts(TabSheet4,
+                   {"Chart3", "LineSeries1", QColor(64, 0, 0), "Chart10", "LineSeries33", "LineSeries34", "Label22",
+                    "Label23", "Label34", "Label35", "GroupBox11", "CheckBox8", "CheckBox9", "CheckBox10"},
+                   {&Chart3, &Chart10, &Label22, &Label23, &Label34, &Label35, &GroupBox11, &CheckBox8, &CheckBox9,
+                    &CheckBox10});
 
     PseudoPanel = panel(TabSheet4, 135);
     QWidget *p = PseudoPanel;
