@@ -68,7 +68,7 @@ public:
 
 TForm1::TForm1(QWidget *parent) : TForm1(QCoreApplication::arguments(), parent) {}
 
-TForm1::TForm1(const QStringList &arguments, QWidget *parent) : QMainWindow(parent)
+TForm1::TForm1(const QStringList &arguments, QWidget *parent) : QMainWindow(parent), m_arguments(arguments)
 {
     Form1 = this;
     setObjectName(QStringLiteral("Form1"));
@@ -273,6 +273,21 @@ void TForm1::createDataBasePage()
 
     m_columnNames = new ColumnNamesModel(this);
     m_fiveColumnNames = new ColumnNamesModel(this);
+}
+
+void TForm1::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (!m_shown) {
+        m_shown = true;
+        FormShow();
+    }
+}
+
+void TForm1::closeEvent(QCloseEvent *event)
+{
+    FormClose();
+    QMainWindow::closeEvent(event);
 }
 
 bool TForm1::eventFilter(QObject *watched, QEvent *event)

@@ -32,6 +32,7 @@ class ColumnNamesModel;
 class TableModel;
 class TAboutBox;
 class TForm4;
+class TForm5;
 class UpDown;
 
 using TArray = std::vector<double>;
@@ -74,6 +75,7 @@ public:
     // ---- windows owned by the main window ----
     TForm4 *Form4 = nullptr;
     TAboutBox *AboutBox = nullptr;
+    TForm5 *Form5 = nullptr;
 
     // ---- shell ----
     QToolBar *ToolBar1 = nullptr;
@@ -144,6 +146,10 @@ public:
            *Label27 = nullptr, *Label28 = nullptr, *Label29 = nullptr, *Label30 = nullptr, *Label31 = nullptr;
 
     // ---- handlers ----
+    // First showing: the management window, the stored settings and language (Startup.cpp).
+    void FormShow();
+    // Closing: the settings are written and the owned windows destroyed (Startup.cpp).
+    void FormClose();
     void FormResize();
     void OpenActionExecute();
     void ZapolnenieComboboxov();
@@ -158,8 +164,13 @@ public:
     // The control panels beside the charts (kept at the right edge of their pages).
     QWidget *SchedulePanel = nullptr, *PhasePanel = nullptr, *PseudoPanel = nullptr, *FivePanel = nullptr;
 
+    // The command line the window was started with.
+    const QStringList &arguments() const { return m_arguments; }
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     enum class Loader { Workbook, DataBase, Text };
@@ -180,6 +191,8 @@ private:
     // Puts a loaded table into the grid and sets TableColumns and TableRows.
     void showTable(TextTable table);
 
+    QStringList m_arguments;
+    bool m_shown = false;
     TextTable m_table;
     TableModel *m_tableModel = nullptr;
     ColumnNamesModel *m_columnNames = nullptr;     // lists 1 .. 4
