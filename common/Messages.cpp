@@ -26,3 +26,10 @@ void Messages::show(QWidget *parent, Kind kind, const QString &text, const QStri
                     caption, text, QMessageBox::Ok, parent);
     box.exec();
 }
+
+Messages::Batch::Batch() : m_previous(responder())
+{
+    responder() = [this](Kind, const QString &text) { m_messages << text; };
+}
+
+Messages::Batch::~Batch() { responder() = std::move(m_previous); }

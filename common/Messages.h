@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class QWidget;
@@ -18,5 +19,20 @@ inline void error(QWidget *parent, const QString &text) { show(parent, Kind::Err
 // While a responder is set, no box is shown: the responder receives each message instead.
 using Responder = std::function<void(Kind kind, const QString &text)>;
 void setResponder(Responder responder);
+
+// While a Batch lives, messages are collected instead of shown, so that an action made of many
+// steps can report what went wrong in one message at its end.
+class Batch {
+public:
+    Batch();
+    ~Batch();
+    Batch(const Batch &) = delete;
+    Batch &operator=(const Batch &) = delete;
+    const QStringList &messages() const { return m_messages; }
+
+private:
+    Responder m_previous;
+    QStringList m_messages;
+};
 
 } // namespace Messages

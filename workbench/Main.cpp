@@ -7,6 +7,7 @@
 #include "DataBaseFile.h"
 #include "Messages.h"
 #include "Options.h"
+#include "ProjectFile.h"
 #include "TableModel.h"
 #include "TextFile.h"
 
@@ -114,7 +115,28 @@ TForm1::TForm1(const QStringList &arguments, QWidget *parent) : QMainWindow(pare
     OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
     OpenDialog1->setNameFilters({QStringLiteral("Excel files (*.xls *.xlsx)"),
                                  QStringLiteral("QUARLEN system data base (*.qsdb)"), QStringLiteral("TXT (*.txt)")});
+    SaveDialog1 = new QFileDialog(this, QStringLiteral("Save"));
+    SaveDialog1->setObjectName(QStringLiteral("SaveDialog1"));
+    SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
+    SaveDialog1->setFileMode(QFileDialog::AnyFile);
+    SaveDialog1->setNameFilter(QStringLiteral("bitmap file(*.bmp)"));
+    const QString projectFilter = QStringLiteral("QUARLEN system project(*.qsp)");
+    SaveDialog2 = new QFileDialog(this, QStringLiteral("Save project as"));
+    SaveDialog2->setObjectName(QStringLiteral("SaveDialog2"));
+    SaveDialog2->setAcceptMode(QFileDialog::AcceptSave);
+    SaveDialog2->setFileMode(QFileDialog::AnyFile);
+    SaveDialog2->setNameFilter(projectFilter);
+    SaveDialog2->setDefaultSuffix(QStringLiteral("qsp"));
+    OpenDialog2 = new QFileDialog(this, QStringLiteral("Open project"));
+    OpenDialog2->setObjectName(QStringLiteral("OpenDialog2"));
+    OpenDialog2->setAcceptMode(QFileDialog::AcceptOpen);
+    OpenDialog2->setFileMode(QFileDialog::ExistingFile);
+    OpenDialog2->setNameFilter(projectFilter);
 
+    connectSchedulePage();
+    connectPhasePage();
+    connectPseudoPage();
+    connectFivePage();
     FormCreate(arguments);
 }
 
@@ -171,6 +193,11 @@ void TForm1::createActions()
     connect(ExitAction, &QAction::triggered, this, &QWidget::close);
     connect(AboutAction, &QAction::triggered, this, &TForm1::AboutActionExecute);
     connect(OptionsAction, &QAction::triggered, this, &TForm1::OptionsActionExecute);
+    connect(OpenProjectAction, &QAction::triggered, this, &TForm1::OpenProjectActionExecute);
+    connect(SaveToBitmapAction, &QAction::triggered, this, &TForm1::SaveToBitmapActionExecute);
+    connect(PrintAction, &QAction::triggered, this, &TForm1::PrintActionExecute);
+    connect(SaveProjectAction, &QAction::triggered, this, &TForm1::SaveProjectActionExecute);
+    connect(SaveProjectasAction, &QAction::triggered, this, &TForm1::SaveProjectasActionExecute);
 }
 
 void TForm1::createMenus()
@@ -286,6 +313,7 @@ void TForm1::showEvent(QShowEvent *event)
 
 void TForm1::closeEvent(QCloseEvent *event)
 {
+    abortDrawing();
     FormClose();
     QMainWindow::closeEvent(event);
 }
@@ -324,16 +352,22 @@ void TForm1::FormCreate(const QStringList &arguments)
     std::optional<Loader> loader;
     if (is({".XLS", ".xls", ".xlsx", ".XLSx"}))
         loader = Loader::Workbook;
-    else if (is({".qsp", ".QSP"})) {
-        Messages::error(this, QStringLiteral("\"%1\": project files cannot be opened yet.").arg(name));
-        return;
-    } else if (is({".qsdb", ".QSDB"}))
+    else if (is({".qsdb", ".QSDB"}))
         loader = Loader::DataBase;
     else if (is({".txt", ".TXT"}))
         loader = Loader::Text;
 
-    if (loader) {
-        // The file is read completely before anything changes; a failure leaves the empty window.
+    // A file is read and checked completely before anything changes; a failure leaves the empty window.
+    if (is({".qsp", ".QSP"})) {
+        const std::optional<ProjectFile> project = readProject(path);
+        if (!project)
+            return;
+        DataOpened = true;
+        ScheduleRecordList.clear();
+        OpenProjPostr(*project);
+        ProjectFileName = path;
+        consGraph->setEnabled(ScheduleSeriesIndex < 6);
+    } else if (loader) {
         std::optional<TextTable> table = loadTable(*loader, path);
         if (!table)
             return;
@@ -417,6 +451,7 @@ void TForm1::OpenActionExecute()
     if (!table)
         return;
 
+    abortDrawing();
     if (DataOpened) {
         ClearAction->trigger();
         m_columnNames->clear();
@@ -479,6 +514,32 @@ void TForm1::ClearC2C3()
 }
 
 void TForm1::AboutActionExecute() { AboutBox->exec(); }
+
+void TForm1::SaveToBitmapActionExecute()
+{
+    if (SaveDialog1->exec() != QDialog::Accepted || SaveDialog1->selectedFiles().isEmpty())
+        return;
+    const QString name = SaveDialog1->selectedFiles().constFirst();
+    const int page = PageControl1->currentIndex();
+    Chart *chart = page == 1 ? Chart1 : page == 2 ? Chart2 : page == 3 ? Chart3 : nullptr;
+    if (!chart)
+        return;
+    const QString suffix = page == 2   ? QStringLiteral("-Phase portait")
+                           : page == 3 ? QStringLiteral("-Pseudo-phase portait")
+                                       : QString();
+    QString error;
+    if (!chart->saveBitmap(name + suffix + QStringLiteral(".bmp"), &error))
+        Messages::error(this, error);
+}
+
+void TForm1::PrintActionExecute()
+{
+    const int page = PageControl1->currentIndex();
+    Chart *chart = page == 1 ? Chart1 : page == 2 ? Chart2 : page == 3 ? Chart3 : nullptr;
+    QString error;
+    if (chart && !chart->printOnDefaultPrinter(&error))
+        Messages::error(this, error);
+}
 
 void TForm1::OptionsActionExecute() { Form4->exec(); }
 

@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <stdexcept>
 #include <vector>
 
 class Chart;
@@ -34,6 +35,7 @@ class TAboutBox;
 class TForm4;
 class TForm5;
 class UpDown;
+struct ProjectFile;
 
 using TArray = std::vector<double>;
 using TMatr = std::vector<TArray>;
@@ -57,20 +59,47 @@ public:
     QString ProjectFileName;
     QStringList ScheduleRecordList;
     bool PhasePortraitBuilt = false;
-    std::uint8_t PhaseColumn = 0, PhaseSmoothing = 0, PhaseLsmDegree = 0;
+    std::uint16_t PhaseColumn = 0;
+    std::uint8_t PhaseSmoothing = 0, PhaseLsmDegree = 0;
     bool PseudoPortraitBuilt = false;
-    std::uint8_t PseudoXColumn = 0, PseudoYColumn = 0, PseudoSmoothing = 0, PseudoLsmDegree = 0;
+    std::uint16_t PseudoXColumn = 0, PseudoYColumn = 0;
+    std::uint8_t PseudoSmoothing = 0, PseudoLsmDegree = 0;
     QString InterfaceLanguage;
     std::uint16_t FiveChartsLeft = 204;
     std::uint8_t ScheduleSeriesIndex = 0;
+    // The choices of the last Construct on page "Schedule", for Redo. Column indexes are kept whole.
+    std::uint16_t LastScheduleColumn = 0;
+    std::uint8_t LastScheduleDegree = 0, LastScheduleSmoothing = 0;
+    bool LastScheduleDerivative = false;
 
-    // ---- analysis state ----
+    // ---- analysis state, shared by every chart page and overwritten by each extraction ----
     TArray DataValues;
     std::uint16_t DataCount = 0;
     double DataMax = 0;
     bool ColumnHasNoNumber = false;
+    TArray LsmValues, LsmDerivative;
+    double LsmMax = 0, LsmDerivativeMax = 0;
+    TArray SplineA, SplineB, SplineC, SplineD;
+    TArray SplineValues, SplineDerivative;
+    std::uint16_t SplineCount = 0;
+    double SplineMax = 0, SplineDerivativeMax = 0;
     std::uint16_t PointCounter = 0;
     std::array<double, 5> TraceMax{}, TraceMin{};
+
+    // ---- kernels ----
+    // Reads grid column `Combo` from row 1 down to the first empty cell into DataValues. A column
+    // without a number shows "There is no number in column!" and sets ColumnHasNoNumber; a cell that
+    // is not a number throws ConstructError naming it, leaving the analysis state as it was.
+    void CM(int Combo);
+    // Least-squares polynomial of degree m and its derivative; throws ConstructError for a column
+    // the fit cannot serve.
+    void mnk(std::uint8_t m);
+    // Natural cubic spline sampled 50 times per interval; throws ConstructError likewise.
+    void spline();
+    void SetSystem3D();
+    void System_3D(const TArray &a, TArray &b, const TArray &c, TArray &d);
+    double F3(std::uint16_t i, double u) const;
+    double F3p(std::uint16_t i, double u) const;
 
     // ---- windows owned by the main window ----
     TForm4 *Form4 = nullptr;
@@ -84,7 +113,7 @@ public:
             *TabSheet5 = nullptr;
     QTableView *StringGrid1 = nullptr;
     QMenu *PopupMenu1 = nullptr;
-    QFileDialog *OpenDialog1 = nullptr;
+    QFileDialog *OpenDialog1 = nullptr, *OpenDialog2 = nullptr, *SaveDialog1 = nullptr, *SaveDialog2 = nullptr;
     QTimer *Timer1 = nullptr, *Timer2 = nullptr, *Timer3 = nullptr, *Timer4 = nullptr, *Timer5 = nullptr;
 
     QAction *OpenAction = nullptr, *OpenProjectAction = nullptr, *SaveProjectAction = nullptr,
@@ -158,6 +187,91 @@ public:
     void AboutActionExecute();
     void OptionsActionExecute();
 
+    // page "Schedule"
+    void consGraphClick();
+    void graph();
+    void postroenie(const TArray &mass, double obmax, std::uint16_t i, int n);
+    void Timer1Timer();
+    void timerend();
+    void AbortActionExecute();
+    void SSActionExecute();
+    void TrackBar1Change();
+    void UpDown2MouseDown();
+    void CheckBox1Click();
+    void RadioButton1Click();
+    void RadioButton2Click();
+    void RadioButton3Click();
+    void Chart1Zoom();
+    void Chart1UndoZoom();
+    void UndoActionExecute();
+    void RedoActionExecute();
+    void SaveToBitmapActionExecute();
+    void PrintActionExecute();
+
+    // projects
+    void SaveProjectActionExecute();
+    void SaveProjectasActionExecute();
+    void OpenProjectActionExecute();
+    // Rebuilds the table and the curves of a checked project file.
+    void OpenProjPostr(const ProjectFile &project);
+
+    // page "Phase portrait"
+    void Button5Click();
+    void Timer2Timer();
+    void Button3Click();
+    void Button4Click();
+    void TrackBar2Change();
+    void UpDown3MouseDown();
+    void CheckBox2Click();
+    void CheckBox4Click();
+    void CheckBox6Click();
+    void CheckBox7Click();
+    void RadioButton4Click();
+    void RadioButton5Click();
+    void Chart2Zoom();
+    void Chart2UndoZoom();
+
+    // page "Pseudo-phase portait"
+    TArray PseudoXValues, PseudoYValues;
+    double PseudoXMaxa = 0, PseudoYMaxa = 0;
+    void Button6Click();
+    void Timer3Timer();
+    void timerend2();
+    void Button8Click();
+    void Button7Click();
+    void graphspostr(TArray &mas, const TArray &rarray, std::uint16_t n);
+    void TrackBar3Change();
+    void UpDown1MouseDown();
+    void CheckBox3Click();
+    void RadioButton6Click();
+    void RadioButton7Click();
+    void CheckBox8Click();
+    void CheckBox9Click();
+    void CheckBox10Click();
+    void Chart3Zoom();
+    void Chart3UndoZoom();
+
+    // page "5 Schedules"
+    std::array<TArray, 5> FiveValues;
+    bool FiveSplineMode = false;
+    void Button9Click();
+    void Timer4Timer();
+    void Timer5Timer();
+    void t45e(QTimer *timer);
+    void g5abort();
+    void Button10Click();
+    void Button11Click();
+    void TrackBar4Change();
+    void UpDown4MouseDown();
+    void RadioButton8Click();
+    void RadioButton9Click();
+    void RadioButton10Click();
+    void Label7Click();
+    void Label25Click();
+    void Label27Click();
+    void Label29Click();
+    void Label30Click();
+
     // The nine column lists, in order.
     std::array<QComboBox *, 9> columnLists() const;
 
@@ -172,8 +286,31 @@ protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
+    // Which page is drawing, animating or paused; while one is, every Construct button is disabled.
+    enum class Drawing { None, Schedule, Phase, Pseudo, Five };
+    Drawing drawing() const { return m_drawing; }
+
 private:
     enum class Loader { Workbook, DataBase, Text };
+
+    // Writes the project to `path`; false after a message naming the reason.
+    bool writeProject(const QString &path);
+    // Reads and checks a project file; nullopt after a message naming the file and the line.
+    std::optional<ProjectFile> readProject(const QString &path);
+    void connectSchedulePage();
+    void connectPhasePage();
+    void connectPseudoPage();
+    void connectFivePage();
+    void drawPhaseSample(std::uint16_t i);
+    void drawPseudoPoint(std::uint16_t k);
+    void appendFivePoint(std::uint16_t k);
+    void showFiveLabels(QLabel *name, QLabel *max);
+    void beginDrawing(Drawing page);
+    void endDrawing();
+    // Ends a running or paused animation of any page as its Abort does.
+    void abortDrawing();
+    void enableScheduleChoices();
+    void drawSchedulePoint(std::uint16_t k);
 
     void FormCreate(const QStringList &arguments);
     void createActions();
@@ -193,11 +330,42 @@ private:
 
     QStringList m_arguments;
     bool m_shown = false;
+    Drawing m_drawing = Drawing::None;
+    // The curve being drawn on page "Schedule": its values, scale, length and kind.
+    TArray m_scheduleCurve;
+    double m_scheduleScale = 0;
+    int m_schedulePoints = 0;
+    bool m_scheduleSpline = false;
+    // The portrait being drawn on page "Phase portrait".
+    TArray m_phaseValues, m_phaseDerivative;
+    double m_phaseScale = 0, m_phaseDerivativeScale = 0;
+    int m_phaseSamples = 0;
+    bool m_phaseSpline = false;
+    // Points of the pseudo-phase portrait: the common length of the two columns' curves.
+    int m_pseudoPoints = 0;
+    bool m_pseudoSpline = false;
+    // Ticks of the five schedules: the length of the animation and which charts draw.
+    int m_fiveLength = 0;
+    std::array<bool, 5> m_fiveInUse{};
     TextTable m_table;
     TableModel *m_tableModel = nullptr;
     ColumnNamesModel *m_columnNames = nullptr;     // lists 1 .. 4
     ColumnNamesModel *m_fiveColumnNames = nullptr; // lists 5 .. 9, with the empty first item
 };
+
+// A Construct that cannot go on; its message is shown to the user as it stands.
+class ConstructError : public std::runtime_error {
+public:
+    explicit ConstructError(const QString &text) : std::runtime_error(text.toStdString()), m_text(text) {}
+    const QString &text() const { return m_text; }
+
+private:
+    QString m_text;
+};
+
+// The pause button's caption after a press, and after an abort ("Stop"/"Start", "Пауза"/"Возобн.").
+QString pauseCaptionToggled(const QString &caption);
+QString pauseCaptionReset(const QString &caption);
 
 // The one main window, for the other windows that reach its controls.
 extern TForm1 *Form1;

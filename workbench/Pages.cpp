@@ -173,8 +173,13 @@ void portraitCharts(QWidget *page, const PortraitNames &n, const PortraitControl
     portrait->setAxesThroughMiddle(true, true);
     addSeries(portrait, {{n.series, n.color}}, Chart::SeriesKind::Portrait);
 
+    portrait->setZoomSteps(10);
+    portrait->setZoomPen(QPen(Qt::black, 1, Qt::DotLine));
+
     Chart *companion = *c.companion = chart(page, n.companion, 1.01);
     companion->setBottomRange(0, 1);
+    companion->setZoomEnabled(false);
+    companion->setPanEnabled(false);
     addSeries(companion, {{n.redSeries, Red}, {n.blueSeries, Blue}});
     companion->hide();
 
@@ -208,6 +213,9 @@ void TForm1::createSchedulePage()
     Chart1->setLegendVisible(true);
     addSeries(Chart1, {{"Series1", Red}, {"Series7", Orange}, {"Series2", Green}, {"Series3", Black},
                        {"Series4", Blue}, {"Series5", Fuchsia}});
+    Chart1->setZoomSteps(100);
+    connect(Chart1, &Chart::zoomed, this, &TForm1::Chart1Zoom);
+    connect(Chart1, &Chart::zoomUndone, this, &TForm1::Chart1UndoZoom);
     Chart1->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(Chart1, &QWidget::customContextMenuRequested, this,
             [this](QPoint at) { PopupMenu1->popup(Chart1->mapToGlobal(at)); });
@@ -254,6 +262,9 @@ void TForm1::createPhasePage()
                    {&Chart2, &Chart9, &Label1, &Label2, &Label32, &Label33, &GroupBox10, &CheckBox4, &CheckBox6,
                     &CheckBox7});
 
+    connect(Chart2, &Chart::zoomed, this, &TForm1::Chart2Zoom);
+    connect(Chart2, &Chart::zoomUndone, this, &TForm1::Chart2UndoZoom);
+
     PhasePanel = panel(TabSheet3, 135);
     QWidget *p = PhasePanel;
     ComboBox2 = columnList(p, "ComboBox2", m_columnNames, QRect(0, 8, 135, 24));
@@ -283,6 +294,9 @@ void TForm1::createPseudoPage()
                     "Label23", "Label34", "Label35", "GroupBox11", "CheckBox8", "CheckBox9", "CheckBox10"},
                    {&Chart3, &Chart10, &Label22, &Label23, &Label34, &Label35, &GroupBox11, &CheckBox8, &CheckBox9,
                     &CheckBox10});
+
+    connect(Chart3, &Chart::zoomed, this, &TForm1::Chart3Zoom);
+    connect(Chart3, &Chart::zoomUndone, this, &TForm1::Chart3UndoZoom);
 
     PseudoPanel = panel(TabSheet4, 135);
     QWidget *p = PseudoPanel;
@@ -363,6 +377,8 @@ void TForm1::createFivePage()
         c->setBottomRange(0, 24);
         c->setLeftGridDashed(true);
         c->setBottomGridVisible(false);
+        c->setZoomEnabled(false);
+        c->setPanEnabled(false);
         addSeries(c, {{"", Red}, {"", Orange}, {"", Green}, {"", Black}, {"", Blue}, {"", Fuchsia}});
         *f.chart = c;
         top += 121;

@@ -344,7 +344,8 @@ private slots:
 
     void layoutFollowsThePage()
     {
-        TForm1 form(QStringList{"QUARLEN_system"});
+        // An argument, even one naming no file, keeps the management window from opening at start.
+        TForm1 form(QStringList{"QUARLEN_system", "no such file"});
         form.resize(1200, 800);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));

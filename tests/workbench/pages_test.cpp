@@ -1,0 +1,458 @@
+// The four chart pages driven through their controls: construct, animate tick by tick, pause, abort,
+// undo and redo, and the refusals of columns that cannot be drawn.
+#include "Chart.h"
+#include "Controls.h"
+#include "Main.h"
+#include "Messages.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QFileDialog>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+#include <cmath>
+
+namespace {
+// Columns: Sq 0 1 4 9 | Line 0 .. 9 | One 5 | Two 3 4 | Wave (20 values) | Three 1 2 3
+const QByteArray Table = "6\r\n21\r\n"
+                         "Sq\r\n0\r\n1\r\n4\r\n9\r\n"
+                         "Line\r\n0\r\n1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n"
+                         "One\r\n5\r\n"
+                         "Two\r\n3\r\n4\r\n"
+                         "Wave\r\n0,5\r\n1,5\r\n0.25\r\n-2\r\n3\r\n1\r\n0\r\n-1\r\n2\r\n4\r\n"
+                         "3\r\n1\r\n-3\r\n0\r\n2\r\n5\r\n1\r\n-2\r\n-1\r\n0\r\n"
+                         "Three\r\n1\r\n2\r\n3\r\n";
+enum Column { Sq, Line, One, Two, Wave, Three };
+} // namespace
+
+class PagesTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir;
+    QString path;
+    QStringList messages;
+
+    std::unique_ptr<TForm1> form()
+    {
+        return std::make_unique<TForm1>(QStringList{"QUARLEN_system", path});
+    }
+
+private slots:
+    void initTestCase()
+    {
+        path = dir.filePath("pages.qsdb");
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(Table);
+    }
+
+    void init()
+    {
+        messages.clear();
+        Messages::setResponder([this](Messages::Kind, const QString &text) { messages << text; });
+    }
+
+    void scheduleCurvesAndTheirTitles()
+    {
+        auto f = form();
+        struct Case {
+            QRadioButton *smoothing;
+            bool derivative;
+            const char *title;
+            int points;
+        };
+        const Case cases[] = {
+            {f->RadioButton3, false, "Sq", 4},      {f->RadioButton1, false, "Sq-L", 4},
+            {f->RadioButton1, true, "d(Sq-L)", 4},  {f->RadioButton2, false, "Sq-S", 150},
+            {f->RadioButton2, true, "d(Sq-S)", 150}, {f->RadioButton3, false, "Sq", 4},
+        };
+        f->ComboBox1->setCurrentIndex(Sq);
+        f->UpDown2->setPosition(2);
+        f->Label11->setText("2");
+        int series = 0;
+        for (const Case &c : cases) {
+            c.smoothing->setChecked(true);
+            f->CheckBox5->setChecked(c.derivative);
+            f->consGraph->click();
+            QVERIFY2(messages.isEmpty(), qPrintable(messages.join('|')));
+            QCOMPARE(f->Chart1->seriesTitle(series), QString::fromLatin1(c.title));
+            QCOMPARE(f->Chart1->pointCount(series), c.points);
+            QCOMPARE(f->Chart1->point(series, 0).x(), 0.0);
+            ++series;
+        }
+        QCOMPARE(f->ScheduleSeriesIndex, 6);
+        QVERIFY(!f->consGraph->isEnabled());
+        QVERIFY(f->ClearAction->isEnabled() && f->UndoAction->isEnabled() && f->SaveProjectAction->isEnabled());
+        QCOMPARE(f->Label4->text(), "Sq max= 9");
+        QCOMPARE(f->Label5->text(), "T= 1 s.");
+
+        // Raw: x = i / (n - 1), y scaled by the largest absolute value.
+        QCOMPARE(f->Chart1->point(0, 3), QPointF(1, 1));
+        QCOMPARE(f->Chart1->point(0, 2), QPointF(2.0 / 3, 4.0 / 9));
+        // The least-squares parabola through 0 1 4 9 is the data; its derivative 0 2 4 6 scaled by 6.
+        QVERIFY(std::abs(f->Chart1->point(1, 1).y() - 1.0 / 9) < 1e-9);
+        QVERIFY(std::abs(f->Chart1->point(2, 2).y() - 4.0 / 6) < 1e-9);
+        // A spline of n values has 50 (n - 1) points at x = k / (50 (n - 1)); it meets the knots.
+        QCOMPARE(f->Chart1->point(3, 149).x(), 149.0 / 150);
+        QVERIFY(std::abs(f->Chart1->point(3, 99).y() - 4.0 / 9) < 1e-9);
+        // The derivative box is switched off and disabled with "No".
+        QVERIFY(!f->CheckBox5->isChecked() && !f->CheckBox5->isEnabled());
+
+        QCOMPARE(f->ScheduleRecordList.mid(0, 8), QStringList({"0", "1", "0", "2", "0", "2", "0", "2"}));
+        QCOMPARE(f->ScheduleRecordList.mid(12, 4), QStringList({"0", "3", "0", "2"}));
+
+        f->UndoAction->trigger();
+        QCOMPARE(f->ScheduleSeriesIndex, 5);
+        QVERIFY(f->consGraph->isEnabled());
+        QCOMPARE(f->Chart1->pointCount(5), 0);
+        f->ClearAction->trigger();
+        QCOMPARE(f->ScheduleSeriesIndex, 0);
+        QVERIFY(f->consGraph->isEnabled());
+    }
+
+    void scheduleAnimation()
+    {
+        auto f = form();
+        f->ComboBox1->setCurrentIndex(Sq);
+        f->UpDown2->setPosition(2);
+        f->CheckBox1->setChecked(true);
+        QCOMPARE(f->GroupBox2->height(), 149);
+        f->consGraph->click();
+        QVERIFY(f->Timer1->isActive());
+        QVERIFY(!f->UndoAction->isEnabled()); // no finished curve yet
+        for (QPushButton *b : {f->consGraph, f->Button5, f->Button6, f->Button9})
+            QVERIFY(!b->isEnabled());
+        QVERIFY(f->SSAction->isEnabled() && f->AbortAction->isEnabled());
+
+        QStringList times;
+        for (int tick = 0; tick < 4; ++tick) {
+            f->Timer1Timer();
+            times << f->Label5->text();
+            QCOMPARE(f->Chart1->pointCount(0), tick + 1);
+        }
+        QCOMPARE(times, QStringList({"T= 0 s.", "T= 0 s.", "T= 1 s.", "T= 1 s."}));
+        QVERIFY(!f->Timer1->isActive());
+        QCOMPARE(f->ScheduleSeriesIndex, 1);
+        for (QPushButton *b : {f->consGraph, f->Button5, f->Button6, f->Button9})
+            QVERIFY(b->isEnabled());
+        QVERIFY(f->RedoAction->isEnabled() && f->UndoAction->isEnabled() && f->ClearAction->isEnabled());
+        QVERIFY(!f->SSAction->isEnabled());
+
+        // A spline of three values animates in two ticks of 50 points.
+        f->ComboBox1->setCurrentIndex(Three);
+        f->RadioButton2->setChecked(true);
+        f->consGraph->click();
+        QVERIFY2(messages.isEmpty(), qPrintable(messages.join('|')));
+        f->Timer1Timer();
+        QCOMPARE(f->Chart1->pointCount(1), 50);
+        QVERIFY(f->Timer1->isActive());
+        f->Timer1Timer();
+        QCOMPARE(f->Chart1->pointCount(1), 100);
+        QVERIFY(!f->Timer1->isActive());
+        QCOMPARE(f->ScheduleSeriesIndex, 2);
+    }
+
+    void schedulePauseAndAbort()
+    {
+        auto f = form();
+        f->ComboBox1->setCurrentIndex(Line);
+        f->CheckBox1->setChecked(true);
+        f->consGraph->click();
+        f->Timer1Timer();
+        f->Timer1Timer();
+        f->BStartStop->click();
+        QCOMPARE(f->BStartStop->text(), "Start");
+        QVERIFY(!f->Timer1->isActive());
+        f->BStartStop->click();
+        QCOMPARE(f->BStartStop->text(), "Stop");
+        QVERIFY(f->Timer1->isActive());
+        f->Timer1Timer();
+        QCOMPARE(f->Chart1->pointCount(0), 3); // resumed where it stopped
+
+        f->BStartStop->click();
+        f->Button1->click(); // Abort while paused
+        QCOMPARE(f->BStartStop->text(), "Stop");
+        QCOMPARE(f->Chart1->pointCount(0), 0);
+        QCOMPARE(f->Chart1->seriesTitle(0), " ");
+        QVERIFY(f->Label4->text().isEmpty() && f->Label5->text().isEmpty());
+        QCOMPARE(f->ScheduleSeriesIndex, 0);
+        QVERIFY(!f->ClearAction->isEnabled() && !f->UndoAction->isEnabled());
+        QVERIFY(f->consGraph->isEnabled() && f->Button9->isEnabled());
+
+        // The next curve goes into the same series.
+        f->CheckBox1->setChecked(false);
+        f->consGraph->click();
+        QCOMPARE(f->Chart1->pointCount(0), 10);
+        QCOMPARE(f->Chart1->seriesTitle(0), "Line-L");
+    }
+
+    void undoAndRedo()
+    {
+        auto f = form();
+        f->ComboBox1->setCurrentIndex(Sq);
+        f->UpDown2->setPosition(2);
+        f->consGraph->click();
+        f->ComboBox1->setCurrentIndex(Line);
+        f->RadioButton2->setChecked(true);
+        f->CheckBox5->setChecked(true);
+        f->consGraph->click();
+        f->UndoAction->trigger();
+        f->UndoAction->trigger();
+        QCOMPARE(f->ScheduleSeriesIndex, 0);
+        QVERIFY(!f->UndoAction->isEnabled() && !f->ClearAction->isEnabled());
+
+        // Redo rebuilds the last constructed curve with its choices, whatever the controls show now.
+        f->RadioButton1->setChecked(true);
+        f->UpDown2->step(+1);
+        QCOMPARE(f->Label11->text(), "3");
+        f->RadioButton3->setChecked(true);
+        f->ComboBox1->setCurrentIndex(One);
+        f->RedoAction->trigger();
+        QCOMPARE(f->ScheduleSeriesIndex, 1);
+        QCOMPARE(f->Chart1->seriesTitle(0), "d(Line-S)");
+        QCOMPARE(f->Chart1->pointCount(0), 450);
+        QVERIFY(!f->RedoAction->isEnabled());
+        QCOMPARE(f->ScheduleRecordList.mid(8), QStringList({"1", "3", "1", "3"}));
+    }
+
+    void refusedColumnsDrawNothing_data()
+    {
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QString>("smoothing");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("one value, raw") << int(One) << "No" << "value";
+        QTest::newRow("fewer values than the degree asks") << int(Two) << "LSM" << "degree";
+        QTest::newRow("two values for a spline") << int(Two) << "Spline" << "three";
+    }
+
+    void refusedColumnsDrawNothing()
+    {
+        QFETCH(int, column);
+        QFETCH(QString, smoothing);
+        QFETCH(QString, message);
+        auto f = form();
+        f->ComboBox1->setCurrentIndex(Sq);
+        f->UpDown2->setPosition(2);
+        f->consGraph->click();
+        QVERIFY2(messages.isEmpty(), qPrintable(messages.join('|')));
+        f->UpDown2->setPosition(7);
+        (smoothing == "No" ? f->RadioButton3 : smoothing == "LSM" ? f->RadioButton1 : f->RadioButton2)->setChecked(true);
+        f->ComboBox1->setCurrentIndex(column);
+        f->consGraph->click();
+        QCOMPARE(messages.size(), 1);
+        QVERIFY2(messages[0].contains(message), qPrintable(messages[0]));
+        QCOMPARE(f->ScheduleSeriesIndex, 1);
+        QCOMPARE(f->Chart1->pointCount(1), 0);
+        QCOMPARE(f->Label4->text(), "Sq max= 9");
+        QVERIFY(f->RadioButton1->isEnabled() && f->RadioButton2->isEnabled() && f->ClearAction->isEnabled());
+
+        // The portrait pages refuse the same columns and keep their previous portrait.
+        messages.clear();
+        f->ComboBox2->setCurrentIndex(Sq);
+        f->UpDown3->setPosition(2);
+        f->Button5->click();
+        QVERIFY2(messages.isEmpty(), qPrintable(messages.join('|')));
+        f->UpDown3->setPosition(7);
+        const int before = f->Chart2->pointCount(0);
+        (smoothing == "Spline" ? f->RadioButton5 : f->RadioButton4)->setChecked(true);
+        f->ComboBox2->setCurrentIndex(column);
+        f->Button5->click();
+        if (smoothing != "No") {
+            QCOMPARE(messages.size(), 1);
+            QCOMPARE(f->Chart2->pointCount(0), before);
+            QCOMPARE(f->Label2->text(), "Sq-LSM");
+        }
+    }
+
+    void cellsThatAreNoNumbers()
+    {
+        // A data base file cannot hold such a cell (it would start a column); a text file can.
+        const QString text = dir.filePath("bad.txt");
+        QFile file(text);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("Bad\n 1 234,5 \n2.5\nabc\n");
+        file.close();
+        TForm1 f(QStringList{"QUARLEN_system", text});
+        f.consGraph->click();
+        QCOMPARE(messages, QStringList({"'abc' is not a valid floating point value (column 1, row 3)."}));
+        QCOMPARE(f.DataCount, 0); // the failed extraction left the state as it was
+        QCOMPARE(f.Chart1->pointCount(0), 0);
+        QVERIFY(f.RadioButton1->isEnabled() && f.UpDown2->isEnabled() && f.CheckBox5->isEnabled());
+
+        // Rows 1 and 2 passed: blanks are removed and a point is a decimal separator.
+        messages.clear();
+        f.CM(3); // no such column: its first cell is empty
+        QCOMPARE(messages, QStringList({"There is no number in column!"}));
+        QVERIFY(f.ColumnHasNoNumber);
+    }
+
+    void phasePortrait()
+    {
+        auto f = form();
+        // A straight line with a spline: the derivative is 1 everywhere, so every point has one y.
+        f->ComboBox2->setCurrentIndex(Line);
+        f->RadioButton5->setChecked(true);
+        f->Button5->click();
+        QCOMPARE(f->Chart2->pointCount(0), 450);
+        for (int k = 0; k < 450; k += 50)
+            QVERIFY(std::abs(f->Chart2->point(0, k).y() - 1) < 1e-9);
+        QVERIFY(f->Chart2->point(0, 10).x() < f->Chart2->point(0, 11).x()); // kept in the order added
+        QCOMPARE(f->Label2->text(), "Line-Spline");
+        QCOMPARE(f->Label1->text(), "d(Line-Spline)");
+        QCOMPARE(f->Label32->text(), "Line max= 9");
+        QCOMPARE(f->Label33->text(), "d(Line)");
+        QVERIFY(f->PhasePortraitBuilt);
+        QCOMPARE(f->PhaseSmoothing, 2);
+        QCOMPARE(f->Chart9->pointCount(0), 0); // companion hidden: not filled
+
+        // Animated: one interval of 50 samples per tick, n - 1 ticks; the companion fills from the
+        // moment it is shown.
+        f->CheckBox2->setChecked(true);
+        f->Button5->click();
+        QVERIFY(!f->consGraph->isEnabled() && !f->Button9->isEnabled());
+        f->Timer2Timer();
+        f->Chart9->show();
+        f->Timer2Timer();
+        QCOMPARE(f->Chart2->pointCount(0), 100);
+        QCOMPARE(f->Chart9->pointCount(0), 50);
+        f->Button3->click();
+        QCOMPARE(f->Button3->text(), "Start");
+        f->Button3->click();
+        QCOMPARE(f->Button3->text(), "Stop");
+        for (int tick = 2; tick < 9; ++tick)
+            f->Timer2Timer();
+        QVERIFY(!f->Timer2->isActive());
+        QCOMPARE(f->Chart2->pointCount(0), 450);
+        QVERIFY(f->consGraph->isEnabled() && f->Button5->isEnabled() && !f->Button4->isEnabled());
+
+        // Abort in mid-animation empties the portrait, its labels and both schedules.
+        f->Button5->click();
+        f->Timer2Timer();
+        f->Button4->click();
+        QCOMPARE(f->Chart2->pointCount(0), 0);
+        QCOMPARE(f->Chart9->pointCount(1), 0);
+        QVERIFY(f->Label1->text().isEmpty() && f->Label32->text().isEmpty());
+        QVERIFY(f->Button5->isEnabled() && f->Button6->isEnabled());
+    }
+
+    void pseudoPhasePortrait()
+    {
+        auto f = form();
+        // The same column on both axes lies on the diagonal.
+        f->ComboBox3->setCurrentIndex(Wave);
+        f->ComboBox4->setCurrentIndex(Wave);
+        f->Button6->click();
+        QVERIFY2(messages.isEmpty(), qPrintable(messages.join('|')));
+        QCOMPARE(f->Chart3->seriesTitle(0), "Wave (Wave)");
+        QCOMPARE(f->Chart3->pointCount(0), 20);
+        for (int k = 0; k < 20; ++k)
+            QCOMPARE(f->Chart3->point(0, k).x(), f->Chart3->point(0, k).y());
+        QCOMPARE(f->Label22->text(), "Wave-LSM");
+        QCOMPARE(f->Label34->text(), "Wave max= 5");
+        QVERIFY(f->Button6->isEnabled() && f->consGraph->isEnabled());
+
+        // A shorter X column gives the common length; animated spline advances per interval.
+        f->ComboBox3->setCurrentIndex(Sq);
+        f->ComboBox4->setCurrentIndex(Line);
+        f->RadioButton7->setChecked(true);
+        f->CheckBox3->setChecked(true);
+        f->Button6->click();
+        QVERIFY(!f->Button5->isEnabled() && !f->Button9->isEnabled());
+        int ticks = 0;
+        while (f->Timer3->isActive() && ticks < 100)
+            f->Timer3Timer(), ++ticks;
+        QCOMPARE(ticks, 3);
+        QCOMPARE(f->Chart3->pointCount(0), 150);
+        QCOMPARE(f->DataCount, 450); // the animated spline leaves DataCount at the Y column's spline count
+
+        f->Button6->click();
+        f->Timer3Timer();
+        f->Button8->click();
+        f->Button7->click();
+        QCOMPARE(f->Button8->text(), "Stop");
+        QCOMPARE(f->Chart3->pointCount(0), 0);
+        QVERIFY(f->Label34->text().isEmpty());
+        QVERIFY(!f->UpDown1->isEnabled()); // "Spline" is selected
+        QVERIFY(f->Button6->isEnabled());
+    }
+
+    void fiveSchedules()
+    {
+        auto f = form();
+        // Nothing chosen: charts and labels emptied, no timer, every control usable.
+        f->Button9->click();
+        QVERIFY(!f->Timer4->isActive() && !f->Timer5->isActive());
+        QVERIFY(f->Button9->isEnabled() && f->ComboBox5->isEnabled() && f->RadioButton8->isEnabled());
+
+        // Charts 1 and 3: the shorter column stops at its own last value.
+        f->ComboBox5->setCurrentIndex(1 + Sq);
+        f->ComboBox7->setCurrentIndex(1 + Line);
+        f->RadioButton8->setChecked(true);
+        f->Button9->click();
+        QVERIFY(f->Timer4->isActive());
+        QVERIFY(!f->consGraph->isEnabled() && !f->ComboBox5->isEnabled());
+        QCOMPARE(f->Label26->text(), "Line");
+        QCOMPARE(f->Label27->text(), "9");
+        int ticks = 0;
+        while (f->Timer4->isActive() && ticks < 100)
+            f->Timer4Timer(), ++ticks;
+        QCOMPARE(ticks, 10);
+        QCOMPARE(f->Chart4->pointCount(0), 4);
+        QCOMPARE(f->Chart6->pointCount(2), 10);
+        QCOMPARE(f->Chart5->pointCount(1), 0);
+        QCOMPARE(f->Label20->text(), "T= 4 s.");
+        QVERIFY(f->consGraph->isEnabled() && f->Button9->isEnabled());
+
+        QTest::mouseClick(f->Label27, Qt::LeftButton);
+        QCOMPARE(messages.last(), "Line\n\rLine max = 9");
+
+        // Spline: one second every 100 sub-points, one interval per tick.
+        f->RadioButton10->setChecked(true);
+        f->ComboBox5->setCurrentIndex(0);
+        f->Button9->click();
+        QVERIFY(f->Timer5->isActive());
+        f->Timer5Timer();
+        f->Timer5Timer();
+        f->Timer5Timer();
+        QCOMPARE(f->Chart6->pointCount(2), 150);
+        QCOMPARE(f->Label20->text(), "T= 1 s.");
+        f->Button10->click();
+        QVERIFY(!f->Timer5->isActive());
+        f->Button11->click();
+        QCOMPARE(f->Button10->text(), "Stop");
+        QCOMPARE(f->Chart6->pointCount(2), 0);
+        QCOMPARE(f->Label20->text(), "T= 0 s.");
+        QVERIFY(f->Label26->text().isEmpty());
+    }
+
+    void openingATableEndsAnAnimation()
+    {
+        auto f = form();
+        f->ComboBox1->setCurrentIndex(Line);
+        f->CheckBox1->setChecked(true);
+        f->consGraph->click();
+        f->Timer1Timer();
+        QTimer::singleShot(0, f.get(), [&] {
+            auto *name = f->OpenDialog1->findChild<QLineEdit *>("fileNameEdit");
+            f->OpenDialog1->selectNameFilter(f->OpenDialog1->nameFilters().at(1));
+            name->setText(path);
+            static_cast<QDialog *>(f->OpenDialog1)->accept();
+        });
+        f->OpenAction->trigger();
+        QVERIFY(!f->Timer1->isActive());
+        QCOMPARE(f->Chart1->pointCount(0), 0);
+        QVERIFY(f->consGraph->isEnabled() && f->Button5->isEnabled());
+    }
+};
+
+QTEST_MAIN(PagesTest)
+#include "pages_test.moc"

@@ -1,0 +1,259 @@
+// Projects through the window: curves built on three pages, saved, and rebuilt in a fresh window.
+#include "Chart.h"
+#include "Controls.h"
+#include "Main.h"
+#include "Messages.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+namespace {
+QStringList readLines(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray bytes = f.readAll();
+    QStringList lines = QString::fromLatin1(bytes).split(QStringLiteral("\r\n"));
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+void answer(QFileDialog *dialog, const QString &path)
+{
+    QTimer::singleShot(0, dialog, [dialog, path] {
+        dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(path);
+        static_cast<QDialog *>(dialog)->accept();
+    });
+}
+
+// Three columns: A (5 values), B (8 values, one named by a number), C (6 values).
+const QByteArray Table = "3\r\n9\r\nA\r\n1\r\n4\r\n2\r\n8\r\n5\r\nB\r\n0\r\n1\r\n2010\r\n3\r\n2\r\n1\r\n0\r\n1\r\n"
+                         "C\r\n-1\r\n2\r\n0,5\r\n4\r\n3\r\n1\r\n";
+} // namespace
+
+class ProjectsTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir;
+    QStringList messages;
+
+    std::unique_ptr<TForm1> withTable()
+    {
+        const QString path = dir.filePath("t.qsdb");
+        writeFile(path, Table);
+        return std::make_unique<TForm1>(QStringList{"QUARLEN_system", path});
+    }
+
+    static void schedule(TForm1 &f, int column, QRadioButton *smoothing, int degree, bool derivative)
+    {
+        f.ComboBox1->setCurrentIndex(column);
+        smoothing->setChecked(true);
+        if (smoothing == f.RadioButton1) {
+            while (f.UpDown2->position() != degree)
+                f.UpDown2->step(f.UpDown2->position() < degree ? 1 : -1);
+        }
+        f.CheckBox5->setChecked(derivative);
+        f.consGraph->click();
+    }
+
+private slots:
+    void init()
+    {
+        messages.clear();
+        Messages::setResponder([this](Messages::Kind, const QString &text) { messages << text; });
+    }
+
+    void recordsAndRoundTrip()
+    {
+        auto f = withTable();
+        schedule(*f, 0, f->RadioButton1, 3, true);
+        schedule(*f, 2, f->RadioButton3, 3, false);
+        QVERIFY2(messages.isEmpty(), qPrintable(messages.join('|')));
+        f->ComboBox2->setCurrentIndex(2);
+        f->RadioButton5->setChecked(true);
+        f->Button5->click();
+        f->ComboBox3->setCurrentIndex(0);
+        f->ComboBox4->setCurrentIndex(2);
+        for (int i = 0; i < 5; ++i)
+            f->UpDown1->step(-1);
+        f->Button6->click();
+        QVERIFY2(messages.isEmpty(), qPrintable(messages.join('|')));
+
+        const QString project = dir.filePath("work.qsp");
+        answer(f->SaveDialog2, project);
+        f->SaveProjectAction->trigger(); // no project file yet: behaves as "Save project as"
+        QCOMPARE(f->ProjectFileName, project);
+        QCOMPARE(f->windowTitle(), QStringLiteral("\"QUARLEN\" system - t.qsdb")); // saving keeps the title
+        QVERIFY(!f->SaveProjectAction->isEnabled());
+
+        const QStringList lines = readLines(project);
+        QCOMPARE(lines.mid(0, 10), QStringList({"3", "9", "0", "2", "1", "3", "2", "1", "0", "3"}));
+        QCOMPARE(lines.mid(10, 16), QStringList(16, "-1"));
+        QCOMPARE(lines.mid(26, 7), QStringList({"2", "2", "7", "0", "2", "1", "2"}));
+        // The cells without any transform: column A, then B with "2010" among its values, then C.
+        QCOMPARE(lines.mid(33, 7), QStringList({"A", "1", "4", "2", "8", "5", "B"}));
+        QCOMPARE(lines.size(), 33 + 6 + 9 + 7);
+
+        TForm1 g(QStringList{"QUARLEN_system"});
+        answer(g.OpenDialog2, project);
+        g.OpenProjectAction->trigger();
+        QVERIFY2(messages.isEmpty(), qPrintable(messages.join('|')));
+        QCOMPARE(g.windowTitle(), QStringLiteral("\"QUARLEN\" system - work.qsp"));
+        QCOMPARE(g.ProjectFileName, project);
+        QCOMPARE(g.table().cell(1, 3), "2010");
+        QCOMPARE(g.table().cell(2, 3), "0,5");
+        QCOMPARE(g.ScheduleSeriesIndex, 2);
+        for (Chart *c : {f->Chart1, f->Chart2, f->Chart3}) {
+            Chart *d = g.findChild<Chart *>(c->objectName());
+            for (int s = 0; s < (c == f->Chart1 ? 2 : 1); ++s) {
+                QCOMPARE(d->seriesTitle(s), c->seriesTitle(s));
+                QCOMPARE(d->pointCount(s), c->pointCount(s));
+                for (int k = 0; k < c->pointCount(s); ++k)
+                    QCOMPARE(d->point(s, k), c->point(s, k));
+            }
+        }
+        QCOMPARE(g.ScheduleRecordList, f->ScheduleRecordList);
+        QVERIFY(g.consGraph->isEnabled() && !g.SaveProjectAction->isEnabled() && g.SaveProjectasAction->isEnabled());
+        QVERIFY(!g.CheckBox1->isChecked());
+
+        // Started with the project on the command line, the window rebuilds the same curves.
+        TForm1 h(QStringList{"QUARLEN_system", project});
+        QCOMPARE(h.ScheduleSeriesIndex, 2);
+        QCOMPARE(h.Chart3->pointCount(0), f->Chart3->pointCount(0));
+        QCOMPARE(h.ProjectFileName, project);
+    }
+
+    void undoneCurvesAndLongRecordLists()
+    {
+        auto f = withTable();
+        for (int i = 0; i < 6; ++i)
+            schedule(*f, i % 3, f->RadioButton3, 7, false);
+        f->UndoAction->trigger();
+        schedule(*f, 1, f->RadioButton2, 7, false); // a seventh record
+        QCOMPARE(f->ScheduleRecordList.size(), 28);
+        const QString project = dir.filePath("seven.qsp");
+        answer(f->SaveDialog2, project);
+        f->SaveProjectasAction->trigger();
+        const QStringList lines = readLines(project);
+        QCOMPARE(lines.mid(2, 24), f->ScheduleRecordList.mid(0, 24));
+
+        // The undone sixth curve comes back; the seventh is not in the file.
+        TForm1 g(QStringList{"QUARLEN_system", project});
+        QCOMPARE(g.ScheduleSeriesIndex, 6);
+        QVERIFY(!g.consGraph->isEnabled());
+        QCOMPARE(g.Chart1->seriesTitle(5), "C");
+    }
+
+    void absentRecordsAndColumnsBeyondTheTable()
+    {
+        const QString project = dir.filePath("absent.qsp");
+        QByteArray text = "2\r\n3\r\n";
+        // Line 3: column 5 is beyond the two columns; line 7: column 1 raw; line 11 ends the records.
+        text += "5\r\n1\r\n0\r\n7\r\n1\r\n1\r\n0\r\n7\r\n";
+        for (int i = 0; i < 16; ++i)
+            text += "-1\r\n";
+        text += "-1\r\n-1\r\n-1\r\n0\r\n9\r\n1\r\n7\r\n"; // no phase; pseudo-phase Y column 9 missing
+        text += "P\r\n1\r\n2\r\nQ\r\n3\r\n4\r\n";
+        writeFile(project, text);
+        TForm1 g(QStringList{"QUARLEN_system", project});
+        QCOMPARE(messages.size(), 1);
+        QVERIFY2(messages[0].contains("column 5") && messages[0].contains("pseudo-phase"), qPrintable(messages[0]));
+        QCOMPARE(g.ScheduleSeriesIndex, 1);
+        QCOMPARE(g.Chart1->seriesTitle(0), "Q");
+        QCOMPARE(g.ComboBox2->currentIndex(), 1); // line 27 "-1": the second item, nothing drawn
+        QCOMPARE(g.Chart2->pointCount(0), 0);
+    }
+
+    void columnIndexesAbove255SurviveAProject()
+    {
+        QByteArray wide = "300\r\n3\r\n";
+        for (int c = 0; c < 300; ++c)
+            wide += "c" + QByteArray::number(c) + "\r\n1\r\n" + QByteArray::number(c) + "\r\n";
+        const QString path = dir.filePath("wide.qsdb");
+        writeFile(path, wide);
+        TForm1 f(QStringList{"QUARLEN_system", path});
+        schedule(f, 299, f.RadioButton3, 7, false);
+        f.ComboBox2->setCurrentIndex(260);
+        for (int i = 0; i < 6; ++i)
+            f.UpDown3->step(-1);
+        f.Button5->click();
+        QVERIFY2(messages.isEmpty(), qPrintable(messages.join('|')));
+        const QString project = dir.filePath("wide.qsp");
+        answer(f.SaveDialog2, project);
+        f.SaveProjectasAction->trigger();
+        TForm1 g(QStringList{"QUARLEN_system", project});
+        QCOMPARE(g.Chart1->seriesTitle(0), "c299");
+        QCOMPARE(g.ComboBox2->currentIndex(), 260);
+        QCOMPARE(g.Chart2->seriesTitle(0), "c260-LSM");
+    }
+
+    void malformedProjectsChangeNothing_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QString>("message");
+        auto file = [](int line, const char *text) {
+            QList<QByteArray> lines{"1", "2"};
+            for (int i = 0; i < 31; ++i)
+                lines << "-1";
+            lines[line - 1] = text;
+            return lines.join("\r\n") + "\r\n";
+        };
+        QTest::newRow("short") << QByteArray("1\r\n2\r\n-1\r\n") << "3 lines";
+        QTest::newRow("a text in line 5") << file(5, "x1") << "line 5";
+        QTest::newRow("a negative size") << file(1, "-3") << "line 1";
+        QTest::newRow("a size beyond the limit") << file(2, "70000") << "line 2";
+        QTest::newRow("a record below -1") << file(30, "-2") << "line 30";
+        QTest::newRow("not a text file") << QByteArray("1\r\n\0\r\n", 6) << "NUL";
+    }
+
+    void malformedProjectsChangeNothing()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(QString, message);
+        auto f = withTable();
+        schedule(*f, 0, f->RadioButton3, 7, false);
+        const QString project = dir.filePath("bad.qsp");
+        writeFile(project, text);
+        answer(f->OpenDialog2, project);
+        f->OpenProjectAction->trigger();
+        QCOMPARE(messages.size(), 1);
+        QVERIFY2(messages[0].contains(message) && messages[0].contains("bad.qsp"), qPrintable(messages[0]));
+        QCOMPARE(f->ScheduleSeriesIndex, 1);
+        QCOMPARE(f->Chart1->pointCount(0), 5);
+        QCOMPARE(f->table().cell(0, 0), "A");
+        QCOMPARE(f->windowTitle(), QStringLiteral("\"QUARLEN\" system - t.qsdb"));
+    }
+
+    void aFailedSaveKeepsThePreviousFile()
+    {
+        auto f = withTable();
+        schedule(*f, 0, f->RadioButton3, 7, false);
+        answer(f->SaveDialog2, dir.filePath("missing/folder/p.qsp"));
+        f->SaveProjectasAction->trigger();
+        QCOMPARE(messages.size(), 1);
+        QVERIFY2(messages[0].contains("p.qsp"), qPrintable(messages[0]));
+        QVERIFY(f->ProjectFileName.isEmpty());
+    }
+};
+
+QTEST_MAIN(ProjectsTest)
+#include "projects_test.moc"
