@@ -1,0 +1,35 @@
+#include "About.h"
+
+#include "Unit2.h"
+
+#include <QEvent>
+#include <QLabel>
+
+TAboutBox::TAboutBox(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
+{
+    initGraphmakerResources();
+    setObjectName(QStringLiteral("AboutBox"));
+    setWindowTitle(QStringLiteral("About"));
+    setFixedSize(800, 270);
+    // Black shown transparent: only the picture's own opaque parts are seen.
+    setAttribute(Qt::WA_TranslucentBackground);
+    Image1 = new QLabel(this);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setGeometry(0, 0, 800, 270);
+    Image1->setAttribute(Qt::WA_TranslucentBackground);
+    Image1->setPixmap(QPixmap(QStringLiteral(":/graphmaker/about.png")));
+    Image1->setCursor(Qt::PointingHandCursor);
+    Image1->installEventFilter(this);
+    centreOnDesktop(this);
+}
+
+void TAboutBox::Image1Click() { accept(); }
+
+bool TAboutBox::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == Image1 && event->type() == QEvent::MouseButtonRelease) {
+        Image1Click();
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}

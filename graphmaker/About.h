@@ -1,0 +1,19 @@
+// The About box of Plotwright: a borderless picture on a transparent ground; a click on it closes it.
+#pragma once
+
+#include <QDialog>
+
+class QLabel;
+
+class TAboutBox : public QDialog {
+    Q_OBJECT
+public:
+    explicit TAboutBox(QWidget *parent = nullptr);
+    QLabel *Image1;
+
+public slots:
+    void Image1Click();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+};

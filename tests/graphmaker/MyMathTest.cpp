@@ -1,0 +1,382 @@
+// The formula evaluator: one table of formulas with their results or errors, the routines on their
+// own, and function values checked against Python's math module.
+#include "MyMath.h"
+
+#include "NumberText.h"
+
+#include <QProcess>
+#include <QStringList>
+#include <gtest/gtest.h>
+#include <cmath>
+#include <algorithm>
+#include <clocale>
+#include <optional>
+#include <random>
+#include <string>
+
+namespace {
+
+struct Case {
+    const char *formula;
+    std::optional<long double> x; // the variable's value, written in as Plotwright does
+    const char *expected;         // the result text, or the message of the error
+    bool error = false;
+};
+
+// Evaluates as the "Creation" tab does: prepare, write in x, evaluate, read back.
+QString evaluate(const QString &formula, std::optional<long double> x)
+{
+    QString text = Podgotovka(formula);
+    if (x)
+        text = PodstavitX(text, PlainNumber(*x));
+    return Raschet(text);
+}
+
+const QString zeros20 = QString(20, u'0');
+const QString zeros30 = QString(30, u'0');
+const QByteArray tenTo20 = ("1" + zeros20).toUtf8();
+const QByteArray tenTo30 = ("1" + zeros30).toUtf8();
+const QByteArray tenToMinus30 = ("0," + QString(29, u'0') + "1").toUtf8();
+
+const Case cases[] = {
+    // levels and their order
+    {"x^2", -3, "9"},
+    {"-x^2", 3, "9"},
+    {"2^3^2", {}, "64"},
+    {"6/3\\2", {}, "4"},
+    {"2+3*4", {}, "14"},
+    {"2*3+4", {}, "10"},
+    {"1-2-3", {}, "-4"},
+    {"8/2/2", {}, "2"},
+    {"(1+2)*(3+4)", {}, "21"},
+    {"((2+3)*(1+1))^2", {}, "100"},
+    // implicit products
+    {"2x", 4, "8"},
+    {"2(x+1)", 1, "4"},
+    {"(x+1)(x-1)", 3, "8"},
+    {"2x^2", 3, "18"},
+    {"12/2x", 3, "2"},
+    {"x(x+1)", 3, "12"},
+    // leading comma
+    {",5+x", 1, "1,5"},
+    {"x*,5", 3, "1,5"},
+    // signs
+    {"2--3", {}, "5"},
+    {"-x", 2, "-2"},
+    {"x-1", -3, "-4"},
+    {"2*-x", 3, "-6"},
+    {"sin -x", 0, "0"},
+    // results in fifteen digits
+    {"1/3", {}, "0,333333333333333"},
+    {"2/3", {}, "0,666666666666667"},
+    {"-1/3", {}, "-0,333333333333333"},
+    {"2^0,5", {}, "1,4142135623731"},
+    {"12345678^2", {}, "152415765279684"},
+    {"123456789^2", {}, "15241578750190500"},
+    {"1/10^5", {}, "0,00001"},
+    {"x/4", -1, "-0,25"},
+    // exponent expansion: plain digits up to 10^30, 0 beyond
+    {"10^20", {}, tenTo20.constData()},
+    {"10^30", {}, tenTo30.constData()},
+    {"10^31", {}, "0"},
+    {"-10^31", {}, "0"},
+    {"0,1^31", {}, "0"},
+    {"0,1^30", {}, tenToMinus30.constData()},
+    {"1/10^31", {}, "Floating point division by zero", true},
+    // powers
+    {"0^0", {}, "1"},
+    {"0^0,5", {}, "0"},
+    {"(-2)^3", {}, "-8"},
+    {"-2^2", {}, "4"},
+    {"4^0,5", {}, "2"},
+    {"x^0,5", -4, "Invalid floating point operation", true},
+    {"0^-1", {}, "Floating point division by zero", true},
+    {"10^5000", {}, "Floating point overflow", true},
+    // functions
+    {"log 100", {}, "2"},
+    {"log 1000", {}, "3"},
+    {"log 0", {}, "Floating point division by zero", true},
+    {"log x", -1, "Invalid floating point operation", true},
+    {"ctg 0", {}, "Floating point division by zero", true},
+    {"cos 0", {}, "1"},
+    {"sinh 0", {}, "0"},
+    {"cosh 0+1", {}, "2"},
+    {"sinh 20000", {}, "Floating point overflow", true},
+    {"sin (x-x)", 5, "0"},
+    // division
+    {"1/0", {}, "Floating point division by zero", true},
+    {"0/0", {}, "Invalid floating point operation", true},
+    {"1\\0", {}, "Floating point division by zero", true},
+    // unbalanced brackets give 0
+    {"(x+1", 2, "0"},
+    {"x+1)", 2, "0"},
+    // not a number
+    {"sin(x)", 1, "'sin1' is not a valid floating point value", true},
+    {"sin cos x", 1, "'' is not a valid floating point value", true},
+    {"2+", {}, "'' is not a valid floating point value", true},
+    {"*2", {}, "'' is not a valid floating point value", true},
+    {"1,2,3+1", {}, "'1,2,3' is not a valid floating point value", true},
+    {"-", {}, "'-' is not a valid floating point value", true},
+    {"2y", {}, "'' is not a valid floating point value", true},
+    // decisions: a minus after ^ or \ is a sign
+    {"2^-1", {}, "0,5"},
+    {"2^x", -2, "0,25"},
+    {"8\\-2", {}, "-4"},
+    {"2^-x", -1, "2"},
+    // mended: signs meeting signs or brackets
+    {"--5", {}, "5"},
+    {"-x", -3, "3"},
+    {"-(-2)", {}, "2"},
+    {"2-(-2)", {}, "4"},
+    {"---5", {}, "-5"},
+    {"-(x+1)", 1, "-2"},
+    {"-sin x", 1, "-0,841470984807897"},
+    {"-x", 0, "-0"}, // minus zero reads back as 0
+    {"-x^2", -3, "9"},
+    {"3*-x", -2, "6"},
+    // mended: X is the variable
+    {"2X", 4, "8"},
+    {"X^2+x", 3, "12"},
+    // mended: stray blanks
+    {"2 + 3", {}, "5"},
+    {" x ^ 2 ", 3, "9"},
+    {"2 sin x", 0, "0"},
+    {"sin  x", 0, "0"},
+    // mended: redundant brackets
+    {"(2)", {}, "2"},
+    {"((1+1))", {}, "2"},
+    {"(x)", 7, "7"},
+    {"((x))", -7, "-7"},
+    {"-(2)", {}, "-2"},
+};
+
+class Formula : public testing::TestWithParam<Case> {};
+
+TEST_P(Formula, Evaluates)
+{
+    const Case &c = GetParam();
+    try {
+        const QString r = evaluate(QString::fromUtf8(c.formula), c.x);
+        if (c.error) {
+            // A text that is not a number: the caller's conversion raises the error.
+            try {
+                StrToFloat(r);
+                FAIL() << c.formula << " gave " << r.toStdString() << ", expected " << c.expected;
+            } catch (const EMathError &e) {
+                EXPECT_EQ(e.message().toStdString(), c.expected) << c.formula;
+            }
+        } else {
+            EXPECT_EQ(r.toStdString(), c.expected) << c.formula;
+        }
+    } catch (const EMathError &e) {
+        EXPECT_TRUE(c.error) << c.formula << " raised " << e.what();
+        EXPECT_EQ(e.message().toStdString(), c.expected) << c.formula;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Formula, testing::ValuesIn(cases));
+
+TEST(Podgotovka, Rewrites)
+{
+    const std::pair<const char *, const char *> rewrites[] = {
+        {"2x", "2&x"},
+        {"2sin x", "2*sin x"},
+        {"(1+1)cos x", "(1+1)*cos x"},
+        {"(,5)", "(0,5)"},
+        {",5", ",5"},
+        {"(-x)", "(~x)"},
+        {"2^-1", "2^~1"},
+        {"(x+1", "0"},
+        {"2 + 3", "2+3"},
+        {"sin  x", "sin x"},
+        {"2(x)", "2&(x)"},
+        {"(1)(2)", "(1)&(2)"},
+    };
+    for (const auto &[in, out] : rewrites) {
+        EXPECT_EQ(Podgotovka(QString::fromUtf8(in)).toStdString(), out) << in;
+    }
+}
+
+TEST(Routines, DeistvieCoversOperandsAndOperator)
+{
+    Deistvie("(2+~3,5)", 3, u"sum");
+    EXPECT_EQ(Otv.Resh.toStdString(), "~1,5");
+    EXPECT_EQ(Otv.StartStr, 2);
+    EXPECT_EQ(Otv.EndStr, 7);
+    Deistvie("(10^20)", 4, u"step");
+    EXPECT_EQ(Otv.Resh, "1" + zeros20);
+}
+
+TEST(Routines, FunkciaCoversNameBlankAndArgument)
+{
+    Funkcia("(sin 0+1)", 2, u"sin");
+    EXPECT_EQ(Otv.Resh.toStdString(), "0");
+    EXPECT_EQ(Otv.StartStr, 2);
+    EXPECT_EQ(Otv.EndStr, 6);
+    Funkcia("(2+cosh ~0)", 4, u"cosh");
+    EXPECT_EQ(Otv.Resh.toStdString(), "1");
+    EXPECT_EQ(Otv.EndStr, 10);
+}
+
+TEST(Routines, RaskrytEWritesPlainDigits)
+{
+    const std::pair<const char *, const char *> cases[] = {
+        {"1,5E20", "150000000000000000000"},
+        {"~1,5E-7", "~0,00000015"},
+        {"~1,5E~7", "~0,00000015"},
+        {"1,23456789012345E15", "1234567890123450"},
+        {"1E31", "0"},
+        {"~1E-31", "0"},
+    };
+    for (const auto &[in, out] : cases) {
+        const QString t = QString::fromUtf8(in);
+        RaskrytE(t, quint16(t.indexOf(u'E') + 1));
+        EXPECT_EQ(Otv.Resh.toStdString(), out) << in;
+    }
+}
+
+TEST(Routines, ChistkaChislaTidies)
+{
+    const std::pair<const char *, const char *> cases[] = {
+        {"", "0"},      {"-000", "0"}, {"00,500", "0,5"}, {"-0,0", "0"},
+        {",", "0"},     {"-12,0", "-12"}, {"100", "100"}, {"0012,340", "12,34"},
+    };
+    for (const auto &[in, out] : cases) {
+        TOtv r;
+        r.Resh = QString::fromUtf8(in);
+        ChistkaChisla(r);
+        EXPECT_EQ(r.Resh.toStdString(), out) << in;
+    }
+}
+
+TEST(Conversion, StrToFloatReadsCommaNumbers)
+{
+    EXPECT_EQ(StrToFloat("1,5"), 1.5L);
+    EXPECT_EQ(StrToFloat(" -2 "), -2.0L);
+    EXPECT_EQ(StrToFloat(",5"), 0.5L);
+    EXPECT_EQ(StrToFloat("1,5E3"), 1500.0L);
+    EXPECT_EQ(StrToFloat("1e-2"), 0.01L);
+    for (const char *bad : {"", "1.5", "1,,5", "abc", "1E", "-", "1 2", "1E99999"}) {
+        try {
+            StrToFloat(QString::fromUtf8(bad));
+            ADD_FAILURE() << bad;
+        } catch (const EMathError &e) {
+            EXPECT_EQ(e.message(), MathError::notAValue(QString::fromUtf8(bad)));
+        }
+    }
+}
+
+// The variable is written in plain digits, so values near 0 and beyond 10^15 evaluate.
+TEST(Decision, VariableInPlainDigits)
+{
+    EXPECT_EQ(PlainNumber(1e-20L).toStdString(), "0,00000000000000000001");
+    EXPECT_EQ(PlainNumber(-2.5e20L).toStdString(), "-250000000000000000000");
+    EXPECT_EQ(PlainNumber(0.5L).toStdString(), "0,5");
+    const long double nearZero = 3 * StrToFloat("0,3") + StrToFloat("-0,9");
+    EXPECT_NE(nearZero, 0.0L);
+    const QString prepared = Podgotovka("x^2");
+    EXPECT_EQ(Znachenie(prepared, nearZero), 0.0L);
+    EXPECT_EQ(Znachenie(Podgotovka("x+1"), nearZero), 1.0L);
+    EXPECT_EQ(Znachenie(Podgotovka("x"), 1e-20L), StrToFloat("1E-20"));
+    EXPECT_EQ(Znachenie(Podgotovka("x/10"), 1e20L), 1e19L);
+}
+
+TEST(Evaluator, WorkedExample)
+{
+    // 2x+sin x^2 at 1: 2 plus the sine of 1 cut to 15 digits, then cut again.
+    const QString s = FloatToStr(std::sin(1.0L));
+    EXPECT_EQ(evaluate("2x+sin x^2", 1), FloatToStr(2 + StrToFloat(s)));
+    EXPECT_EQ(evaluate("2sin x", 1), evaluate("sin x/0,5", 1));
+    EXPECT_EQ(evaluate("2sinh x", 1), FloatToStr(2 * StrToFloat(FloatToStr(std::sinh(1.0L)))));
+}
+
+// Function values against Python's math module. The oracle computes in double precision, so its
+// fifteenth digit may differ by one from the extended result where the value lies near a rounding
+// boundary (tan 0,5 = 0,54630248984379051...: double gives ...048).
+void expectSameTo15Digits(long double ours, long double oracle, const char *what, long double x)
+{
+    const long double unit = oracle == 0 ? 1e-300L : std::pow(10.0L, std::floor(std::log10(std::fabs(oracle))) - 14);
+    EXPECT_LE(std::fabs(ours - oracle), 1.01L * unit) << what << " at " << double(x) << ": " << double(ours)
+                                                       << " against " << double(oracle);
+}
+
+TEST(Evaluator, FunctionsMatchPython)
+{
+    const char *script = R"(
+import math
+for x in (0.5, 1, 2, 3, -1.25, 10):
+    for v in (math.sin(x), math.cos(x), math.tan(x), 1 / math.tan(x), math.sinh(x), math.cosh(x),
+              math.sin(2 * x), math.sin(x * x)):
+        print('%.15g' % v)
+for x in (0.5, 2, 3, 1234.5):
+    print('%.15g' % math.log10(x))
+)";
+    QProcess python;
+    python.start(QStringLiteral(PYTHON3), {QStringLiteral("-c"), QString::fromUtf8(script)});
+    ASSERT_TRUE(python.waitForFinished(60000));
+    ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+    QStringList oracle = QString::fromUtf8(python.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    // Python prints 1e-05 style exponents and points; the evaluator writes plain digits with commas.
+    auto pythonText = [](QString t) { return FloatToStr(StrToFloat(t.replace(u'.', u','))); };
+    int k = 0;
+    for (long double x : {0.5L, 1.0L, 2.0L, 3.0L, -1.25L, 10.0L}) {
+        for (const char *f : {"sin x", "cos x", "tan x", "ctg x", "sinh x", "cosh x", "sin 2x", "sin x^2"}) {
+            ASSERT_LT(k, oracle.size());
+            expectSameTo15Digits(StrToFloat(evaluate(f, x)), StrToFloat(pythonText(oracle[k++])), f, x);
+        }
+    }
+    for (long double x : {0.5L, 2.0L, 3.0L, 1234.5L}) {
+        ASSERT_LT(k, oracle.size());
+        expectSameTo15Digits(StrToFloat(evaluate("log x", x)), StrToFloat(pythonText(oracle[k++])), "log x", x);
+    }
+}
+
+TEST(Evaluator, TooLongFormulaIsRefused)
+{
+    const QString longSum = QString(QStringLiteral("1+")).repeated(40000) + u'1';
+    EXPECT_THROW(Raschet(longSum), EMathError);
+}
+
+} // namespace
+
+namespace {
+
+// The evaluator's own number forms take shortcuts; they must agree with the suite's general form and
+// with the exact reader everywhere.
+TEST(Conversion, FloatToStrAgreesWithGeneralForm)
+{
+    std::mt19937_64 random(12345);
+    std::uniform_real_distribution<double> mantissa(-10, 10);
+    std::uniform_int_distribution<int> exponent(-40, 40);
+    std::vector<long double> values = {0.5L, -0.5L, 1e14L, 1e15L, 999999999999999.5L, 999999999999999.4L,
+                                       0.0001L, 0.00009999999999999995L, 1e-5L, 123456789012345.5L, 2.5e-13L,
+                                       1e28L, 9.999999999999995e27L, 1.0L / 3, 2.0L / 3, 0.1L, 1e300L, 1e-300L};
+    for (int i = 0; i < 300000; ++i)
+        values.push_back(static_cast<long double>(mantissa(random)) * std::pow(10.0L, exponent(random)));
+    for (int i = 0; i < 100000; ++i) // values with few digits, where ties at the sixteenth digit occur
+        values.push_back(static_cast<long double>(random() % 100000000000000000ULL) / std::pow(10.0L, exponent(random) % 20 + 17));
+    for (long double v : values)
+        ASSERT_EQ(FloatToStr(v), NumberText::general(v, u',')) << double(v);
+}
+
+TEST(Conversion, StrToFloatAgreesWithExactReader)
+{
+    std::mt19937_64 random(777);
+    for (int i = 0; i < 200000; ++i) {
+        const int digits = int(random() % 19) + 1;
+        QString t;
+        for (int d = 0; d < digits; ++d)
+            t += QChar(u'0' + int(random() % 10));
+        const int comma = int(random() % (digits + 1));
+        if (comma < digits)
+            t.insert(comma, u',');
+        if (random() % 2)
+            t.prepend(u'-');
+        std::string ascii = t.toStdString();
+        std::replace(ascii.begin(), ascii.end(), ',', '.');
+        const long double exact = std::strtold(ascii.c_str(), nullptr);
+        ASSERT_EQ(StrToFloat(t), exact) << ascii;
+    }
+}
+
+} // namespace

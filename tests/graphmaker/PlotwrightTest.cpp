@@ -1,0 +1,655 @@
+// The Plotwright window driven offscreen: the "Creation" tab with its fields, steps and saving; freehand
+// strokes on "Drawing"; synthetic pictures digitized on "Digitizing". Saved files are read back the way
+// the workbench's text import reads them.
+#include "About.h"
+#include "Chart.h"
+#include "Messages.h"
+#include "Surfaces.h"
+#include "TextFile.h"
+#include "MyMath.h"
+#include "Unit1.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QFileDialog>
+#include <QFrame>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolButton>
+#include <QtTest>
+#include <memory>
+
+namespace {
+
+struct Message {
+    Messages::Kind kind;
+    QString text;
+};
+
+QStringList readSeries(const QString &path)
+{
+    QString error;
+    const std::optional<QStringList> lines = TextFile::readLines(path, &error);
+    if (!lines)
+        qWarning() << error;
+    return lines.value_or(QStringList());
+}
+
+QStringList repeated(const QString &value, int count)
+{
+    QStringList l;
+    for (int i = 0; i < count; ++i)
+        l << value;
+    return l;
+}
+
+void sendMouse(QWidget *w, QEvent::Type type, QPoint p, Qt::MouseButton button = Qt::LeftButton)
+{
+    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
+    QMouseEvent e(type, QPointF(p), QPointF(w->mapToGlobal(p)), type == QEvent::MouseMove ? Qt::NoButton : button,
+                  held, Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+}
+
+// A stroke: press at the first point, move through the others, release at the last.
+void stroke(QWidget *w, const QList<QPoint> &points)
+{
+    sendMouse(w, QEvent::MouseButtonPress, points.first());
+    for (qsizetype i = 1; i < points.size(); ++i)
+        sendMouse(w, QEvent::MouseMove, points[i]);
+    sendMouse(w, QEvent::MouseButtonRelease, points.last());
+}
+
+} // namespace
+
+class PlotwrightTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TForm1> form;
+    QList<Message> messages;
+    QStringList chosenFiles; // answers of the next file dialogs, in order
+    QStringList dialogTitles;
+    QTemporaryDir dir;
+
+    QString path(const QString &name) const { return dir.filePath(name); }
+    QStringList texts() const
+    {
+        QStringList t;
+        for (const Message &m : messages)
+            t << m.text;
+        return t;
+    }
+    void choose(const QString &file) { chosenFiles << file; }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(dir.isValid());
+        Messages::setResponder([this](Messages::Kind kind, const QString &text) { messages.append({kind, text}); });
+        TForm1::setFileChooser([this](QFileDialog *d) {
+            dialogTitles << d->windowTitle();
+            return chosenFiles.isEmpty() ? QString() : chosenFiles.takeFirst();
+        });
+    }
+
+    void init()
+    {
+        messages.clear();
+        chosenFiles.clear();
+        dialogTitles.clear();
+        form = std::make_unique<TForm1>();
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    }
+
+    void cleanup() { form.reset(); }
+
+    // ---- window ----
+
+    void startsOnDrawingWithItsControls()
+    {
+        QCOMPARE(form->windowTitle(), QStringLiteral("Plotwright"));
+        QCOMPARE(form->PageControl1->count(), 3);
+        QCOMPARE(form->PageControl1->tabText(0), QStringLiteral("Drawing"));
+        QCOMPARE(form->PageControl1->tabText(1), QStringLiteral("Digitizing"));
+        QCOMPARE(form->PageControl1->tabText(2), QStringLiteral("Creation"));
+        QCOMPARE(form->PageControl1->currentIndex(), 0);
+        for (const char *name : {"Edit2", "Edit3", "Edit4", "Edit5", "Gauge1", "Button1", "Button2", "Button3",
+                                 "Chart1", "save1", "ToolButton8", "PaintBox1", "ToolButton1", "ToolButton3",
+                                 "ToolButton4", "ToolButton9", "Panel1", "Image1", "SaveDialog1", "SaveDialog2",
+                                 "OpenDialog1", "Close1", "Clear1", "About1", "GroupBox1"})
+            QVERIFY2(form->findChild<QObject *>(QString::fromLatin1(name)), name);
+        QCOMPARE(form->Edit2->text(), QStringLiteral("x^2"));
+        QVERIFY(!form->Button3->isEnabled());
+        QVERIFY(!form->save1->isEnabled() && !form->ToolButton8->isEnabled());
+        QVERIFY(form->ToolButton1->isEnabled());
+        QVERIFY(!form->ToolButton3->isEnabled() && !form->ToolButton4->isEnabled() && !form->ToolButton9->isEnabled());
+        QVERIFY(form->Image1->isHidden());
+        QCOMPARE(form->GraphColor, 0u);
+        QCOMPARE(form->Panel1->palette().color(QPalette::Window), QColor(Qt::white));
+        QCOMPARE(form->SaveDialog2->windowTitle(), QStringLiteral("Save as..."));
+        QCOMPARE(form->SaveDialog1->windowTitle(), QStringLiteral("Save"));
+        QCOMPARE(form->OpenDialog1->nameFilters().first(), QStringLiteral("Bitmap file (*.bmp)"));
+        QCOMPARE(form->minimumSize(), QSize(500, 300));
+    }
+
+    void chartFollowsTheCreationTab()
+    {
+        form->PageControl1->setCurrentIndex(2);
+        form->resize(900, 600);
+        QTRY_COMPARE(form->Chart1->width(), form->TabSheet3->width() - 152);
+        QCOMPARE(form->Chart1->height(), form->TabSheet3->height() - 6);
+        QCOMPARE(form->Chart1->x(), 152);
+    }
+
+    void aboutBoxClosesOnClick()
+    {
+        bool wasShown = false;
+        QTimer::singleShot(0, this, [&] {
+            wasShown = form->AboutBox->isVisible();
+            QTest::mouseClick(form->AboutBox->Image1, Qt::LeftButton);
+        });
+        form->About1->trigger();
+        QVERIFY(wasShown);
+        QVERIFY(!form->AboutBox->isVisible());
+        QCOMPARE(form->AboutBox->size(), QSize(800, 270));
+        QCOMPARE(form->AboutBox->Image1->pixmap().size(), QSize(800, 270));
+        QVERIFY(!form->windowIcon().isNull());
+    }
+
+    // ---- "Creation" ----
+
+    void defaultConstructionSavesTwentyTwoLines()
+    {
+        form->Button1Click();
+        QCOMPARE(form->Chart1->pointCount(0), 21);
+        QCOMPARE(form->Chart1->point(0, 0), QPointF(-10, 100));
+        QCOMPARE(form->Chart1->point(0, 10), QPointF(0, 0));
+        QCOMPARE(form->Chart1->point(0, 20), QPointF(10, 100));
+        QCOMPARE(form->Gauge1->value(), 20);
+        QVERIFY(form->Button3->isEnabled());
+        QVERIFY(messages.isEmpty());
+
+        choose(path("parabola"));
+        form->Button3->click();
+        QCOMPARE(dialogTitles, QStringList{QStringLiteral("Save as...")});
+        QCOMPARE(texts(), QStringList{QStringLiteral("Ready")});
+        const QString file = path("parabola.txt"); // the default extension was added
+        const QStringList lines = readSeries(file);
+        QCOMPARE(lines, (QStringList{"x^2", "100", "81", "64", "49", "36", "25", "16", "9", "4", "1", "0", "1", "4",
+                                     "9", "16", "25", "36", "49", "64", "81", "100"}));
+        // The workbench's text import takes line k into row k of column 0: row 0 names the column.
+        QFile raw(file);
+        QVERIFY(raw.open(QIODevice::ReadOnly));
+        const QByteArray bytes = raw.readAll();
+        QVERIFY(bytes.startsWith("x^2\r\n100\r\n81\r\n"));
+        QVERIFY(bytes.endsWith("\r\n81\r\n100\r\n"));
+        QCOMPARE(bytes.count('\n'), 22);
+        QCOMPARE(bytes.count('\r'), 22);
+    }
+
+    void swappedIntervalIsExchangedOnScreen()
+    {
+        form->Edit3->setText("10");
+        form->Edit4->setText("-10");
+        form->Button1Click();
+        QCOMPARE(form->Edit3->text(), QStringLiteral("-10"));
+        QCOMPARE(form->Edit4->text(), QStringLiteral("10"));
+        QCOMPARE(form->Chart1->pointCount(0), 21);
+        QCOMPARE(form->Chart1->point(0, 0), QPointF(-10, 100));
+    }
+
+    void steps_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<QString>("step");
+        QTest::addColumn<int>("points");
+        QTest::addColumn<double>("lastX");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("step 3") << "-10" << "10" << "3" << 7 << 8.0 << "";
+        QTest::newRow("step 0,5") << "-1" << "1" << "0,5" << 5 << 1.0 << "";
+        QTest::newRow("whole interval") << "0" << "2" << "2" << 2 << 2.0 << "";
+        QTest::newRow("step 25") << "-10" << "10" << "25" << 0 << 0.0 << "Неверный шаг";
+        QTest::newRow("step -1") << "-10" << "10" << "-1" << 0 << 0.0 << "Неверный шаг";
+        QTest::newRow("equal ends") << "5" << "5" << "1" << 0 << 0.0 << "Неверный шаг";
+        QTest::newRow("step 0") << "-10" << "10" << "0" << 0 << 0.0 << "Floating point division by zero";
+        QTest::newRow("step 0, equal ends") << "5" << "5" << "0" << 0 << 0.0 << "Invalid floating point operation";
+        QTest::newRow("step not a number") << "-10" << "10" << "abc" << 0 << 0.0
+                                           << "'abc' is not a valid floating point value";
+        QTest::newRow("end not a number") << "-10" << "1.5" << "1" << 0 << 0.0
+                                          << "'1.5' is not a valid floating point value";
+        QTest::newRow("empty start") << "" << "10" << "1" << 0 << 0.0 << "'' is not a valid floating point value";
+    }
+
+    void steps()
+    {
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        QFETCH(QString, step);
+        QFETCH(int, points);
+        QFETCH(double, lastX);
+        QFETCH(QString, message);
+        form->Edit3->setText(from);
+        form->Edit4->setText(to);
+        form->Edit5->setText(step);
+        form->Button1Click();
+        QCOMPARE(form->Chart1->pointCount(0), points);
+        QCOMPARE(form->Button3->isEnabled(), message.isEmpty());
+        if (points > 0)
+            QCOMPARE(form->Chart1->point(0, points - 1).x(), lastX);
+        QCOMPARE(texts(), message.isEmpty() ? QStringList() : QStringList{message});
+    }
+
+    void tooManyPointsAreRefusedBeforeComputing()
+    {
+        form->Edit5->setText("0,00001");
+        form->Edit2->setText("1/0"); // would fail at the first point if anything were computed
+        form->Button1Click();
+        QCOMPARE(messages.size(), 1);
+        QVERIFY2(messages[0].text.contains("2000001 points") && messages[0].text.contains("1000000"),
+                 qPrintable(messages[0].text));
+        QCOMPARE(form->Chart1->pointCount(0), 0);
+        QVERIFY(!form->Button3->isEnabled());
+    }
+
+    void valuesNearZeroEvaluate()
+    {
+        // In extended arithmetic the fourth x is 5,42101086242752E-20, written in as plain digits. 1,8 / 0,3
+        // is a little less than 6 there, so the truncation gives n = 5 and six points.
+        form->Edit3->setText("-0,9");
+        form->Edit4->setText("0,9");
+        form->Edit5->setText("0,3");
+        form->Button1Click();
+        QCOMPARE(texts(), QStringList());
+        QCOMPARE(form->Chart1->pointCount(0), 6);
+        QCOMPARE(FloatToStr(form->Xmas[3]), QStringLiteral("5,42101086242752E-20"));
+        QVERIFY(form->Xmas[3] != 0 && std::fabs(double(form->Xmas[3])) < 1e-18);
+        QCOMPARE(double(form->Ymas[3]), 0.0);
+        QVERIFY(form->Button3->isEnabled());
+    }
+
+    void errorStopsAtItsPoint()
+    {
+        form->Edit2->setText("1/x");
+        form->Edit3->setText("-1");
+        form->Edit4->setText("1");
+        form->Button1Click();
+        QCOMPARE(texts(), QStringList{"Floating point division by zero"});
+        QCOMPARE(form->Chart1->pointCount(0), 1);
+        QCOMPARE(form->Chart1->point(0, 0), QPointF(-1, -1));
+        QVERIFY(!form->Button3->isEnabled());
+    }
+
+    void unbalancedBracketsGiveZero()
+    {
+        form->Edit2->setText("(x+1");
+        form->Button1Click();
+        QCOMPARE(form->Chart1->pointCount(0), 21);
+        for (int i = 0; i < 21; ++i)
+            QCOMPARE(form->Chart1->point(0, i).y(), 0.0);
+    }
+
+    void editedFunctionIsTheTitle()
+    {
+        form->Edit2->setText("2x+sin x^2");
+        form->Button1Click();
+        QVERIFY(messages.isEmpty());
+        form->Edit2->setText("edited");
+        choose(path("edited.txt"));
+        form->Button3Click();
+        const QStringList lines = readSeries(path("edited.txt"));
+        QCOMPARE(lines.size(), 22);
+        QCOMPARE(lines[0], QStringLiteral("edited"));
+        QCOMPARE(lines[11], QStringLiteral("0"));                  // x = 0
+        QCOMPARE(lines[12], QStringLiteral("2,8414709848079"));    // 2 + sin 1, cut to 15 digits
+        QCOMPARE(lines[1], QStringLiteral("-20,5063656411098"));   // -20 + sin 100
+    }
+
+    void clearEmptiesOnlyTheChart()
+    {
+        form->Button1Click();
+        form->Button2->click();
+        QCOMPARE(form->Chart1->pointCount(0), 0);
+        QVERIFY(!form->Button3->isEnabled());
+        QCOMPARE(form->Ymas.size(), std::size_t(21));
+    }
+
+    void editClearOnCreationClearsDigitizing()
+    {
+        form->PageControl1->setCurrentIndex(2);
+        form->Button1Click();
+        form->ToolButton9->setEnabled(true);
+        form->ToolButton3->setEnabled(true);
+        form->DigitizeFileName = path("kept.txt");
+        form->Clear1->trigger();
+        QCOMPARE(form->Chart1->pointCount(0), 21);
+        QVERIFY(form->Button3->isEnabled());
+        QVERIFY(!form->ToolButton3->isEnabled());
+        QVERIFY(form->DigitizeFileName.isEmpty());
+    }
+
+    void failedSaveNamesTheFile()
+    {
+        form->Button1Click();
+        const QString bad = path("missing-folder/out.txt");
+        choose(bad);
+        form->Button3Click();
+        QCOMPARE(messages.size(), 1);
+        QCOMPARE(messages[0].kind, Messages::Kind::Error);
+        QVERIFY2(messages[0].text.startsWith(QStringLiteral("Cannot create file \"%1\".").arg(bad)),
+                 qPrintable(messages[0].text));
+        QVERIFY(!QFile::exists(bad));
+    }
+
+    void cancelledDialogDoesNothing()
+    {
+        form->Button1Click();
+        form->Button3Click();
+        QVERIFY(messages.isEmpty());
+    }
+
+    // ---- "Drawing" ----
+
+    void strokes_data()
+    {
+        QTest::addColumn<QList<QList<QPoint>>>("strokes");
+        QTest::addColumn<QList<int>>("expected"); // values; a negative one stands for (height + value)
+        auto hMinus = [](int y, int count) { return QList<int>(count, -y); };
+        QTest::newRow("horizontal") << QList<QList<QPoint>>{{QPoint(10, 50), QPoint(59, 50)}} << hMinus(50, 50);
+        QTest::newRow("crossing")
+            << QList<QList<QPoint>>{{QPoint(0, 80), QPoint(29, 80)}, {QPoint(20, 40), QPoint(39, 40)}}
+            << hMinus(80, 20) + hMinus(40, 20);
+        QTest::newRow("vertical down") << QList<QList<QPoint>>{{QPoint(5, 20), QPoint(5, 100)}} << hMinus(20, 1);
+        QTest::newRow("vertical up") << QList<QList<QPoint>>{{QPoint(5, 100), QPoint(5, 20)}} << hMinus(20, 1);
+        QTest::newRow("polyline")
+            << QList<QList<QPoint>>{{QPoint(0, 10), QPoint(2, 10), QPoint(4, 12)}}
+            << QList<int>{-10, -10, -10, -11, -12};
+        QTest::newRow("click only") << QList<QList<QPoint>>{{QPoint(30, 30)}} << QList<int>{};
+    }
+
+    void strokes()
+    {
+        QFETCH(QList<QList<QPoint>>, strokes);
+        QFETCH(QList<int>, expected);
+        for (const QList<QPoint> &s : strokes)
+            stroke(form->PaintBox1, s);
+        QVERIFY(form->save1->isEnabled() && form->ToolButton8->isEnabled());
+        const int h = form->PaintBox1->height();
+        QStringList values{"curve.txt"};
+        for (int v : expected)
+            values << QString::number(v < 0 ? h + v : v);
+        choose(path("curve.txt"));
+        form->save1->click();
+        QCOMPARE(readSeries(path("curve.txt")), values);
+        QCOMPARE(texts(), QStringList{"Ready"});
+        QCOMPARE(dialogTitles, QStringList{"Save"});
+        // Saving clears the drawing and both buttons.
+        QVERIFY(!form->save1->isEnabled() && !form->ToolButton8->isEnabled());
+        QVERIFY(form->DrawList.isEmpty());
+        const QImage c = form->PaintBox1->canvas();
+        QCOMPARE(c.pixel(10, 50), qRgb(255, 255, 255));
+    }
+
+    void bottomRowAndThirds()
+    {
+        const int w = form->PaintBox1->width(), h = form->PaintBox1->height();
+        stroke(form->PaintBox1, {QPoint(0, h - 1), QPoint(9, h - 1)});
+        stroke(form->PaintBox1, {QPoint(w - 10, 0), QPoint(w - 1, 0)});
+        QVERIFY(QDir(dir.path()).mkpath("any/folder"));
+        choose(path("any/folder/thirds.txt"));
+        form->save1Click();
+        QCOMPARE(readSeries(path("any/folder/thirds.txt")),
+                 QStringList{"thirds.txt"} + repeated("1", 10) + repeated(QString::number(h), 10));
+    }
+
+    void pressDisablesSaveUntilRelease()
+    {
+        stroke(form->PaintBox1, {QPoint(1, 1), QPoint(5, 5)});
+        QVERIFY(form->save1->isEnabled());
+        sendMouse(form->PaintBox1, QEvent::MouseButtonPress, QPoint(20, 20), Qt::RightButton);
+        QVERIFY(form->PenDown);
+        QVERIFY(!form->save1->isEnabled());
+        sendMouse(form->PaintBox1, QEvent::MouseMove, QPoint(25, 20));
+        sendMouse(form->PaintBox1, QEvent::MouseButtonRelease, QPoint(25, 20), Qt::RightButton);
+        QVERIFY(!form->PenDown);
+        QVERIFY(form->save1->isEnabled());
+        // Moving without a pressed button draws nothing.
+        sendMouse(form->PaintBox1, QEvent::MouseMove, QPoint(60, 60));
+        QCOMPARE(form->PaintBox1->canvas().pixel(40, 40), qRgb(255, 255, 255));
+        form->Clear1->trigger(); // Edit > Clear on "Drawing" clears the drawing
+        QVERIFY(!form->save1->isEnabled() && !form->ToolButton8->isEnabled());
+        QCOMPARE(form->PaintBox1->canvas().pixel(22, 20), qRgb(255, 255, 255));
+    }
+
+    void drawingSurvivesResizeAndRepaint()
+    {
+        const int w = form->PaintBox1->width(), h = form->PaintBox1->height();
+        const QPoint a(w - 20, h - 20), b(w - 11, h - 20);
+        stroke(form->PaintBox1, {a, b});
+        form->resize(500, 300);
+        QTRY_VERIFY(form->PaintBox1->width() < a.x() && form->PaintBox1->height() < a.y());
+        form->resize(754, 465 + form->menuWidget()->height());
+        QTRY_COMPARE(form->PaintBox1->height(), h);
+        QCOMPARE(form->PaintBox1->width(), w);
+        // What the surface shows is the kept image.
+        const QImage shown = form->PaintBox1->grab().toImage();
+        QCOMPARE(shown.pixel(a.x() + 5, a.y()) & RGB_MASK, qRgb(255, 0, 0) & RGB_MASK);
+        choose(path("kept.txt"));
+        form->save1Click();
+        QCOMPARE(readSeries(path("kept.txt")), QStringList{"kept.txt"} + repeated("20", 10));
+    }
+
+    void failedDrawingSaveKeepsTheDrawing()
+    {
+        stroke(form->PaintBox1, {QPoint(0, 10), QPoint(4, 10)});
+        choose(path("no-folder/a.txt"));
+        form->save1Click();
+        QCOMPARE(messages.size(), 1);
+        QVERIFY(messages[0].text.startsWith("Cannot create file"));
+        QVERIFY(form->save1->isEnabled());
+        QVERIFY(form->DrawList.isEmpty());
+        // The next save starts clean: one title line, the values once.
+        choose(path("b.txt"));
+        form->save1Click();
+        const int h = form->PaintBox1->height();
+        QCOMPARE(readSeries(path("b.txt")), QStringList{"b.txt"} + repeated(QString::number(h - 10), 5));
+    }
+
+    // ---- "Digitizing" ----
+
+    static QImage redLinePicture(bool upperLine)
+    {
+        QImage img(200, 100, QImage::Format_RGB32);
+        img.fill(Qt::white);
+        for (int x = 10; x <= 59; ++x)
+            img.setPixel(x, 30, qRgb(255, 0, 0));
+        if (upperLine)
+            for (int x = 20; x <= 29; ++x)
+                img.setPixel(x, 12, qRgb(255, 0, 0));
+        for (int x = 100; x < 150; ++x)
+            img.setPixel(x, 70, qRgb(0, 0, 255)); // another colour does not count
+        img.setPixel(120, 50, qRgb(254, 0, 0));    // nor does a near red
+        return img;
+    }
+
+    QString savePicture(const QImage &img, const QString &name)
+    {
+        const QString file = path(name);
+        if (!img.save(file))
+            qWarning() << "cannot save" << file;
+        return file;
+    }
+
+    void open(const QString &file)
+    {
+        choose(file);
+        form->ToolButton1->click();
+    }
+
+    void digitize_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<bool>("upperLine");
+        QTest::addColumn<QPoint>("click");
+        QTest::addColumn<QStringList>("values");
+        const QStringList line = repeated("70", 50);
+        QStringList upper = repeated("70", 10) + repeated("88", 10) + repeated("70", 30);
+        QTest::newRow("bmp") << "bmp" << false << QPoint(20, 30) << line;
+        QTest::newRow("png, upper line") << "png" << true << QPoint(59, 30) << upper;
+        QTest::newRow("bmp, 8-bit palette") << "indexed.bmp" << false << QPoint(10, 30) << line;
+        QTest::newRow("outside the picture") << "bmp" << false << QPoint(300, 150) << QStringList();
+        QTest::newRow("blue") << "png" << false << QPoint(100, 70) << repeated("30", 50);
+    }
+
+    void digitize()
+    {
+        QFETCH(QString, format);
+        QFETCH(bool, upperLine);
+        QFETCH(QPoint, click);
+        QFETCH(QStringList, values);
+        QImage picture = redLinePicture(upperLine);
+        if (format.startsWith("indexed")) {
+            picture = picture.convertToFormat(QImage::Format_Indexed8);
+            QCOMPARE(picture.colorCount(), 4);
+        }
+        form->PageControl1->setCurrentIndex(1);
+        open(savePicture(picture, "picture." + format));
+        QCOMPARE(texts(), QStringList{"Choose the color that will be adopted for the color chart(click the mouse "
+                                      "on the color)"});
+        QCOMPARE(dialogTitles, QStringList{"Open picture"});
+        QVERIFY(form->ToolButton3->isEnabled() && form->ToolButton9->isEnabled() && !form->ToolButton4->isEnabled());
+        QVERIFY(form->Image1->isVisible());
+        form->Image1->resize(400, 300); // larger than the picture
+        sendMouse(form->Image1, QEvent::MouseButtonPress, click);
+        if (click.x() < 200 && click.y() < 100) {
+            const QRgb rgb = form->Image1->picture().pixel(click);
+            QCOMPARE(form->GraphColor, quint32(qRed(rgb) | qGreen(rgb) << 8 | qBlue(rgb) << 16));
+        } else {
+            QCOMPARE(form->GraphColor, TForm1::InvalidColor);
+        }
+        choose(path("digits"));
+        form->ToolButton3->click();
+        QVERIFY(form->ToolButton4->isEnabled());
+        messages.clear();
+        form->ToolButton4->click();
+        QCOMPARE(texts(), QStringList{"Ready"});
+        QCOMPARE(readSeries(path("digits.txt")), QStringList{"digits.txt"} + values);
+        // Back to the empty state.
+        QVERIFY(!form->ToolButton3->isEnabled() && !form->ToolButton4->isEnabled() && !form->ToolButton9->isEnabled());
+        QVERIFY(form->Image1->isHidden());
+        QVERIFY(form->DigitizeFileName.isEmpty() && form->DigitizeList.isEmpty());
+        QCOMPARE(form->Panel1->palette().color(QPalette::Window), QColor(Qt::white));
+    }
+
+    void pickedColourShowsAndOutlivesClear()
+    {
+        open(savePicture(redLinePicture(false), "red.bmp"));
+        sendMouse(form->Image1, QEvent::MouseButtonPress, QPoint(30, 30), Qt::RightButton);
+        QCOMPARE(form->GraphColor, 0x0000FFu);
+        QCOMPARE(form->Panel1->palette().color(QPalette::Window), QColor(255, 0, 0));
+        form->ToolButton9->click();
+        QVERIFY(form->Image1->isHidden());
+        QVERIFY(form->ToolButton9->isEnabled()); // stays enabled after a Clear by the user
+        QCOMPARE(form->Panel1->palette().color(QPalette::Window), QColor(Qt::white));
+        QCOMPARE(form->GraphColor, 0x0000FFu);
+    }
+
+    void absentColourWritesOnlyTheTitle()
+    {
+        open(savePicture(redLinePicture(false), "red.png"));
+        sendMouse(form->Image1, QEvent::MouseButtonPress, QPoint(10, 30));
+        QImage green(50, 20, QImage::Format_RGB32);
+        green.fill(qRgb(0, 160, 0));
+        open(savePicture(green, "green.png")); // the picked red is kept
+        choose(path("none.txt"));
+        form->ToolButton3Click();
+        form->ToolButton4Click();
+        QCOMPARE(readSeries(path("none.txt")), QStringList{"none.txt"});
+    }
+
+    void withoutAPickBlackIsSought()
+    {
+        QImage img(20, 10, QImage::Format_RGB32);
+        img.fill(Qt::white);
+        for (int x = 0; x < 5; ++x)
+            img.setPixel(x, 9, qRgb(0, 0, 0));
+        open(savePicture(img, "black.png"));
+        choose(path("black.txt"));
+        form->ToolButton3Click();
+        form->ToolButton4Click();
+        QCOMPARE(readSeries(path("black.txt")), QStringList{"black.txt"} + repeated("1", 5));
+    }
+
+    void notAPictureChangesNothing()
+    {
+        QFile junk(path("junk.bmp"));
+        QVERIFY(junk.open(QIODevice::WriteOnly));
+        junk.write("BM this is not a picture");
+        junk.close();
+        open(junk.fileName());
+        QCOMPARE(texts(), QStringList{"Bitmap image is not valid"});
+        QVERIFY(form->Image1->isHidden());
+        QVERIFY(!form->ToolButton3->isEnabled() && !form->ToolButton9->isEnabled());
+
+        // With a picture open, a bad one keeps it and the buttons.
+        open(savePicture(redLinePicture(false), "good.bmp"));
+        messages.clear();
+        open(junk.fileName());
+        QCOMPARE(texts(), QStringList{"Bitmap image is not valid"});
+        QVERIFY(!form->Image1->isHidden());
+        QCOMPARE(form->DigitizeBitmap.size(), QSize(200, 100));
+        QVERIFY(form->ToolButton3->isEnabled() && form->ToolButton9->isEnabled());
+    }
+
+    void openingAnotherPictureKeepsTarget()
+    {
+        open(savePicture(redLinePicture(false), "first.bmp"));
+        sendMouse(form->Image1, QEvent::MouseButtonPress, QPoint(10, 30));
+        choose(path("target.txt"));
+        form->ToolButton3Click();
+        QImage other(30, 40, QImage::Format_RGB32);
+        other.fill(Qt::white);
+        other.setPixel(3, 0, qRgb(255, 0, 0));
+        open(savePicture(other, "second.png"));
+        QVERIFY(form->ToolButton4->isEnabled());
+        QCOMPARE(form->DigitizeFileName, path("target.txt"));
+        form->ToolButton4Click();
+        QCOMPARE(readSeries(path("target.txt")), (QStringList{"target.txt", "40"}));
+    }
+
+    void failedDigitizeKeepsTheTab()
+    {
+        open(savePicture(redLinePicture(false), "pic.bmp"));
+        sendMouse(form->Image1, QEvent::MouseButtonPress, QPoint(10, 30));
+        choose(path("gone/out.txt"));
+        form->ToolButton3Click();
+        messages.clear();
+        form->ToolButton4Click();
+        QCOMPARE(messages.size(), 1);
+        QVERIFY(messages[0].text.startsWith("Cannot create file"));
+        QVERIFY(!form->Image1->isHidden());
+        QVERIFY(form->ToolButton4->isEnabled());
+        QVERIFY(form->DigitizeList.isEmpty());
+        // A second try after the folder exists writes the lines once.
+        QVERIFY(QDir(dir.path()).mkdir("gone"));
+        form->ToolButton4Click();
+        QCOMPARE(readSeries(path("gone/out.txt")), QStringList{"out.txt"} + repeated("70", 50));
+    }
+
+    void digitizeWithoutTargetDoesNothing()
+    {
+        form->ToolButton4Click();
+        QVERIFY(messages.isEmpty());
+    }
+};
+
+QTEST_MAIN(PlotwrightTest)
+#include "PlotwrightTest.moc"
