@@ -144,6 +144,7 @@ void TForm1::Button9Click()
     FiveSplineMode = spline5;
     QTimer *timer = spline5 ? Timer5 : Timer4;
     timer->setInterval(TrackBar4->value());
+    m_clock.start(TrackBar4->value());
     timer->start();
     Button10->setEnabled(true);
     Button11->setEnabled(true);
@@ -163,28 +164,35 @@ void TForm1::appendFivePoint(std::uint16_t k)
 
 void TForm1::Timer4Timer()
 {
-    ProgressBar4->setValue(PointCounter);
     Timer4->setInterval(TrackBar4->value());
-    Label20->setText(QStringLiteral("T= %1 s.").arg(PointCounter / 2));
-    appendFivePoint(PointCounter);
-    if (PointCounter >= m_fiveLength - 1) {
-        t45e(Timer4);
-        ProgressBar4->setValue(0);
-        return;
+    m_clock.setInterval(TrackBar4->value());
+    for (int steps = m_clock.due(); steps > 0; --steps) {
+        ProgressBar4->setValue(PointCounter);
+        Label20->setText(QStringLiteral("T= %1 s.").arg(PointCounter / 2));
+        appendFivePoint(PointCounter);
+        if (PointCounter >= m_fiveLength - 1) {
+            t45e(Timer4);
+            ProgressBar4->setValue(0);
+            return;
+        }
+        ++PointCounter;
     }
-    ++PointCounter;
 }
 
 void TForm1::Timer5Timer()
 {
-    ProgressBar4->setValue(PointCounter / 50);
     Timer5->setInterval(TrackBar4->value());
-    Label20->setText(QStringLiteral("T= %1 s.").arg(PointCounter / 100));
-    for (int j = 0; j < 50 && PointCounter < m_fiveLength; ++j)
-        appendFivePoint(PointCounter++);
-    if (PointCounter >= m_fiveLength) {
-        t45e(Timer5);
-        ProgressBar4->setValue(0);
+    m_clock.setInterval(TrackBar4->value());
+    for (int steps = m_clock.due(); steps > 0; --steps) {
+        ProgressBar4->setValue(PointCounter / 50);
+        Label20->setText(QStringLiteral("T= %1 s.").arg(PointCounter / 100));
+        for (int j = 0; j < 50 && PointCounter < m_fiveLength; ++j)
+            appendFivePoint(PointCounter++);
+        if (PointCounter >= m_fiveLength) {
+            t45e(Timer5);
+            ProgressBar4->setValue(0);
+            return;
+        }
     }
 }
 
@@ -210,10 +218,12 @@ void TForm1::g5abort()
 void TForm1::Button10Click()
 {
     QTimer *timer = FiveSplineMode ? Timer5 : Timer4;
-    if (timer->isActive())
+    if (timer->isActive()) {
         timer->stop();
-    else
+    } else {
+        m_clock.resume();
         timer->start();
+    }
     Button10->setText(pauseCaptionToggled(Button10->text()));
 }
 

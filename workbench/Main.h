@@ -3,6 +3,7 @@
 // Controls and handlers carry the names the rest of the suite and its tests use to find them.
 #pragma once
 
+#include "AnimationClock.h"
 #include "TextTable.h"
 
 #include <QMainWindow>
@@ -331,6 +332,8 @@ private:
     QStringList m_arguments;
     bool m_shown = false;
     Drawing m_drawing = Drawing::None;
+    // The clock of the running animation (one page animates at a time).
+    AnimationClock m_clock;
     // The curve being drawn on page "Schedule": its values, scale, length and kind.
     TArray m_scheduleCurve;
     double m_scheduleScale = 0;

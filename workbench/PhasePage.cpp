@@ -102,6 +102,7 @@ void TForm1::Button5Click()
         RadioButton5->setEnabled(false);
         Button3->setEnabled(true);
         Button4->setEnabled(true);
+        m_clock.start(TrackBar2->value());
         Timer2->start();
     } else {
         for (int i = 0; i < m_phaseSamples; ++i)
@@ -131,41 +132,46 @@ void TForm1::drawPhaseSample(std::uint16_t i)
 void TForm1::Timer2Timer()
 {
     Timer2->setInterval(TrackBar2->value());
+    m_clock.setInterval(TrackBar2->value());
     const int last = m_phaseSamples - 1;
-    int drawn = -1;
-    if (m_phaseSpline) {
-        for (int j = 0; j < 50 && PointCounter <= last; ++j)
-            drawPhaseSample(PointCounter++), drawn = PointCounter - 1;
-    } else if (PointCounter <= last) {
-        drawPhaseSample(PointCounter);
-        drawn = PointCounter;
+    for (int steps = m_clock.due(); steps > 0; --steps) {
+        int drawn = -1;
+        if (m_phaseSpline) {
+            for (int j = 0; j < 50 && PointCounter <= last; ++j)
+                drawPhaseSample(PointCounter++), drawn = PointCounter - 1;
+        } else if (PointCounter <= last) {
+            drawPhaseSample(PointCounter);
+            drawn = PointCounter;
+        }
+        ProgressBar2->setValue(std::max(drawn, 0));
+        if (drawn < 0 || drawn >= last) {
+            Timer2->stop();
+            endDrawing();
+            Button3->setEnabled(false);
+            Button4->setEnabled(false);
+            UpDown3->setEnabled(RadioButton4->isChecked());
+            ProgressBar2->setValue(0);
+            CheckBox2->setEnabled(true);
+            Form4->GroupBox3->setEnabled(true);
+            RadioButton4->setEnabled(true);
+            RadioButton5->setEnabled(true);
+            break;
+        }
+        if (!m_phaseSpline)
+            ++PointCounter;
     }
-    ProgressBar2->setValue(std::max(drawn, 0));
     Chart2->queueReplot();
     Chart9->queueReplot();
-    if (drawn < 0 || drawn >= last) {
-        Timer2->stop();
-        endDrawing();
-        Button3->setEnabled(false);
-        Button4->setEnabled(false);
-        UpDown3->setEnabled(RadioButton4->isChecked());
-        ProgressBar2->setValue(0);
-        CheckBox2->setEnabled(true);
-        Form4->GroupBox3->setEnabled(true);
-        RadioButton4->setEnabled(true);
-        RadioButton5->setEnabled(true);
-        return;
-    }
-    if (!m_phaseSpline)
-        ++PointCounter;
 }
 
 void TForm1::Button3Click()
 {
-    if (Timer2->isActive())
+    if (Timer2->isActive()) {
         Timer2->stop();
-    else
+    } else {
+        m_clock.resume();
         Timer2->start();
+    }
     Button3->setText(pauseCaptionToggled(Button3->text()));
 }
 

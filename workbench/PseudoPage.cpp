@@ -133,6 +133,7 @@ void TForm1::Button6Click()
         Button8->setEnabled(true);
         PointCounter = 0;
         Timer3->setInterval(TrackBar3->value());
+        m_clock.start(TrackBar3->value());
         Timer3->start();
     } else {
         for (int k = 0; k < m_pseudoPoints; ++k)
@@ -161,16 +162,20 @@ void TForm1::drawPseudoPoint(std::uint16_t k)
 void TForm1::Timer3Timer()
 {
     Timer3->setInterval(TrackBar3->value());
-    ProgressBar3->setValue(ProgressBar3->value() + 1);
-    const int steps = m_pseudoSpline ? 50 : 1;
-    for (int j = 0; j < steps && PointCounter < m_pseudoPoints; ++j)
-        drawPseudoPoint(PointCounter++);
+    m_clock.setInterval(TrackBar3->value());
+    const int perStep = m_pseudoSpline ? 50 : 1;
+    for (int steps = m_clock.due(); steps > 0; --steps) {
+        ProgressBar3->setValue(ProgressBar3->value() + 1);
+        for (int j = 0; j < perStep && PointCounter < m_pseudoPoints; ++j)
+            drawPseudoPoint(PointCounter++);
+        if (PointCounter >= m_pseudoPoints) {
+            Timer3->stop();
+            timerend2();
+            break;
+        }
+    }
     Chart3->queueReplot();
     Chart10->queueReplot();
-    if (PointCounter >= m_pseudoPoints) {
-        Timer3->stop();
-        timerend2();
-    }
 }
 
 void TForm1::timerend2()
@@ -188,10 +193,12 @@ void TForm1::timerend2()
 
 void TForm1::Button8Click()
 {
-    if (Timer3->isActive())
+    if (Timer3->isActive()) {
         Timer3->stop();
-    else
+    } else {
+        m_clock.resume();
         Timer3->start();
+    }
     Button8->setText(pauseCaptionToggled(Button8->text()));
 }
 

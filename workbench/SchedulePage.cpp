@@ -204,6 +204,7 @@ void TForm1::graph()
         CheckBox1->setEnabled(false);
         SSAction->setEnabled(true);
         AbortAction->setEnabled(true);
+        m_clock.start(TrackBar1->value());
         Timer1->start();
         return;
     }
@@ -236,27 +237,31 @@ void TForm1::drawSchedulePoint(std::uint16_t k)
 void TForm1::Timer1Timer()
 {
     Timer1->setInterval(TrackBar1->value());
-    Label5->setText(QStringLiteral("T= %1 s.").arg(m_scheduleSpline ? PointCounter / 100 : PointCounter / 2));
+    m_clock.setInterval(TrackBar1->value());
     const int last = m_schedulePoints - 1;
-    int drawn = -1;
-    if (m_scheduleSpline) {
-        for (int j = 0; j < Analysis::SamplesPerInterval && PointCounter <= last; ++j)
-            drawSchedulePoint(PointCounter++), drawn = PointCounter - 1;
-    } else if (PointCounter <= last) {
-        drawSchedulePoint(PointCounter);
-        drawn = PointCounter;
+    for (int steps = m_clock.due(); steps > 0; --steps) {
+        Label5->setText(QStringLiteral("T= %1 s.").arg(m_scheduleSpline ? PointCounter / 100 : PointCounter / 2));
+        int drawn = -1;
+        if (m_scheduleSpline) {
+            for (int j = 0; j < Analysis::SamplesPerInterval && PointCounter <= last; ++j)
+                drawSchedulePoint(PointCounter++), drawn = PointCounter - 1;
+        } else if (PointCounter <= last) {
+            drawSchedulePoint(PointCounter);
+            drawn = PointCounter;
+        }
+        ProgressBar1->setValue(ProgressBar1->value() + 1);
+        if (drawn < 0 || drawn >= last) {
+            Chart1->queueReplot();
+            ++ScheduleSeriesIndex;
+            timerend();
+            if (ScheduleSeriesIndex == 6)
+                consGraph->setEnabled(false);
+            return;
+        }
+        if (!m_scheduleSpline)
+            ++PointCounter;
     }
-    ProgressBar1->setValue(ProgressBar1->value() + 1);
     Chart1->queueReplot();
-    if (drawn < 0 || drawn >= last) {
-        ++ScheduleSeriesIndex;
-        timerend();
-        if (ScheduleSeriesIndex == 6)
-            consGraph->setEnabled(false);
-        return;
-    }
-    if (!m_scheduleSpline)
-        ++PointCounter;
 }
 
 void TForm1::timerend()
@@ -293,10 +298,12 @@ void TForm1::AbortActionExecute()
 
 void TForm1::SSActionExecute()
 {
-    if (Timer1->isActive())
+    if (Timer1->isActive()) {
         Timer1->stop();
-    else
+    } else {
+        m_clock.resume();
         Timer1->start();
+    }
     SSAction->setText(toggledPauseCaption(SSAction->text()));
 }
 

@@ -41,9 +41,13 @@ class PagesTest : public QObject {
     QString path;
     QStringList messages;
 
+    // The slowest speed: ticks called one after another by a test are never behind the clock.
     std::unique_ptr<TForm1> form()
     {
-        return std::make_unique<TForm1>(QStringList{"QUARLEN_system", path});
+        auto f = std::make_unique<TForm1>(QStringList{"QUARLEN_system", path});
+        for (QSlider *speed : {f->TrackBar1, f->TrackBar2, f->TrackBar3, f->TrackBar4})
+            speed->setValue(100);
+        return f;
     }
 
 private slots:
@@ -159,6 +163,24 @@ private slots:
         QCOMPARE(f->Chart1->pointCount(1), 100);
         QVERIFY(!f->Timer1->isActive());
         QCOMPARE(f->ScheduleSeriesIndex, 2);
+    }
+
+    void aLateTickCatchesUpWithTheClock()
+    {
+        auto f = form();
+        f->TrackBar1->setValue(1);
+        QCOMPARE(f->Label12->text(), "1 ms/p");
+        f->ComboBox1->setCurrentIndex(Wave);
+        f->CheckBox1->setChecked(true);
+        f->consGraph->click();
+        QTest::qSleep(12); // the window was busy for twelve intervals
+        f->Timer1Timer();
+        QVERIFY2(f->Chart1->pointCount(0) >= 10, qPrintable(QString::number(f->Chart1->pointCount(0))));
+        QCOMPARE(f->ProgressBar1->value(), f->Chart1->pointCount(0));
+        while (f->Timer1->isActive())
+            f->Timer1Timer();
+        QCOMPARE(f->Chart1->pointCount(0), 20); // never beyond the curve's last point
+        QCOMPARE(f->ScheduleSeriesIndex, 1);
     }
 
     void schedulePauseAndAbort()
