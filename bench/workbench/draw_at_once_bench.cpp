@@ -1,0 +1,61 @@
+// Construct without animation, to the finished replot: a 65534-value column with LSM degree 10 on
+// "Schedule" (target <= 30 ms) and a spline portrait of 1311 values, 65500 points, on "Phase
+// portrait" (target <= 40 ms).
+#include "BenchTable.h"
+#include "Chart.h"
+#include "Controls.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QRadioButton>
+#include <benchmark/benchmark.h>
+
+namespace {
+std::unique_ptr<TForm1> g_long, g_spline;
+
+void BM_ScheduleLsm10AtOnce(benchmark::State &state)
+{
+    TForm1 &f = *g_long;
+    f.RadioButton1->setChecked(true);
+    f.UpDown2->setPosition(10);
+    for (auto _ : state) {
+        f.consGraphClick();
+        f.Chart1->replot(QCustomPlot::rpImmediateRefresh);
+        state.PauseTiming();
+        f.ClearActionExecute();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_ScheduleLsm10AtOnce)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void BM_SplinePortraitAtOnce(benchmark::State &state)
+{
+    TForm1 &f = *g_spline;
+    f.PageControl1->setCurrentWidget(f.TabSheet3);
+    f.RadioButton5->setChecked(true);
+    for (auto _ : state) {
+        f.Button5Click();
+        f.Chart2->replot(QCustomPlot::rpImmediateRefresh);
+    }
+    state.counters["points"] = f.Chart2->pointCount(0);
+}
+BENCHMARK(BM_SplinePortraitAtOnce)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTemporaryDir longDir, splineDir;
+    g_long = openBenchWindow(writeBenchTable(longDir, 1, 65534));
+    g_spline = openBenchWindow(writeBenchTable(splineDir, 1, 1311));
+    QApplication::processEvents();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    g_long.reset();
+    g_spline.reset();
+    return 0;
+}
