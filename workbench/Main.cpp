@@ -8,6 +8,7 @@
 #include "Messages.h"
 #include "Options.h"
 #include "ProjectFile.h"
+#include "Unit5.h"
 #include "TableModel.h"
 #include "TextFile.h"
 
@@ -31,6 +32,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <memory>
 
 TForm1 *Form1 = nullptr;
 
@@ -38,16 +40,21 @@ namespace {
 
 const QString DesignCaption = QStringLiteral("\"QUARLEN\" system");
 
-// A menu or pop-up item that stands for an action: it mirrors the action's caption, image, shortcut
-// text and enabled state and executes it. Its shortcut is only shown; the action's own shortcut,
-// registered on the main window, is the one that works.
+// A menu or pop-up item that stands for an action: it mirrors the action's image, shortcut text and
+// enabled state and executes it. It takes the action's caption whenever that caption changes, so a
+// caption of its own (set at creation or by a language file) stays until then. Its shortcut is only
+// shown; the action's own shortcut, registered on the main window, is the one that works.
 QAction *itemFor(QObject *parent, const QString &name, QAction *target, const QString &ownCaption = QString())
 {
-    auto *item = new QAction(parent);
+    auto *item = new QAction(ownCaption.isEmpty() ? target->text() : ownCaption, parent);
     item->setObjectName(name);
     item->setShortcutContext(Qt::WidgetShortcut);
-    auto sync = [item, target, ownCaption] {
-        item->setText(ownCaption.isEmpty() ? target->text() : ownCaption);
+    auto captionCopied = std::make_shared<QString>(target->text());
+    auto sync = [item, target, captionCopied] {
+        if (target->text() != *captionCopied) {
+            *captionCopied = target->text();
+            item->setText(target->text());
+        }
         item->setIcon(target->icon());
         item->setShortcut(target->shortcut());
         item->setEnabled(target->isEnabled());
@@ -120,6 +127,9 @@ TForm1::TForm1(const QStringList &arguments, QWidget *parent) : QMainWindow(pare
     SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
     SaveDialog1->setFileMode(QFileDialog::AnyFile);
     SaveDialog1->setNameFilter(QStringLiteral("bitmap file(*.bmp)"));
+    // The picture is written under the chosen name plus a suffix, so the chosen file itself is never
+    // replaced and asking about it would mislead.
+    SaveDialog1->setOption(QFileDialog::DontConfirmOverwrite);
     const QString projectFilter = QStringLiteral("QUARLEN system project(*.qsp)");
     SaveDialog2 = new QFileDialog(this, QStringLiteral("Save project as"));
     SaveDialog2->setObjectName(QStringLiteral("SaveDialog2"));
@@ -142,6 +152,7 @@ TForm1::TForm1(const QStringList &arguments, QWidget *parent) : QMainWindow(pare
 
 TForm1::~TForm1()
 {
+    delete Form5;
     delete Form4;
     delete AboutBox;
     if (Form1 == this)
@@ -150,12 +161,12 @@ TForm1::~TForm1()
 
 void TForm1::createActions()
 {
-    struct Spec {
+    struct ActionDesign {
         QAction **action;
         const char *name, *caption, *hint, *shortcut, *icon;
         bool enabled;
     };
-    const Spec specs[] = {
+    const ActionDesign designs[] = {
         {&OpenAction, "OpenAction", "&Open data base", "Open data base", "Ctrl+O", "open", true},
         {&OpenProjectAction, "OpenProjectAction", "Open project", "Open project", "Ctrl+F11", "project", true},
         {&SaveProjectAction, "SaveProjectAction", "Save project", "Save project", "Ctrl+S", "save", false},
@@ -175,7 +186,7 @@ void TForm1::createActions()
         {&HelpAction, "HelpAction", "QUARLEN system help", "Help", "F1", "help", true},
         {&AboutAction, "AboutAction", "&About", "About", "Ctrl+A", "about", true},
     };
-    for (const Spec &s : specs) {
+    for (const ActionDesign &s : designs) {
         auto *a = new QAction(QString::fromUtf8(s.caption), this);
         a->setObjectName(QString::fromLatin1(s.name));
         a->setToolTip(QString::fromUtf8(s.hint));
@@ -194,6 +205,8 @@ void TForm1::createActions()
     connect(AboutAction, &QAction::triggered, this, &TForm1::AboutActionExecute);
     connect(OptionsAction, &QAction::triggered, this, &TForm1::OptionsActionExecute);
     connect(OpenProjectAction, &QAction::triggered, this, &TForm1::OpenProjectActionExecute);
+    connect(mwaction, &QAction::triggered, this, &TForm1::mwactionExecute);
+    connect(HelpAction, &QAction::triggered, this, &TForm1::HelpActionExecute);
     connect(SaveToBitmapAction, &QAction::triggered, this, &TForm1::SaveToBitmapActionExecute);
     connect(PrintAction, &QAction::triggered, this, &TForm1::PrintActionExecute);
     connect(SaveProjectAction, &QAction::triggered, this, &TForm1::SaveProjectActionExecute);

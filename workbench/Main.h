@@ -187,6 +187,8 @@ public:
     void ClearC2C3();
     void AboutActionExecute();
     void OptionsActionExecute();
+    void mwactionExecute();
+    void HelpActionExecute();
 
     // page "Schedule"
     void consGraphClick();
@@ -331,6 +333,7 @@ private:
 
     QStringList m_arguments;
     bool m_shown = false;
+    bool m_closed = false;
     Drawing m_drawing = Drawing::None;
     // The clock of the running animation (one page animates at a time).
     AnimationClock m_clock;

@@ -222,11 +222,8 @@ void TForm1::RadioButton5Click()
     setFontColor(Label3, Gray);
 }
 
-void TForm1::CheckBox4Click()
-{
-    Chart2->setSeriesWidth(0, CheckBox4->isChecked() ? 2 : 1);
-    Chart2->queueReplot();
-}
+// "Fat portait" selects the Options window's line type of the portrait, which sets the width.
+void TForm1::CheckBox4Click() { (CheckBox4->isChecked() ? Form4->RadioButton6 : Form4->RadioButton5)->setChecked(true); }
 
 void TForm1::CheckBox6Click()
 {

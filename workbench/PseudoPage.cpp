@@ -239,11 +239,8 @@ void TForm1::RadioButton7Click()
     UpDown1->setEnabled(false);
 }
 
-void TForm1::CheckBox8Click()
-{
-    Chart3->setSeriesWidth(0, CheckBox8->isChecked() ? 2 : 1);
-    Chart3->queueReplot();
-}
+// "Fat portait" selects the Options window's line type of the portrait, which sets the width.
+void TForm1::CheckBox8Click() { (CheckBox8->isChecked() ? Form4->RadioButton8 : Form4->RadioButton7)->setChecked(true); }
 
 void TForm1::CheckBox9Click()
 {

@@ -1,6 +1,77 @@
 // What the main window does when it is first shown and when it closes.
 #include "Main.h"
 
-void TForm1::FormShow() {}
+#include "Options.h"
+#include "Unit5.h"
 
-void TForm1::FormClose() {}
+#include <QAction>
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QFile>
+#include <QPushButton>
+#include <QTimer>
+
+namespace {
+
+// For a check of an installed program: with QUARLEN_STARTUP_REPORT naming a file, the workbench
+// writes what it opened at start into that file and closes itself.
+void reportStartupAndClose(TForm1 *form)
+{
+    const QString path = qEnvironmentVariable("QUARLEN_STARTUP_REPORT");
+    if (path.isEmpty())
+        return;
+    QTimer::singleShot(0, form, [form, path] {
+        QFile out(path);
+        if (out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            const QString text = QStringLiteral("title=%1\nopened=%2\ncolumns=%3\nrows=%4\nlanguage=%5\n")
+                                     .arg(form->windowTitle())
+                                     .arg(form->DataOpened ? 1 : 0)
+                                     .arg(form->TableColumns)
+                                     .arg(form->TableRows)
+                                     .arg(form->InterfaceLanguage);
+            out.write(text.toUtf8());
+        }
+        form->close();
+    });
+}
+
+} // namespace
+
+void TForm1::FormShow()
+{
+    // The management window has no parent (it is centred on the desktop); the main window deletes it.
+    Form5 = new TForm5;
+    reportStartupAndClose(this);
+
+    Form4->razm();
+    if (InterfaceLanguage == QLatin1String("Rus") && !Form4->landvibor(QStringLiteral("Rus")))
+        return;
+
+    if (arguments().size() < 2 && Form4->CheckBox10->isChecked()) {
+        Form5->exec();
+        // Exit pressed before the application's event loop runs: end the program as soon as it starts.
+        if (Form5 && Form5->ExitPressed)
+            QTimer::singleShot(0, QCoreApplication::instance(), &QCoreApplication::quit);
+    }
+}
+
+void TForm1::mwactionExecute()
+{
+    if (Form5)
+        Form5->exec();
+}
+
+void TForm1::HelpActionExecute() { Help::open(consGraph->text()); }
+
+void TForm1::FormClose()
+{
+    if (m_closed)
+        return;
+    m_closed = true;
+    // Exit in the management window ends the program without storing this session's settings.
+    if (!(Form5 && Form5->ExitPressed))
+        Form4->writeSettings();
+    Form4->hide();
+    if (Form5)
+        Form5->hide();
+}

@@ -19,6 +19,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
+#include <QDir>
+#include <QImage>
 #include <cmath>
 
 namespace {
@@ -454,6 +456,32 @@ private slots:
         QCOMPARE(f->Chart6->pointCount(2), 0);
         QCOMPARE(f->Label20->text(), "T= 0 s.");
         QVERIFY(f->Label26->text().isEmpty());
+    }
+
+    void exportAndPrintByPage()
+    {
+        auto f = form();
+        f->resize(900, 600);
+        QTemporaryDir out;
+        auto save = [&](int page, const QString &name) {
+            f->PageControl1->setCurrentIndex(page);
+            QTimer::singleShot(0, f.get(), [&] {
+                f->SaveDialog1->findChild<QLineEdit *>("fileNameEdit")->setText(out.filePath(name));
+                static_cast<QDialog *>(f->SaveDialog1)->accept();
+            });
+            f->SaveToBitmapAction->trigger();
+        };
+        save(0, "table");
+        save(4, "five");
+        QVERIFY(QDir(out.path()).entryList(QDir::Files).isEmpty()); // nothing to save on those pages
+        save(1, "run");
+        save(2, "run");
+        save(3, "run.bmp");
+        QCOMPARE(QDir(out.path()).entryList(QDir::Files, QDir::Name),
+                 QStringList({"run-Phase portait.bmp", "run.bmp", "run.bmp-Pseudo-phase portait.bmp"}));
+        const QImage picture(out.filePath("run.bmp"));
+        QCOMPARE(picture.size(), f->Chart1->size());
+        QVERIFY(messages.isEmpty());
     }
 
     void openingATableEndsAnAnimation()

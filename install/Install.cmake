@@ -1,0 +1,32 @@
+# Installation of the suite. The programs, libQRL.so and the run-time folders Languages/ and Help/ go
+# into one folder, lib/quarlen (the programs find them beside their own executable); launchers on the
+# PATH in bin/; desktop entries, icons and the MIME types of ".qsdb" and ".qsp" under share/.
+set(QUARLEN_INSTALL_SOURCE ${CMAKE_CURRENT_LIST_DIR})
+
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/Languages ${CMAKE_SOURCE_DIR}/Help
+  DESTINATION lib/quarlen
+  PATTERN ".keep" EXCLUDE)
+
+install(PROGRAMS
+  ${QUARLEN_INSTALL_SOURCE}/bin/quarlen-system
+  ${QUARLEN_INSTALL_SOURCE}/bin/quarlen-converter
+  ${QUARLEN_INSTALL_SOURCE}/bin/plotwright
+  DESTINATION bin)
+
+foreach(size 16 24 32 48 64 128 256)
+  set(dir share/icons/hicolor/${size}x${size})
+  foreach(app quarlen-system quarlen-converter plotwright)
+    install(FILES ${QUARLEN_INSTALL_SOURCE}/icons/${app}-${size}.png DESTINATION ${dir}/apps RENAME ${app}.png)
+  endforeach()
+  foreach(type database project)
+    install(FILES ${QUARLEN_INSTALL_SOURCE}/icons/quarlen-system-${size}.png
+      DESTINATION ${dir}/mimetypes RENAME application-x-quarlen-${type}.png)
+  endforeach()
+endforeach()
+
+install(FILES ${QUARLEN_INSTALL_SOURCE}/quarlen.xml DESTINATION share/mime/packages)
+
+# The desktop entries name their launcher by its full path under the prefix given at install time.
+install(CODE "set(QUARLEN_INSTALL_SOURCE \"${QUARLEN_INSTALL_SOURCE}\")
+set(QUARLEN_INSTALL_WORK \"${CMAKE_BINARY_DIR}/install-entries\")")
+install(SCRIPT ${QUARLEN_INSTALL_SOURCE}/DesktopEntries.cmake)

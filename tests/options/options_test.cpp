@@ -1,0 +1,903 @@
+// The Options window and its stored settings, the language files, the management window, help and the
+// companion programs, driven through the real windows with settings in a temporary folder.
+#include "About.h"
+#include "Chart.h"
+#include "Main.h"
+#include "Messages.h"
+#include "Options.h"
+#include "Unit5.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSettings>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolBar>
+#include <QUrl>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+template <class C> bool view3D(const C *chart)
+{
+    if constexpr (requires { chart->isView3D(); })
+        return chart->isView3D();
+    else
+        return chart->property("view3D").toBool();
+}
+
+void copyFolder(const QString &from, const QString &to)
+{
+    QDir(to).removeRecursively();
+    QDir().mkpath(to);
+    const QDir source(from);
+    for (const QFileInfo &f : source.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
+        if (f.isDir())
+            copyFolder(f.filePath(), to + u'/' + f.fileName());
+        else
+            QFile::copy(f.filePath(), to + u'/' + f.fileName());
+    }
+}
+
+// The lines of a language file as a reader of UTF-8 with a byte-order mark sees them.
+QStringList fileLines(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    QByteArray bytes = f.readAll();
+    if (!bytes.startsWith("\xEF\xBB\xBF"))
+        return {};
+    QString text = QString::fromUtf8(bytes.mid(3));
+    QStringList lines = text.split(QStringLiteral("\r\n"));
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+// Runs `act` on the modal window as soon as one is shown. The polling, and a watchdog that rejects any
+// modal window still open after five seconds so a failing case cannot hang, live as long as `owner`.
+void whenModal(QObject *owner, std::function<void(QWidget *)> act)
+{
+    auto *timer = new QTimer(owner);
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, owner, [timer, act] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (modal && modal->isVisible()) {
+            timer->stop();
+            act(modal);
+        }
+    });
+    timer->start();
+    QTimer::singleShot(5000, owner, [] {
+        while (auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
+            d->reject();
+    });
+}
+
+} // namespace
+
+class OptionsTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> home;
+    QStringList messages;
+    QList<QUrl> opened;
+    QString appDir;
+
+    QString ini() const { return Settings::fileName(); }
+
+    void writeIni(const QStringList &values)
+    {
+        QDir().mkpath(QFileInfo(ini()).absolutePath());
+        QFile f(ini());
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("[General]\n");
+        for (const QString &v : values)
+            f.write(v.toUtf8() + '\n');
+    }
+
+    // The values of the settings file as text, read from the file itself.
+    QMap<QString, QString> readIni() const
+    {
+        QMap<QString, QString> out;
+        QFile f(ini());
+        if (!f.open(QIODevice::ReadOnly))
+            return out;
+        for (const QByteArray &raw : f.readAll().split('\n')) {
+            const QString line = QString::fromUtf8(raw).trimmed();
+            const qsizetype eq = line.indexOf(u'=');
+            if (eq > 0)
+                out.insert(line.left(eq), line.mid(eq + 1));
+        }
+        return out;
+    }
+
+    // A main window, shown; with an argument (naming no file) the management window stays closed.
+    static std::unique_ptr<TForm1> start(bool argument = true)
+    {
+        QStringList args{QStringLiteral("QUARLEN_system")};
+        if (argument)
+            args << QStringLiteral("no such file");
+        auto form = std::make_unique<TForm1>(args);
+        form->show();
+        return form;
+    }
+
+    // The text a control shows: "m:" main window, "o:" Options, "w:" management window, "a:" About box;
+    // "name" a caption or title, "name/hint" an action's hint, "name/title" a window title,
+    // "TabSheetN/tab" a page caption. Null when the control does not exist.
+    static QString textOf(TForm1 &m, const QString &target)
+    {
+        const QString where = target.left(1);
+        QString name = target.mid(2);
+        QString part;
+        if (const qsizetype slash = name.indexOf(u'/'); slash >= 0) {
+            part = name.mid(slash + 1);
+            name = name.left(slash);
+        }
+        QObject *root = where == "m" ? static_cast<QObject *>(&m)
+                        : where == "o" ? static_cast<QObject *>(m.Form4)
+                        : where == "w" ? static_cast<QObject *>(m.Form5)
+                                       : static_cast<QObject *>(m.AboutBox);
+        if (part == "title" && name.isEmpty())
+            return static_cast<QWidget *>(root)->windowTitle();
+        if (part == "tab") {
+            auto *page = m.findChild<QWidget *>(name);
+            return m.PageControl1->tabText(m.PageControl1->indexOf(page));
+        }
+        QObject *o = root->findChild<QObject *>(name);
+        if (!o)
+            return QString();
+        if (part == "hint")
+            return static_cast<QAction *>(o)->toolTip();
+        if (part == "title")
+            return static_cast<QWidget *>(o)->windowTitle();
+        if (auto *b = qobject_cast<QAbstractButton *>(o))
+            return b->text();
+        if (auto *l = qobject_cast<QLabel *>(o))
+            return l->text();
+        if (auto *g = qobject_cast<QGroupBox *>(o))
+            return g->title();
+        if (auto *menu = qobject_cast<QMenu *>(o))
+            return menu->title();
+        if (auto *a = qobject_cast<QAction *>(o))
+            return a->text();
+        return QStringLiteral("<unknown control %1>").arg(target);
+    }
+
+    // Every target of every line with its copies.
+    static const QList<QPair<int, QStringList>> &lineTable()
+    {
+        static const QList<QPair<int, QStringList>> table{
+            {0, {"m:GroupBox3"}},
+            {1, {"m:SaveProjectasAction/hint", "m:SaveProjectasAction", "m:SaveDialog2/title", "m:Saveproject1"}},
+            {2, {"m:SaveProjectAction/hint", "m:SaveProjectAction", "m:Saveproject2"}},
+            {3, {"m:CheckBox2", "m:CheckBox1", "m:CheckBox3", "m:Label18"}},
+            {4, {"m:consGraph", "m:Button5", "m:Button6", "m:Button9"}},
+            {5, {"m:GroupBox5", "m:GroupBox6", "m:GroupBox7", "m:GroupBox8"}},
+            {6, {"m:Button4", "m:Button7", "m:Button11", "m:AbortAction", "m:Button1", "m:Abort1"}},
+            {7, {"m:Button3", "m:Button8", "m:Button10", "m:SSAction", "m:BStartStop", "m:Stop1"}},
+            {8, {"m:File1"}},
+            {9, {"m:Servise1"}},
+            {10, {"m:Help2", "m:HelpAction/hint"}},
+            {11, {"m:Open1", "m:OpenAction/hint", "w:Button1"}},
+            {12, {"m:Save1", "m:SaveToBitmapAction/hint"}},
+            {13, {"m:RadioButton1", "m:RadioButton4", "m:RadioButton6", "m:RadioButton9"}},
+            {14, {"m:TabSheet5/tab", "w:Button8", "o:GroupBox13"}},
+            {15, {"m:RadioButton2", "m:RadioButton5", "m:RadioButton7", "m:RadioButton10"}},
+            {16, {"m:RadioButton3", "m:RadioButton8"}},
+            {17, {"m:Label3", "m:Label8", "m:Label17"}},
+            {18, {"m:Print1", "m:PrintAction/hint"}},
+            {19, {"m:Exit1", "m:ExitAction/hint", "w:Button5"}},
+            {20, {"m:Options1", "m:OptionsAction/hint", "o:/title"}},
+            {21, {"m:Help1", "m:AboutAction/hint", "a:/title"}},
+            {22, {"m:TabSheet1/tab", "w:Button6"}},
+            {23, {"m:TabSheet2/tab", "w:Button2", "o:GroupBox4"}},
+            {24, {"m:TabSheet3/tab", "w:Button4", "o:GroupBox5"}},
+            {25, {"m:ClearAction", "m:BClear", "m:Clear1"}},
+            {26, {"m:CheckBox5"}},
+            {27, {"m:OpenDialog1/title"}},
+            {28, {"m:SaveDialog1/title"}},
+            {29, {"m:OpenDialog2/title", "m:OpenProjectAction", "m:OpenProjectAction/hint", "m:Openproject1"}},
+            {30, {"m:TabSheet4/tab", "w:Button3", "o:GroupBox10"}},
+            {31, {"m:Edit7"}},
+            {32, {"m:UndoAction", "m:Undo1", "m:Undo2"}},
+            {33, {"m:RedoAction", "m:re1", "m:re2"}},
+            {34, {"o:GroupBox8"}},
+            {35, {"o:GroupBox7"}},
+            {36, {"o:CheckBox3"}},
+            {37, {"o:GroupBox6", "o:GroupBox2", "o:GroupBox11", "o:GroupBox14"}},
+            {38, {"o:RadioButton5", "o:RadioButton1", "o:RadioButton7", "o:RadioButton9"}},
+            {39, {"o:RadioButton6", "o:RadioButton2", "o:RadioButton8", "o:RadioButton10"}},
+            {40, {"o:GroupBox1", "o:GroupBox9", "o:GroupBox12"}},
+            {41, {"o:CheckBox2", "o:CheckBox4", "o:CheckBox5"}},
+            {42, {"o:GroupBox3"}},
+            {43, {"o:RadioButton3"}},
+            {44, {"o:RadioButton4"}},
+            {45, {"m:ools1"}},
+            {46, {"o:CheckBox6"}},
+            {47, {"o:CheckBox7"}},
+            {48, {"o:CheckBox8", "o:CheckBox9"}},
+            {49, {"m:GroupBox10", "m:GroupBox11"}},
+            {50, {"m:CheckBox4", "m:CheckBox8"}},
+            {51, {"m:CheckBox6", "m:CheckBox9"}},
+            {52, {"m:CheckBox7", "m:CheckBox10"}},
+            {53, {"w:/title"}},
+            {54, {"o:CheckBox10"}},
+        };
+        return table;
+    }
+
+    // Every target shows its line of `file`; the dialogs not built yet are left out.
+    void expectTexts(TForm1 &form, const QString &file)
+    {
+        const QStringList lines = fileLines(file);
+        QVERIFY2(lines.size() >= 55, qPrintable(file));
+        for (const auto &[line, targets] : lineTable())
+            for (const QString &t : targets) {
+                const QString shown = textOf(form, t);
+                if (shown.isNull() && t.contains("Dialog"))
+                    continue;
+                QVERIFY2(shown == lines[line], qPrintable(QStringLiteral("line %1, %2: \"%3\" instead of \"%4\"")
+                                                              .arg(line)
+                                                              .arg(t, shown, lines[line])));
+            }
+    }
+
+    void writeLanguage(const QString &name, const QByteArray &bytes)
+    {
+        QFile f(appDir + "/Languages/" + name);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+    }
+
+    void writeCompanion(const QString &name)
+    {
+        const QString path = appDir + u'/' + name;
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("#!/bin/sh\necho \"" + name.toUtf8() + " $#\" > \"$QUARLEN_TEST_MARKER\"\n");
+        f.close();
+        QVERIFY(f.setPermissions(f.permissions() | QFile::ExeOwner | QFile::ExeUser));
+    }
+
+public slots:
+    void openUrl(const QUrl &url) { opened << url; }
+
+private slots:
+    void cleanupTestCase() { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
+
+    void initTestCase()
+    {
+        appDir = QCoreApplication::applicationDirPath();
+        QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "openUrl");
+    }
+
+    void init()
+    {
+        home = std::make_unique<QTemporaryDir>();
+        QVERIFY(home->isValid());
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, home->path());
+        messages.clear();
+        opened.clear();
+        Messages::setResponder([this](Messages::Kind, const QString &text) { messages << text; });
+        copyFolder(QStringLiteral(LANGUAGES_SOURCE), appDir + "/Languages");
+        copyFolder(QStringLiteral(HELP_SOURCE), appDir + "/Help");
+        QFile::remove(appDir + "/QUARLEN_converter");
+        QFile::remove(appDir + "/Plotwright");
+    }
+
+    // ---- stored settings ----
+
+    void firstStartStoresTheDesignDefaults()
+    {
+        QVERIFY(!QFile::exists(ini()));
+        auto form = start();
+        QVERIFY(messages.isEmpty());
+        QVERIFY(ini().startsWith(home->path()));
+        const QMap<QString, QString> stored = readIni();
+        QCOMPARE(stored.value("Languages"), "Eng");
+        const QStringList on{"ScreenForm", "GraphLegend", "5GRGraphsProperties", "5GRTimeShow", "GraphLineTypeThin",
+                             "PPLineTypeThin", "PPPLineTypeThin", "5GraphsLineTypeThin"};
+        const QStringList off{"HT", "Graph3D", "PPLegend", "PPPLegend", "GraphLineTypeFat", "PPLineTypeFat",
+                              "PPPLineTypeFat", "5GraphsLineTypeFat", "PP2GS", "PPP2GS"};
+        QCOMPARE(stored.size(), 19);
+        for (const QString &n : on)
+            QVERIFY2(stored.value(n) == "1", qPrintable(n));
+        for (const QString &n : off)
+            QVERIFY2(stored.value(n) == "0", qPrintable(n));
+
+        // The design state of both windows.
+        TForm4 &o = *form->Form4;
+        QCOMPARE(form->InterfaceLanguage, "Eng");
+        QVERIFY(o.RadioButton3->isChecked() && o.RadioButton3->isEnabled() && o.RadioButton4->isEnabled());
+        QVERIFY(o.CheckBox10->isChecked() && o.CheckBox2->isChecked() && o.CheckBox6->isChecked() &&
+                o.CheckBox7->isChecked());
+        QVERIFY(!o.CheckBox1->isChecked() && !o.CheckBox3->isChecked() && !o.CheckBox4->isChecked() &&
+                !o.CheckBox5->isChecked() && !o.CheckBox8->isChecked() && !o.CheckBox9->isChecked());
+        QVERIFY(o.RadioButton1->isChecked() && o.RadioButton5->isChecked() && o.RadioButton7->isChecked() &&
+                o.RadioButton9->isChecked());
+        QVERIFY(form->Chart1->isLegendVisible() && !form->Chart2->isLegendVisible() &&
+                !form->Chart3->isLegendVisible() && !view3D(form->Chart1));
+        QVERIFY(!form->ToolBar1->isHidden() && !form->Label20->isHidden());
+        QVERIFY(form->Chart9->isHidden() && form->Chart10->isHidden());
+        QCOMPARE(form->FiveChartsLeft, 204);
+        QCOMPARE(form->Chart1->seriesWidth(0), 1);
+        QVERIFY(!form->CheckBox4->isChecked());
+        QCOMPARE(o.windowTitle(), "Options");
+        QVERIFY(o.width() >= 525 && o.height() >= 305);
+    }
+
+    void eachStoredValueActsAtStart()
+    {
+        struct Case {
+            QStringList stored;
+            std::function<bool(TForm1 &)> effect;
+        };
+        auto widths = [](Chart *c, std::initializer_list<int> series, int w) {
+            for (int s : series)
+                if (c->seriesWidth(s) != w)
+                    return false;
+            return true;
+        };
+        const QList<Case> cases{
+            {{"HT=1"}, [](TForm1 &f) { return f.ToolBar1->isHidden() && f.Form4->CheckBox3->isChecked(); }},
+            {{"GraphLegend=0"}, [](TForm1 &f) { return !f.Chart1->isLegendVisible(); }},
+            {{"Graph3D=1"}, [](TForm1 &f) { return view3D(f.Chart1) && f.Form4->CheckBox1->isChecked(); }},
+            {{"PPlegend=1"}, [](TForm1 &f) { return f.Chart2->isLegendVisible(); }},
+            {{"PPPlegend=1"}, [](TForm1 &f) { return f.Chart3->isLegendVisible(); }},
+            {{"5GRGraphsProperties=0"},
+             [](TForm1 &f) {
+                 return f.FiveChartsLeft == 139 && f.Chart4->x() == 139 && f.Chart8->x() == 139 &&
+                        f.Chart6->width() == f.TabSheet2->width() - 139;
+             }},
+            {{"5GRTimeShow=0"}, [](TForm1 &f) { return f.Label20->isHidden(); }},
+            {{"GraphLineTypeThin=0", "GraphLineTypeFat=1"},
+             [widths](TForm1 &f) { return widths(f.Chart1, {0, 1, 2, 3, 4, 5}, 2); }},
+            {{"PPLineTypeThin=0", "PPLineTypeFat=1"},
+             [](TForm1 &f) { return f.Chart2->seriesWidth(0) == 2 && f.CheckBox4->isChecked(); }},
+            {{"PPPLineTypeThin=0", "PPPLineTypeFat=1"},
+             [](TForm1 &f) { return f.Chart3->seriesWidth(0) == 2 && f.CheckBox8->isChecked(); }},
+            {{"5GraphsLineTypeThin=0", "5GraphsLineTypeFat=1"},
+             [](TForm1 &f) {
+                 return f.Chart4->seriesWidth(0) == 2 && f.Chart5->seriesWidth(1) == 2 &&
+                        f.Chart6->seriesWidth(2) == 2 && f.Chart7->seriesWidth(3) == 2 &&
+                        f.Chart8->seriesWidth(4) == 2 && f.Chart4->seriesWidth(1) == 1;
+             }},
+            {{"PP2GS=1"},
+             [](TForm1 &f) {
+                 return !f.Chart9->isHidden() && !f.GroupBox10->isHidden() &&
+                        f.Chart2->width() == f.Chart2->height() + 100;
+             }},
+            {{"PPP2GS=1"}, [](TForm1 &f) { return !f.Chart10->isHidden() && !f.GroupBox11->isHidden(); }},
+        };
+        for (const Case &c : cases) {
+            const QString name = c.stored.join(u' ');
+            writeIni({});
+            {
+                auto form = start();
+                QVERIFY2(!c.effect(*form), qPrintable("without " + name));
+            }
+            writeIni(c.stored);
+            auto form = start();
+            QVERIFY2(c.effect(*form), qPrintable(name));
+        }
+        QVERIFY(messages.isEmpty());
+    }
+
+    void closingWritesEveryFlagAndKeepsThem()
+    {
+        writeIni({"Languages=Eng"}); // a store holding no flags yet: they read as the defaults
+        {
+            auto form = start();
+            QVERIFY(messages.isEmpty());
+            TForm4 &o = *form->Form4;
+            for (QAbstractButton *b : std::initializer_list<QAbstractButton *>{
+                     o.CheckBox3, o.CheckBox2, o.CheckBox1, o.CheckBox4, o.CheckBox5, o.CheckBox6, o.CheckBox7,
+                     o.CheckBox8, o.CheckBox9, o.CheckBox10, o.RadioButton2, o.RadioButton6, o.RadioButton8,
+                     o.RadioButton10})
+                b->click();
+            form->close();
+            // The windows go with the main window, so handlers that still run after the close find them.
+            QVERIFY(form->Form4 && form->Form5 && !form->Form4->isVisible());
+            form->close(); // a second close writes nothing more
+        }
+        const QMap<QString, QString> stored = readIni();
+        const QStringList names{"HT", "GraphLegend", "Graph3D", "PPLegend", "PPPLegend", "5GRGraphsProperties",
+                                "5GRTimeShow", "PP2GS", "PPP2GS", "ScreenForm", "GraphLineTypeThin",
+                                "GraphLineTypeFat", "PPLineTypeThin", "PPLineTypeFat", "PPPLineTypeThin",
+                                "PPPLineTypeFat", "5GraphsLineTypeThin", "5GraphsLineTypeFat"};
+        QCOMPARE(stored.size(), names.size() + 1);
+        for (const QString &n : names) {
+            const bool fatOrFlipped = !n.endsWith("Thin");
+            const bool designOn = QStringList{"GraphLegend", "5GRGraphsProperties", "5GRTimeShow", "ScreenForm"}
+                                      .contains(n);
+            const QString expected = n.contains("LineType") ? (fatOrFlipped ? "1" : "0") : (designOn ? "0" : "1");
+            QVERIFY2(stored.value(n) == expected, qPrintable(n + "=" + stored.value(n)));
+        }
+
+        // The next start shows what was written.
+        auto form = start();
+        QVERIFY(form->ToolBar1->isHidden() && !form->Chart1->isLegendVisible() && view3D(form->Chart1));
+        QVERIFY(form->Chart2->isLegendVisible() && form->Chart3->isLegendVisible());
+        QCOMPARE(form->FiveChartsLeft, 139);
+        QVERIFY(form->Label20->isHidden() && !form->Chart9->isHidden() && !form->Chart10->isHidden());
+        QVERIFY(!form->Form4->CheckBox10->isChecked());
+        QCOMPARE(form->Chart1->seriesWidth(3), 2);
+        QVERIFY(form->CheckBox4->isChecked() && form->CheckBox8->isChecked());
+        QCOMPARE(form->Chart8->seriesWidth(4), 2);
+        QVERIFY(messages.isEmpty());
+    }
+
+    void valueNamesIgnoreLetterCase()
+    {
+        writeIni({"pplegend=1", "ht=1", "GRAPHLEGEND=0", "PPPLegend=1", "PPPlegend=1"});
+        {
+            auto form = start();
+            QVERIFY(form->Chart2->isLegendVisible() && form->ToolBar1->isHidden() &&
+                    !form->Chart1->isLegendVisible() && form->Chart3->isLegendVisible());
+            form->close();
+        }
+        const QMap<QString, QString> stored = readIni();
+        QStringList keys = stored.keys();
+        for (const char *n : {"PPLegend", "HT", "GraphLegend", "PPPLegend"})
+            QVERIFY2(keys.count(n) == 1, qPrintable(n));
+        // Each value is stored once, under the written form of its name.
+        QStringList lower;
+        for (const QString &k : keys)
+            lower << k.toLower();
+        lower.removeDuplicates();
+        QCOMPARE(lower.size(), keys.size());
+        QCOMPARE(stored.value("PPLegend"), "1");
+        QCOMPARE(stored.value("GraphLegend"), "0");
+    }
+
+    void damagedValuesReadAsDefaults()
+    {
+        writeIni({"Languages=Klingon", "HT=yes", "GraphLegend=", "PP2GS=1.5", "5GRTimeShow=0x1", "Graph3D=@Invalid()",
+                  "PPPLineTypeFat=1", "garbage line without equals", "\x01\x02=\x03"});
+        auto form = start();
+        QVERIFY(messages.isEmpty());
+        QCOMPARE(form->InterfaceLanguage, "Eng");
+        QVERIFY(!form->ToolBar1->isHidden());
+        QVERIFY(form->Chart1->isLegendVisible());
+        QVERIFY(form->Chart9->isHidden());
+        QVERIFY(!form->Label20->isHidden());
+        QVERIFY(!view3D(form->Chart1));
+        QCOMPARE(form->Chart3->seriesWidth(0), 2);
+
+        // A file of binary garbage: the defaults, no message; the languages still switch.
+        form.reset();
+        QFile f(ini());
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QByteArray junk;
+        for (int i = 0; i < 4096; ++i)
+            junk.append(char((i * 7919) % 256));
+        f.write(junk);
+        f.close();
+        form = start();
+        QVERIFY(messages.isEmpty());
+        QVERIFY(form->Chart1->isLegendVisible() && !form->ToolBar1->isHidden());
+        QVERIFY(form->Form4->RadioButton4->isEnabled());
+    }
+
+    void noStoreLeavesTheDefaultsAndLocksTheLanguage()
+    {
+        // The settings folder cannot be made: a file stands where it would be.
+        const QString blocker = home->filePath("blocked");
+        QFile b(blocker);
+        QVERIFY(b.open(QIODevice::WriteOnly));
+        b.close();
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, blocker);
+        auto form = start();
+        QVERIFY(messages.isEmpty());
+        QVERIFY(!QFile::exists(ini()));
+        QVERIFY(!form->Form4->RadioButton3->isEnabled() && !form->Form4->RadioButton4->isEnabled());
+        QVERIFY(form->InterfaceLanguage.isEmpty());
+        QVERIFY(form->Chart1->isLegendVisible());
+        form->Form4->CheckBox2->click();
+        form->close(); // nothing to write to, and no message
+        QVERIFY(messages.isEmpty());
+    }
+
+    void handlersToggleWithTheirBoxes()
+    {
+        auto form = start();
+        TForm4 &o = *form->Form4;
+        const int W = form->TabSheet2->width();
+        o.CheckBox2->click();
+        QVERIFY(!form->Chart1->isLegendVisible());
+        o.CheckBox2->click();
+        QVERIFY(form->Chart1->isLegendVisible());
+        o.CheckBox1->click();
+        QVERIFY(view3D(form->Chart1));
+        o.CheckBox1->click();
+        QVERIFY(!view3D(form->Chart1));
+        o.CheckBox3->click();
+        QVERIFY(form->ToolBar1->isHidden());
+        o.CheckBox3->click();
+        QVERIFY(!form->ToolBar1->isHidden());
+        o.CheckBox6->click();
+        QCOMPARE(form->Chart5->x(), 139);
+        QCOMPARE(form->Chart5->width(), W - 139);
+        o.CheckBox6->click();
+        QCOMPARE(form->Chart5->width(), W - 204);
+        o.CheckBox7->click();
+        QVERIFY(form->Label20->isHidden());
+        o.CheckBox8->click();
+        QVERIFY(!form->Chart9->isHidden() && !form->GroupBox10->isHidden());
+        QCOMPARE(form->Chart2->height(), (form->TabSheet2->height() / 3) * 2);
+        o.CheckBox8->click();
+        QVERIFY(form->Chart9->isHidden() && form->GroupBox10->isHidden());
+        QCOMPARE(form->Chart2->height(), form->TabSheet2->height());
+        o.RadioButton6->click();
+        QVERIFY(form->CheckBox4->isChecked());
+        QCOMPARE(form->Chart2->seriesWidth(0), 2);
+        o.RadioButton5->click();
+        QVERIFY(!form->CheckBox4->isChecked());
+        QCOMPARE(form->Chart2->seriesWidth(0), 1);
+        o.RadioButton10->click();
+        QCOMPARE(form->Chart6->seriesWidth(2), 2);
+        o.Button1->click();
+        QVERIFY(!o.isVisible());
+    }
+
+    // ---- languages ----
+
+    void switchToRussianAndBack()
+    {
+        auto form = start();
+        TForm4 &o = *form->Form4;
+        QCOMPARE(form->Label18->text(), "Animate"); // the design text, before any file
+        o.RadioButton4->click();
+        QVERIFY(messages.isEmpty());
+        QCOMPARE(form->InterfaceLanguage, "Rus");
+        QCOMPARE(readIni().value("Languages"), "Rus");
+        expectTexts(*form, appDir + "/Languages/Rus.ln");
+        QCOMPARE(form->consGraph->text(), "Построить");
+        for (QPushButton *stop : {form->Button3, form->Button8, form->Button10})
+            QCOMPARE(stop->text(), "Пауза");
+        QCOMPARE(form->SSAction->text(), "Пауза");
+        QCOMPARE(form->Form5->Button5->text(), "Выход");
+
+        // A menu item keeps its language text when its action changes.
+        form->PrintAction->setEnabled(false);
+        form->SaveToBitmapAction->setEnabled(false);
+        QCOMPARE(textOf(*form, "m:Print1"), fileLines(appDir + "/Languages/Rus.ln")[18]);
+        QCOMPARE(textOf(*form, "m:Save1"), fileLines(appDir + "/Languages/Rus.ln")[12]);
+
+        o.RadioButton3->click();
+        QCOMPARE(form->InterfaceLanguage, "Eng");
+        QCOMPARE(readIni().value("Languages"), "Eng");
+        expectTexts(*form, appDir + "/Languages/Eng.ln");
+        QCOMPARE(form->Label18->text(), "Animate:");
+        QCOMPARE(form->SSAction->text(), "Stop");
+        QCOMPARE(form->Button10->text(), "Stop");
+        QVERIFY(messages.isEmpty());
+
+        // The English file carries the design texts of the windows.
+        QCOMPARE(form->TabSheet4->objectName(), "TabSheet4");
+        QCOMPARE(form->PageControl1->tabText(3), "Pseudo-phase portait");
+        QCOMPARE(o.CheckBox10->text(), "Open managment window when program starts");
+    }
+
+    void startInRussian()
+    {
+        QObject guard;
+        writeIni({"Languages=Rus", "ScreenForm=1"});
+        QString title, exitCaption;
+        bool russianSelected = false;
+        TForm1 *current = nullptr;
+        whenModal(&guard, [&](QWidget *w) {
+            title = w->windowTitle();
+            exitCaption = current ? current->Form5->Button5->text() : QString();
+            russianSelected = current && current->Form4->RadioButton4->isChecked();
+            current->Form5->Button3->click();
+        });
+        TForm1 form(QStringList{"QUARLEN_system"});
+        current = &form;
+        form.show();
+        QCOMPARE(title, "Окно управления");
+        QCOMPARE(exitCaption, "Выход");
+        QVERIFY(russianSelected);
+        QCOMPARE(form.PageControl1->currentIndex(), 3);
+        QCOMPARE(form.TabSheet2->objectName(), "TabSheet2");
+        expectTexts(form, appDir + "/Languages/Rus.ln");
+        QVERIFY(messages.isEmpty());
+    }
+
+    void badLanguageFilesChangeNothing_data()
+    {
+        QTest::addColumn<bool>("missing");
+        QTest::addColumn<int>("lines");
+        QTest::newRow("missing") << true << 0;
+        QTest::newRow("54 lines") << false << 54;
+        QTest::newRow("empty") << false << 0;
+    }
+
+    void badLanguageFilesChangeNothing()
+    {
+        QFETCH(bool, missing);
+        QFETCH(int, lines);
+        const QString rus = appDir + "/Languages/Rus.ln";
+        const QStringList good = fileLines(rus);
+        if (missing) {
+            QVERIFY(QFile::remove(rus));
+        } else {
+            QByteArray bytes = "\xEF\xBB\xBF";
+            for (int i = 0; i < lines; ++i)
+                bytes += good[i].toUtf8() + "\r\n";
+            writeLanguage("Rus.ln", bytes);
+        }
+
+        // Switching: a message naming the file; the language, its stored value and every text stay.
+        {
+            auto form = start();
+            form->Form4->RadioButton4->click();
+            QCOMPARE(messages.size(), 1);
+            QVERIFY2(messages[0].contains("Rus.ln"), qPrintable(messages[0]));
+            QCOMPARE(form->InterfaceLanguage, "Eng");
+            QCOMPARE(readIni().value("Languages"), "Eng");
+            QVERIFY(form->Form4->RadioButton3->isChecked());
+            QCOMPARE(form->consGraph->text(), "Construct");
+            QCOMPARE(form->Form4->GroupBox3->title(), "Language");
+            QCOMPARE(form->Label18->text(), "Animate");
+        }
+
+        // At start with Russian stored: the message, the design texts, and no management window.
+        QObject guard;
+        messages.clear();
+        writeIni({"Languages=Rus", "ScreenForm=1"});
+        bool modalShown = false;
+        whenModal(&guard, [&](QWidget *w) {
+            modalShown = true;
+            static_cast<QDialog *>(w)->reject();
+        });
+        TForm1 form(QStringList{"QUARLEN_system"});
+        form.show();
+        QTest::qWait(50);
+        QVERIFY(!modalShown);
+        QCOMPARE(messages.size(), 1);
+        QVERIFY(messages[0].contains("Rus.ln"));
+        QCOMPARE(form.consGraph->text(), "Construct");
+        QCOMPARE(form.Form5->windowTitle(), "Management window");
+    }
+
+    void languageFileEncodings()
+    {
+        // The loader takes lines 0 .. 54 of a file in any of the encodings text files come in; line 60 is
+        // ignored, a lone LF ends a line too.
+        QStringList lines = fileLines(appDir + "/Languages/Rus.ln");
+        lines[4] = "Построить";
+        lines << "" << "" << "" << "" << "" << "extra";
+        QString text = lines.join("\n") + "\n";
+        QByteArray utf16 = "\xFF\xFE";
+        for (QChar c : text) {
+            utf16.append(char(c.unicode() & 0xFF));
+            utf16.append(char(c.unicode() >> 8));
+        }
+        writeLanguage("Rus.ln", utf16);
+        auto form = start();
+        form->Form4->RadioButton4->click();
+        QVERIFY(messages.isEmpty());
+        QCOMPARE(form->consGraph->text(), "Построить");
+        QCOMPARE(form->Form4->CheckBox10->text(), lines[54]);
+    }
+
+    // ---- management window, help, companions ----
+
+    void managementWindowAtStart()
+    {
+        struct Run {
+            QStringList stored;
+            bool argument;
+            bool shown;
+        };
+        for (const Run &r : {Run{{}, false, true}, Run{{"ScreenForm=0"}, false, false}, Run{{}, true, false}}) {
+            if (r.stored.isEmpty())
+                QFile::remove(ini());
+            else
+                writeIni(r.stored);
+            QObject guard;
+            bool shown = false;
+            int page = -1;
+            TForm1 *current = nullptr;
+            whenModal(&guard, [&](QWidget *w) {
+                shown = w == current->Form5;
+                current->Form5->Button6->click();
+                page = current->PageControl1->currentIndex();
+            });
+                TForm1 form(r.argument ? QStringList{"QUARLEN_system", "x"} : QStringList{"QUARLEN_system"});
+            current = &form;
+            form.show();
+            QTest::qWait(30);
+            QCOMPARE(shown, r.shown);
+            if (r.shown) {
+                QCOMPARE(page, 0);
+                QVERIFY(!form.Form5->isVisible());
+            }
+        }
+    }
+
+    void managementWindowButtons()
+    {
+        QObject guard;
+        auto form = start();
+        TForm5 &w = *form->Form5;
+        QCOMPARE(w.windowTitle(), "Management window");
+        QCOMPARE(w.size(), QSize(840, 339));
+        QCOMPARE(w.Image1->geometry(), QRect(0, 0, 840, 270));
+        const QList<QPushButton *> order{w.Button2, w.Button4, w.Button3, w.Button8,
+                                         w.Button1, w.Button6, w.Button7, w.Button5};
+        const QStringList captions{"Schedule",       "Phase portrait", "Pseudo-phase portait", "5 Schedules",
+                                   "Open data base", "Data base",      "QUARLEN system help",  "Exit"};
+        for (int k = 0; k < order.size(); ++k) {
+            QCOMPARE(order[k]->text(), captions[k]);
+            QCOMPARE(order[k]->size(), QSize(200, 25));
+            QCOMPARE(order[k]->y(), k < 4 ? order[0]->y() : order[4]->y());
+            QVERIFY(order[k]->y() >= 270 && order[k]->geometry().bottom() < 339);
+            if (k > 0 && k != 4)
+                QVERIFY(order[k]->x() > order[k - 1]->x());
+            if (k + 1 < order.size())
+                QCOMPARE(order[k]->nextInFocusChain(), order[k + 1]);
+        }
+
+        // Each page button shows its page and closes the window.
+        const QList<QPair<QPushButton *, int>> pages{
+            {w.Button2, 1}, {w.Button4, 2}, {w.Button3, 3}, {w.Button8, 4}, {w.Button6, 0}};
+        for (const auto &[button, index] : pages) {
+            int shownPage = -1;
+            bool stillOpen = true;
+            whenModal(&guard, [&, button = button](QWidget *) {
+                button->click();
+                shownPage = form->PageControl1->currentIndex();
+            });
+                form->mwaction->trigger();
+            stillOpen = w.isVisible();
+            QCOMPARE(shownPage, index);
+            QVERIFY(!stillOpen);
+        }
+
+        // "Open data base" opens the file dialog above it; cancelling leaves it open on the same state.
+        bool dialogShown = false, openAfterCancel = false;
+        whenModal(&guard, [&](QWidget *) {
+            QTimer::singleShot(0, [&] {
+                dialogShown = form->OpenDialog1->isVisible();
+                form->OpenDialog1->reject();
+            });
+            w.Button1->click();
+            openAfterCancel = w.isVisible();
+            w.Button2->click();
+        });
+        form->mwaction->trigger();
+        QVERIFY(dialogShown);
+        QVERIFY(openAfterCancel);
+        QVERIFY(!form->DataOpened);
+        QVERIFY(messages.isEmpty());
+    }
+
+    void exitFromTheManagementWindowSkipsTheWrite()
+    {
+        QObject guard;
+        {
+            auto form = start();
+            form->Form4->CheckBox2->click(); // legend hidden in this session
+            form->Form4->CheckBox3->click();
+            whenModal(&guard, [&](QWidget *) { form->Form5->Button5->click(); });
+                form->mwaction->trigger();
+            QVERIFY(form->Form5->ExitPressed);
+            QVERIFY(!form->Form5->isVisible());
+            form->close(); // the main window's close does not store the session either
+        }
+        QCOMPARE(readIni().value("GraphLegend"), "1");
+        QCOMPARE(readIni().value("HT"), "0");
+        auto form = start();
+        QVERIFY(form->Chart1->isLegendVisible() && !form->ToolBar1->isHidden());
+    }
+
+    void helpFollowsTheInterfaceLanguage()
+    {
+        auto form = start();
+        const QUrl eng = QUrl::fromLocalFile(appDir + "/Help/Eng/QUARLEN system help eng.htm");
+        const QUrl rus = QUrl::fromLocalFile(appDir + "/Help/Rus/QUARLEN system help rus.htm");
+        form->HelpAction->trigger();
+        form->Form5->Button7->click();
+        QCOMPARE(opened, QList<QUrl>({eng, eng}));
+
+        opened.clear();
+        form->Form4->RadioButton4->click();
+        form->HelpAction->trigger();
+        form->Form5->Button7->click();
+        QCOMPARE(opened, QList<QUrl>({rus, rus}));
+
+        // Each looks at its own caption.
+        opened.clear();
+        form->consGraph->setText("Construct");
+        form->HelpAction->trigger();
+        form->Form5->Button7->click();
+        QCOMPARE(opened, QList<QUrl>({eng, rus}));
+
+        opened.clear();
+        form->Form4->RadioButton3->click();
+        form->HelpAction->trigger();
+        QCOMPARE(opened, QList<QUrl>({eng}));
+
+        // A missing page: nothing, and no message.
+        opened.clear();
+        QVERIFY(QDir(appDir + "/Help").removeRecursively());
+        form->HelpAction->trigger();
+        form->Form5->Button7->click();
+        QVERIFY(opened.isEmpty());
+        QVERIFY(messages.isEmpty());
+    }
+
+    void helpPagesAreComplete()
+    {
+        for (const QString &page : {QStringLiteral("/Help/Eng/QUARLEN system help eng.htm"),
+                                    QStringLiteral("/Help/Rus/QUARLEN system help rus.htm")}) {
+            QFile f(appDir + page);
+            QVERIFY2(f.open(QIODevice::ReadOnly), qPrintable(page));
+            const QString html = QString::fromUtf8(f.readAll());
+            QVERIFY(html.contains("charset=utf-8", Qt::CaseInsensitive));
+            // Every picture the page shows ships beside it.
+            static const QRegularExpression img(QStringLiteral("<img[^>]*src=\"([^\"]+)\""));
+            int pictures = 0;
+            for (auto m = img.globalMatch(html); m.hasNext();) {
+                const QString src = QUrl::fromPercentEncoding(m.next().captured(1).toUtf8());
+                QVERIFY2(QFileInfo(QFileInfo(f).dir(), src).isFile(), qPrintable(src));
+                ++pictures;
+            }
+            QVERIFY(pictures >= 6);
+            for (const char *topic : {".qsdb", ".qsp", "F1", "Ctrl+O", "QUARLEN_converter", "Plotwright"})
+                QVERIFY2(html.contains(QLatin1String(topic)), topic);
+        }
+    }
+
+    void companionsStartDetached()
+    {
+        auto form = start();
+        const QString marker = home->filePath("started");
+        qputenv("QUARLEN_TEST_MARKER", marker.toLocal8Bit());
+        auto *converter = form->findChild<QAction *>("Converter1");
+        auto *plotwright = form->findChild<QAction *>("Plotwright1");
+        QVERIFY(converter && plotwright);
+
+        // Missing programs: nothing happens and nothing is said.
+        converter->trigger();
+        plotwright->trigger();
+        QTest::qWait(100);
+        QVERIFY(!QFile::exists(marker));
+
+        for (QAction *a : {converter, plotwright}) {
+            const QString program = a == converter ? "QUARLEN_converter" : "Plotwright";
+            writeCompanion(program);
+            QFile::remove(marker);
+            a->trigger();
+            auto content = [&marker] {
+                QFile m(marker);
+                return m.open(QIODevice::ReadOnly) ? m.readAll().trimmed() : QByteArray();
+            };
+            // Started without arguments.
+            QTRY_COMPARE_WITH_TIMEOUT(content(), (program + " 0").toUtf8(), 5000);
+        }
+        QVERIFY(messages.isEmpty());
+    }
+};
+
+QTEST_MAIN(OptionsTest)
+#include "options_test.moc"

@@ -1,0 +1,114 @@
+#include "Unit5.h"
+
+#include "Artwork.h"
+#include "Main.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QTabWidget>
+#include <QUrl>
+
+TForm5::TForm5(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("Form5"));
+    setWindowTitle(QStringLiteral("Management window"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint);
+    setFixedSize(840, 339);
+
+    Image1 = new QLabel(this);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setGeometry(0, 0, 840, 270);
+    Image1->setPixmap(Artwork::banner(QSize(840, 270), QStringLiteral("QUARLEN system"),
+                                      QStringLiteral("Schedules, phase and pseudo-phase portraits of measured series")));
+
+    // Two rows of four buttons, 200 x 25, evenly spaced below the picture.
+    const int gap = (840 - 4 * 200) / 5;
+    const int top = 270 + (339 - 270 - 2 * 25) / 3;
+    auto button = [this, gap, top](const char *name, const char *caption, int row, int col) {
+        auto *b = new QPushButton(QString::fromUtf8(caption), this);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setGeometry(gap + col * (200 + gap), top + row * (25 + (339 - 270 - 2 * 25) / 3), 200, 25);
+        b->setAutoDefault(false);
+        return b;
+    };
+    Button2 = button("Button2", "Schedule", 0, 0);
+    Button4 = button("Button4", "Phase portrait", 0, 1);
+    Button3 = button("Button3", "Pseudo-phase portait", 0, 2);
+    Button8 = button("Button8", "5 Schedules", 0, 3);
+    Button1 = button("Button1", "Open data base", 1, 0);
+    Button6 = button("Button6", "Data base", 1, 1);
+    Button7 = button("Button7", "QUARLEN system help", 1, 2);
+    Button5 = button("Button5", "Exit", 1, 3);
+    QWidget *order[] = {Button2, Button4, Button3, Button8, Button1, Button6, Button7, Button5};
+    for (std::size_t k = 1; k < std::size(order); ++k)
+        setTabOrder(order[k - 1], order[k]);
+    Button2->setFocus();
+
+    connect(Button1, &QPushButton::clicked, this, &TForm5::Button1Click);
+    connect(Button2, &QPushButton::clicked, this, &TForm5::Button2Click);
+    connect(Button3, &QPushButton::clicked, this, &TForm5::Button3Click);
+    connect(Button4, &QPushButton::clicked, this, &TForm5::Button4Click);
+    connect(Button5, &QPushButton::clicked, this, &TForm5::Button5Click);
+    connect(Button6, &QPushButton::clicked, this, &TForm5::Button6Click);
+    connect(Button7, &QPushButton::clicked, this, &TForm5::Button7Click);
+    connect(Button8, &QPushButton::clicked, this, &TForm5::Button8Click);
+
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
+}
+
+void TForm5::showPage(int index)
+{
+    if (Form1)
+        Form1->PageControl1->setCurrentIndex(index);
+    close();
+}
+
+void TForm5::Button2Click() { showPage(1); }
+void TForm5::Button4Click() { showPage(2); }
+void TForm5::Button3Click() { showPage(3); }
+void TForm5::Button8Click() { showPage(4); }
+void TForm5::Button6Click() { showPage(0); }
+
+void TForm5::Button1Click()
+{
+    // The file dialog opens above this window, which stays open.
+    if (Form1)
+        Form1->OpenAction->trigger();
+}
+
+void TForm5::Button7Click() { Help::open(Button5->text()); }
+
+void TForm5::Button5Click()
+{
+    // Ends the program at once: the main window is not closed, so the settings are not written.
+    ExitPressed = true;
+    done(QDialog::Rejected);
+    QCoreApplication::exit(0);
+}
+
+namespace Help {
+
+QString pagePath(const QString &caption)
+{
+    const bool russian = caption == QStringLiteral("Построить") || caption == QStringLiteral("Выход");
+    return QCoreApplication::applicationDirPath() +
+           (russian ? QStringLiteral("/Help/Rus/QUARLEN system help rus.htm")
+                    : QStringLiteral("/Help/Eng/QUARLEN system help eng.htm"));
+}
+
+void open(const QString &caption)
+{
+    const QString path = pagePath(caption);
+    if (QFileInfo(path).isFile())
+        QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+} // namespace Help

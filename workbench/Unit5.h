@@ -1,0 +1,46 @@
+// The management window: a launcher with one button per page of the main window, the data base
+// dialog, help and Exit. Always shown modally.
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+class QLabel;
+class QPushButton;
+class QWidget;
+
+class TForm5 : public QDialog {
+    Q_OBJECT
+public:
+    explicit TForm5(QWidget *parent = nullptr);
+
+    QLabel *Image1 = nullptr;
+    // Upper row: the chart pages; lower row: open, data base page, help, exit.
+    QPushButton *Button2 = nullptr, *Button4 = nullptr, *Button3 = nullptr, *Button8 = nullptr;
+    QPushButton *Button1 = nullptr, *Button6 = nullptr, *Button7 = nullptr, *Button5 = nullptr;
+
+    void Button1Click();
+    void Button2Click();
+    void Button3Click();
+    void Button4Click();
+    void Button5Click();
+    void Button6Click();
+    void Button7Click();
+    void Button8Click();
+
+    // Set by Exit: the program ends without writing the settings.
+    bool ExitPressed = false;
+
+private:
+    void showPage(int index);
+};
+
+namespace Help {
+
+// The help page for the interface in force: Russian when `caption` is the Russian text that marks it
+// ("Построить" of the Construct button or "Выход" of the management window's Exit button).
+QString pagePath(const QString &caption);
+// Opens the page with the desktop's default viewer; nothing happens when the file is missing.
+void open(const QString &caption);
+
+} // namespace Help
