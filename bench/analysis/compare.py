@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """The analysis kernels beside numpy and scipy on the same data.
 
-    /usr/bin/python3 bench/analysis/compare.py BUILD/bin/bench_analysis
+    /usr/bin/python3 bench/analysis/compare.py BUILD/bench/bin/bench_analysis
 
 Writes one random walk of 65535 values, runs the Google Benchmark program on it and times
 numpy's Polynomial.fit (degree 10, values and derivative at every sample) and scipy's natural
@@ -26,7 +26,7 @@ def best_ms(fn, repeat=20):
 
 
 def main():
-    bench = sys.argv[1] if len(sys.argv) > 1 else "build/bin/bench_analysis"
+    bench = sys.argv[1] if len(sys.argv) > 1 else "build/bench/bin/bench_analysis"
     y = np.cumsum(np.random.default_rng(20240).standard_normal(65535))
     x = np.arange(len(y), dtype=float)
     ys, xs = y[:1311], x[:1311]
