@@ -1,6 +1,7 @@
 #include "Controls.h"
 
 #include <QAction>
+#include <QLabel>
 #include <algorithm>
 #include <QPushButton>
 #include <QToolButton>
@@ -71,4 +72,11 @@ void bindButton(QPushButton *button, QAction *action)
     sync();
     QObject::connect(action, &QAction::changed, button, sync);
     QObject::connect(button, &QPushButton::clicked, action, &QAction::trigger);
+}
+
+void setFontColor(QLabel *label, QColor color)
+{
+    QPalette p = label->palette();
+    p.setColor(QPalette::WindowText, color);
+    label->setPalette(p);
 }

@@ -2,10 +2,12 @@
 #pragma once
 
 #include <QAbstractListModel>
+#include <QColor>
 #include <QStringList>
 #include <QWidget>
 
 class QAction;
+class QLabel;
 class QPushButton;
 class QToolButton;
 
@@ -48,6 +50,10 @@ public:
 private:
     QStringList m_names;
 };
+
+// Grey captions mark the controls of a choice that does not apply (colour 8421504).
+inline const QColor DisabledCaption(128, 128, 128);
+void setFontColor(QLabel *label, QColor color);
 
 // A push button that stands for an action: it shows the action's text and enabled state and
 // triggers it when clicked.

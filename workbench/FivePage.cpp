@@ -20,14 +20,6 @@
 #include <QTimer>
 
 namespace {
-void setFontColor(QLabel *label, QColor color)
-{
-    QPalette p = label->palette();
-    p.setColor(QPalette::WindowText, color);
-    label->setPalette(p);
-}
-const QColor Gray(128, 128, 128);
-
 // Runs a handler when a label is clicked.
 class LabelClick : public QObject {
 public:
@@ -218,12 +210,7 @@ void TForm1::g5abort()
 void TForm1::Button10Click()
 {
     QTimer *timer = FiveSplineMode ? Timer5 : Timer4;
-    if (timer->isActive()) {
-        timer->stop();
-    } else {
-        m_clock.resume();
-        timer->start();
-    }
+    toggleAnimation(timer);
     Button10->setText(pauseCaptionToggled(Button10->text()));
 }
 
@@ -253,8 +240,8 @@ void TForm1::UpDown4MouseDown() { Label19->setText(QString::number(UpDown4->posi
 void TForm1::RadioButton8Click()
 {
     UpDown4->setEnabled(false);
-    setFontColor(Label17, Gray);
-    setFontColor(Label19, Gray);
+    setFontColor(Label17, DisabledCaption);
+    setFontColor(Label19, DisabledCaption);
 }
 
 void TForm1::RadioButton9Click()

@@ -309,6 +309,8 @@ private:
     void appendFivePoint(std::uint16_t k);
     void showFiveLabels(QLabel *name, QLabel *max);
     void beginDrawing(Drawing page);
+    // Pause and resume: stops a running animation's timer or starts it again where it stopped.
+    void toggleAnimation(QTimer *timer);
     void endDrawing();
     // Ends a running or paused animation of any page as its Abort does.
     void abortDrawing();

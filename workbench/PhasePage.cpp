@@ -18,16 +18,6 @@
 #include <QSlider>
 #include <QTimer>
 
-namespace {
-void setFontColor(QLabel *label, QColor color)
-{
-    QPalette p = label->palette();
-    p.setColor(QPalette::WindowText, color);
-    label->setPalette(p);
-}
-const QColor Gray(128, 128, 128);
-} // namespace
-
 void TForm1::connectPhasePage()
 {
     connect(Button5, &QPushButton::clicked, this, &TForm1::Button5Click);
@@ -166,12 +156,7 @@ void TForm1::Timer2Timer()
 
 void TForm1::Button3Click()
 {
-    if (Timer2->isActive()) {
-        Timer2->stop();
-    } else {
-        m_clock.resume();
-        Timer2->start();
-    }
+    toggleAnimation(Timer2);
     Button3->setText(pauseCaptionToggled(Button3->text()));
 }
 
@@ -218,8 +203,8 @@ void TForm1::RadioButton4Click()
 void TForm1::RadioButton5Click()
 {
     UpDown3->setEnabled(false);
-    setFontColor(Label13, Gray);
-    setFontColor(Label3, Gray);
+    setFontColor(Label13, DisabledCaption);
+    setFontColor(Label3, DisabledCaption);
 }
 
 // "Fat portait" selects the Options window's line type of the portrait, which sets the width.

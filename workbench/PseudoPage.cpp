@@ -18,16 +18,6 @@
 #include <QSlider>
 #include <QTimer>
 
-namespace {
-void setFontColor(QLabel *label, QColor color)
-{
-    QPalette p = label->palette();
-    p.setColor(QPalette::WindowText, color);
-    label->setPalette(p);
-}
-const QColor Gray(128, 128, 128);
-} // namespace
-
 void TForm1::connectPseudoPage()
 {
     connect(Button6, &QPushButton::clicked, this, &TForm1::Button6Click);
@@ -193,12 +183,7 @@ void TForm1::timerend2()
 
 void TForm1::Button8Click()
 {
-    if (Timer3->isActive()) {
-        Timer3->stop();
-    } else {
-        m_clock.resume();
-        Timer3->start();
-    }
+    toggleAnimation(Timer3);
     Button8->setText(pauseCaptionToggled(Button8->text()));
 }
 
@@ -234,8 +219,8 @@ void TForm1::RadioButton6Click()
 
 void TForm1::RadioButton7Click()
 {
-    setFontColor(Label15, Gray);
-    setFontColor(Label8, Gray);
+    setFontColor(Label15, DisabledCaption);
+    setFontColor(Label8, DisabledCaption);
     UpDown1->setEnabled(false);
 }
 

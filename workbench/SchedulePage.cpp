@@ -21,15 +21,6 @@
 #include <QTimer>
 
 namespace {
-const QColor Gray(128, 128, 128);
-
-void setFontColor(QLabel *label, QColor color)
-{
-    QPalette p = label->palette();
-    p.setColor(QPalette::WindowText, color);
-    label->setPalette(p);
-}
-
 // "Stop" and "Start" swap, and so do the Russian "Пауза" and "Возобн."; any other caption stays.
 QString toggledPauseCaption(const QString &caption)
 {
@@ -70,6 +61,16 @@ void TForm1::connectSchedulePage()
     connect(RadioButton1, &QRadioButton::toggled, this, [this](bool on) { if (on) RadioButton1Click(); });
     connect(RadioButton2, &QRadioButton::toggled, this, [this](bool on) { if (on) RadioButton2Click(); });
     connect(RadioButton3, &QRadioButton::toggled, this, [this](bool on) { if (on) RadioButton3Click(); });
+}
+
+void TForm1::toggleAnimation(QTimer *timer)
+{
+    if (timer->isActive()) {
+        timer->stop();
+    } else {
+        m_clock.resume();
+        timer->start();
+    }
 }
 
 void TForm1::beginDrawing(Drawing page)
@@ -298,12 +299,7 @@ void TForm1::AbortActionExecute()
 
 void TForm1::SSActionExecute()
 {
-    if (Timer1->isActive()) {
-        Timer1->stop();
-    } else {
-        m_clock.resume();
-        Timer1->start();
-    }
+    toggleAnimation(Timer1);
     SSAction->setText(toggledPauseCaption(SSAction->text()));
 }
 
@@ -333,7 +329,7 @@ void TForm1::RadioButton2Click()
 {
     CheckBox5->setEnabled(true);
     UpDown2->setEnabled(false);
-    setFontColor(Label11, Gray);
+    setFontColor(Label11, DisabledCaption);
 }
 
 void TForm1::RadioButton3Click()
@@ -341,7 +337,7 @@ void TForm1::RadioButton3Click()
     CheckBox5->setChecked(false);
     CheckBox5->setEnabled(false);
     UpDown2->setEnabled(false);
-    setFontColor(Label11, Gray);
+    setFontColor(Label11, DisabledCaption);
 }
 
 void TForm1::Chart1Zoom() { Chart1->setBottomAxisVisible(false); }
