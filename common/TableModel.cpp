@@ -1,20 +1,21 @@
 #include "TableModel.h"
 
-int TableModel::rowCount(const QModelIndex &parent) const
+void TableModel::setTable(TextTable table)
 {
-    return parent.isValid() ? 0 : m_table->rowCount();
+    beginResetModel();
+    m_table = std::move(table);
+    endResetModel();
 }
 
-int TableModel::columnCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : m_table->columnCount();
-}
+int TableModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : m_table.rowCount(); }
+
+int TableModel::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : m_table.columnCount(); }
 
 QVariant TableModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole && role != Qt::ToolTipRole))
+    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::ToolTipRole))
         return {};
-    return m_table->cell(index.column(), index.row());
+    return m_table.cell(index.column(), index.row());
 }
 
 QVariant TableModel::headerData(int section, Qt::Orientation orientation, int role) const
@@ -23,4 +24,9 @@ QVariant TableModel::headerData(int section, Qt::Orientation orientation, int ro
         return {};
     // Rows count from 0, the row of the column names; columns from 1, as a spreadsheet shows them.
     return orientation == Qt::Vertical ? section : section + 1;
+}
+
+Qt::ItemFlags TableModel::flags(const QModelIndex &index) const
+{
+    return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
 }

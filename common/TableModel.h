@@ -1,5 +1,5 @@
-// A grid view's model over a TextTable: it shows the declared size and reads each cell only when the
-// view paints it, so a table of a million cells costs no widget or item per cell.
+// A grid view's model that owns a TextTable: it shows the declared size and reads each cell only when
+// the view paints it, so a table of a million cells costs no widget or item per cell.
 #pragma once
 
 #include "TextTable.h"
@@ -9,17 +9,18 @@
 class TableModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    explicit TableModel(const TextTable *table, QObject *parent = nullptr) : QAbstractTableModel(parent), m_table(table) {}
+    using QAbstractTableModel::QAbstractTableModel;
 
-    // Call around every change of the table's size or cells.
-    void beginChange() { beginResetModel(); }
-    void endChange() { endResetModel(); }
+    const TextTable &table() const { return m_table; }
+    // Replaces the whole table (a reset: views drop their selection and scroll back).
+    void setTable(TextTable table);
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
 
 private:
-    const TextTable *m_table;
+    TextTable m_table;
 };

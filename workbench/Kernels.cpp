@@ -13,9 +13,9 @@ void TForm1::CM(int Combo)
 {
     Form4->GroupBox3->setEnabled(false);
     TArray values;
-    const int rows = m_table.rowCount();
+    const int rows = table().rowCount();
     for (int r = 1; r < rows; ++r) {
-        const QString text = ProbelDel(m_table.cell(Combo, r));
+        const QString text = ProbelDel(table().cell(Combo, r));
         if (text.isEmpty())
             break;
         const std::optional<double> value = NumberText::parseReal(TchkVZpt(text));

@@ -9,6 +9,7 @@
 #include "Options.h"
 #include "ProjectFile.h"
 #include "Unit5.h"
+#include "Workbook.h"
 #include "TableModel.h"
 #include "TextFile.h"
 
@@ -299,7 +300,7 @@ void TForm1::createDataBasePage()
     PageControl1->addTab(TabSheet1, QStringLiteral("Data Base"));
     StringGrid1 = new QTableView(TabSheet1);
     StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
-    m_tableModel = new TableModel(&m_table, this);
+    m_tableModel = new TableModel(this);
     StringGrid1->setModel(m_tableModel);
     StringGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     StringGrid1->setSelectionMode(QAbstractItemView::ContiguousSelection);
@@ -337,6 +338,8 @@ bool TForm1::eventFilter(QObject *watched, QEvent *event)
         FormResize();
     return QMainWindow::eventFilter(watched, event);
 }
+
+const TextTable &TForm1::table() const { return m_tableModel->table(); }
 
 std::array<QComboBox *, 9> TForm1::columnLists() const
 {
@@ -386,7 +389,7 @@ void TForm1::FormCreate(const QStringList &arguments)
             return;
         DataOpened = true;
         ScheduleRecordList.clear();
-        showTable(std::move(*table));
+        showTable(std::move(*table), *loader);
         ZapolnenieComboboxov();
         consGraph->setEnabled(true);
     } else {
@@ -412,8 +415,7 @@ std::optional<TextTable> TForm1::loadTable(Loader loader, const QString &path)
     std::optional<TextTable> table;
     switch (loader) {
     case Loader::Workbook:
-        error = QStringLiteral("\"%1\": workbooks cannot be read yet; open a data base file or a text file.")
-                    .arg(QFileInfo(path).fileName());
+        table = XlsToGrid(path, DataBaseFile::WorkbenchLimit, &error);
         break;
     case Loader::DataBase:
         table = DataBaseFile::read(path, DataBaseFile::WorkbenchLimit, &error);
@@ -440,15 +442,14 @@ std::optional<TextTable> TForm1::loadTable(Loader loader, const QString &path)
     return table;
 }
 
-void TForm1::showTable(TextTable table)
+void TForm1::showTable(TextTable table, std::optional<Loader> loader)
 {
     TableColumns = std::uint16_t(table.columnCount());
-    TableRows = std::uint16_t(table.rowCount());
+    // A workbook's grid has two empty rows below the sheet's used rows; the table is the used rows.
+    TableRows = std::uint16_t(std::max(table.rowCount() - (loader == Loader::Workbook ? 2 : 0), 0));
     // A grid keeps at least one column and one row.
     table.resize(std::max(table.columnCount(), 1), std::max(table.rowCount(), 1));
-    m_tableModel->beginChange();
-    m_table = std::move(table);
-    m_tableModel->endChange();
+    m_tableModel->setTable(std::move(table));
 }
 
 void TForm1::OpenActionExecute()
@@ -471,7 +472,7 @@ void TForm1::OpenActionExecute()
         m_fiveColumnNames->clear();
         RedoAction->setEnabled(false);
     }
-    showTable(std::move(*table));
+    showTable(std::move(*table), loader);
     ZapolnenieComboboxov();
     for (QPushButton *b : {consGraph, Button5, Button6, Button9})
         b->setEnabled(true);
@@ -487,9 +488,9 @@ void TForm1::OpenActionExecute()
 void TForm1::ZapolnenieComboboxov()
 {
     QStringList names;
-    names.reserve(m_table.columnCount());
-    for (int c = 0; c < m_table.columnCount(); ++c)
-        names.append(m_table.cell(c, 0));
+    names.reserve(table().columnCount());
+    for (int c = 0; c < table().columnCount(); ++c)
+        names.append(table().cell(c, 0));
     m_fiveColumnNames->append({QString()});
     m_columnNames->append(names);
     m_fiveColumnNames->append(names);

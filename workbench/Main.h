@@ -51,7 +51,7 @@ public:
     ~TForm1() override;
 
     // The table shown on page "Data Base".
-    const TextTable &table() const { return m_table; }
+    const TextTable &table() const;
 
     // ---- working state of the data-table side ----
     bool DataOpened = false;
@@ -331,7 +331,7 @@ private:
     // Reads a table with the given loader without touching the window; nullopt after a message.
     std::optional<TextTable> loadTable(Loader loader, const QString &path);
     // Puts a loaded table into the grid and sets TableColumns and TableRows.
-    void showTable(TextTable table);
+    void showTable(TextTable table, std::optional<Loader> loader = std::nullopt);
 
     QStringList m_arguments;
     bool m_shown = false;
@@ -355,7 +355,6 @@ private:
     // Ticks of the five schedules: the length of the animation and which charts draw.
     int m_fiveLength = 0;
     std::array<bool, 5> m_fiveInUse{};
-    TextTable m_table;
     TableModel *m_tableModel = nullptr;
     ColumnNamesModel *m_columnNames = nullptr;     // lists 1 .. 4
     ColumnNamesModel *m_fiveColumnNames = nullptr; // lists 5 .. 9, with the empty first item

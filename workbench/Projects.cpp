@@ -24,7 +24,7 @@ bool TForm1::writeProject(const QString &path)
                                        {PseudoXColumn, PseudoYColumn, PseudoSmoothing, PseudoLsmDegree}};
     QString error;
     if (!TextFile::writeLines(path, ProjectFile::format(TableColumns, TableRows, ScheduleRecordList, phase, pseudo,
-                                                       m_table),
+                                                       table()),
                               &error)) {
         Messages::error(this, error);
         return false;

@@ -64,8 +64,7 @@ long residentKiB()
 
 void BM_OpenDataBaseIntoModel(benchmark::State &state)
 {
-    TextTable shown;
-    TableModel model(&shown);
+    TableModel model;
     for (auto _ : state) {
         QString error;
         std::optional<TextTable> t = DataBaseFile::read(g_path, DataBaseFile::WorkbenchLimit, &error);
@@ -73,12 +72,10 @@ void BM_OpenDataBaseIntoModel(benchmark::State &state)
             state.SkipWithError(qPrintable(error));
             break;
         }
-        model.beginChange();
-        shown = std::move(*t);
-        model.endChange();
+        model.setTable(std::move(*t));
         benchmark::DoNotOptimize(model.rowCount());
     }
-    state.counters["cells"] = double(shown.storedCellCount());
+    state.counters["cells"] = double(model.table().storedCellCount());
 }
 BENCHMARK(BM_OpenDataBaseIntoModel)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
 

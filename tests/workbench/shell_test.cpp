@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QGroupBox>
@@ -203,6 +204,31 @@ private slots:
         QCOMPARE(form.table().cell(0, 0), loaded ? QStringLiteral("A") : QString());
         QCOMPARE(form.ComboBox1->count(), loaded ? (name.endsWith("txt", Qt::CaseInsensitive) ? 1 : 2) : 0);
         QVERIFY(messages.isEmpty());
+    }
+
+    void startWithAWorkbook_data()
+    {
+        QTest::addColumn<QString>("extension");
+        for (const char *e : {".XLS", ".xls", ".xlsx", ".XLSx"})
+            QTest::newRow(e) << QString::fromLatin1(e);
+    }
+
+    void startWithAWorkbook()
+    {
+        // A workbook is read by its content, whatever of the four forms its name ends in.
+        QFETCH(QString, extension);
+        const QString path = dir.filePath("book" + extension);
+        QFile::remove(path);
+        QVERIFY(QFile::copy(QDir::cleanPath(QStringLiteral(FIXTURES_DIR "/../../workbook/fixtures/openpyxl.xlsx")), path));
+        TForm1 form(QStringList{"QUARLEN_system", path});
+        QVERIFY2(messages.isEmpty(), qPrintable(messages.join('|')));
+        QVERIFY(form.consGraph->isEnabled());
+        // The used range A1:G12: seven columns, twelve rows, and two empty rows below in the grid.
+        QCOMPARE(form.TableColumns, 7);
+        QCOMPARE(form.TableRows, 12);
+        QCOMPARE(form.StringGrid1->model()->rowCount(), 14);
+        QCOMPARE(form.ComboBox1->itemText(0), QString::fromUtf8("Время"));
+        QCOMPARE(form.ComboBox5->count(), 8);
     }
 
     void startWithoutAUsableFile()

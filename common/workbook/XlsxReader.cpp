@@ -1,0 +1,1206 @@
+// The .xlsx reader: an Office Open XML package (a zip archive) read with libzip, its XML parts
+// streamed through expat. Only the parts that lead to the first worksheet's values are read:
+// the package relationships, the workbook, its relationships, the styles (for date formats), the
+// shared strings and the sheet itself.
+#include "CellText.h"
+#include "Workbook.h"
+#include "WorkbookReaders.h"
+
+#include <QFile>
+#include <expat.h>
+#include <zip.h>
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace WorkbookDetail {
+namespace {
+
+// ---- the archive --------------------------------------------------------------------------------
+
+class Zip {
+public:
+    ~Zip()
+    {
+        if (m_zip)
+            zip_discard(m_zip);
+    }
+
+    bool open(const QString &path, QString *why)
+    {
+        int code = 0;
+        m_zip = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &code);
+        if (m_zip)
+            return true;
+        switch (code) {
+        case ZIP_ER_NOENT:
+            *why = QStringLiteral("the file does not exist.");
+            break;
+        case ZIP_ER_OPEN:
+        case ZIP_ER_READ:
+            *why = QStringLiteral("the file cannot be opened for reading.");
+            break;
+        case ZIP_ER_NOZIP:
+            *why = QStringLiteral("it is not a workbook (not a zip archive).");
+            break;
+        case ZIP_ER_MEMORY:
+            *why = QStringLiteral("there is not enough memory.");
+            break;
+        default: {
+            zip_error_t error;
+            zip_error_init_with_code(&error, code);
+            *why = QStringLiteral("the workbook is damaged (%1).").arg(QString::fromUtf8(zip_error_strerror(&error)));
+            zip_error_fini(&error);
+        }
+        }
+        return false;
+    }
+
+    // The entry of a part name (without a leading slash); part names compare without regard to case.
+    zip_int64_t locate(const std::string &name) const
+    {
+        zip_int64_t index = zip_name_locate(m_zip, name.c_str(), 0);
+        if (index < 0)
+            index = zip_name_locate(m_zip, name.c_str(), ZIP_FL_NOCASE);
+        return index;
+    }
+    bool has(const std::string &name) const { return locate(name) >= 0; }
+
+    // Inflates a part chunk by chunk into `sink`, refusing parts whose unpacked size is out of bounds
+    // before inflating anything, and stopping if the data grows past the size the archive declares.
+    template <class Sink> bool stream(zip_int64_t index, const std::string &name, Sink &&sink, QString *why)
+    {
+        zip_stat_t st;
+        zip_stat_init(&st);
+        if (zip_stat_index(m_zip, zip_uint64_t(index), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE) ||
+            !(st.valid & ZIP_STAT_COMP_SIZE)) {
+            *why = QStringLiteral("the workbook is damaged (part %1 has no size).").arg(QString::fromStdString(name));
+            return false;
+        }
+        if ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE) {
+            *why = QStringLiteral("it is encrypted; save it without a password and open it again.");
+            return false;
+        }
+        if (st.size > zip_uint64_t(Workbook::MaxPartBytes)) {
+            *why = QStringLiteral("part %1 would unpack to %2 MB, more than the %3 MB allowed.")
+                       .arg(QString::fromStdString(name))
+                       .arg(st.size / (1024 * 1024))
+                       .arg(Workbook::MaxPartBytes / (1024 * 1024));
+            return false;
+        }
+        // Deflate cannot shrink data more than about 1030 times: a larger claimed ratio is a zip bomb
+        // or a lie about the size.
+        if (st.size > 1024 * 1024 && st.size / std::max<zip_uint64_t>(st.comp_size, 1) > 1100) {
+            *why = QStringLiteral("part %1 claims to unpack %2 times larger than it is stored, "
+                                  "which no real workbook does.")
+                       .arg(QString::fromStdString(name))
+                       .arg(st.size / std::max<zip_uint64_t>(st.comp_size, 1));
+            return false;
+        }
+        zip_file_t *file = zip_fopen_index(m_zip, zip_uint64_t(index), 0);
+        if (!file) {
+            const int code = zip_error_code_zip(zip_get_error(m_zip));
+            *why = code == ZIP_ER_ENCRNOTSUPP || code == ZIP_ER_NOPASSWD
+                       ? QStringLiteral("it is encrypted; save it without a password and open it again.")
+                       : QStringLiteral("the workbook is damaged (part %1: %2).")
+                             .arg(QString::fromStdString(name), QString::fromUtf8(zip_strerror(m_zip)));
+            return false;
+        }
+        std::unique_ptr<zip_file_t, int (*)(zip_file_t *)> closer(file, zip_fclose);
+        Inflater inflater(file, st.size, name);
+        for (;;) {
+            const Inflater::Chunk *chunk = inflater.next(why);
+            if (!chunk)
+                return false;
+            const bool last = chunk->size == 0;
+            if (!sink(chunk->bytes.data(), chunk->size, last))
+                return false;
+            if (last)
+                return true;
+        }
+    }
+
+private:
+    // Inflates a part in a thread of its own, a few chunks ahead of the parser, so that inflating
+    // and parsing overlap. Stops at the size the archive declares for the part.
+    class Inflater {
+    public:
+        struct Chunk {
+            std::vector<char> bytes = std::vector<char>(64 * 1024); // small enough to stay in the cache
+            std::size_t size = 0;
+        };
+
+        Inflater(zip_file_t *file, zip_uint64_t declared, const std::string &name)
+            : m_file(file), m_declared(declared), m_name(name), m_thread([this] { run(); })
+        {
+        }
+        ~Inflater()
+        {
+            {
+                std::lock_guard lock(m_mutex);
+                m_stop = true;
+            }
+            m_changed.notify_all();
+            m_thread.join();
+        }
+
+        // The next chunk (size 0 at the end), or nullptr with the reason. The chunk stays valid
+        // until the next call.
+        const Chunk *next(QString *why)
+        {
+            std::unique_lock lock(m_mutex);
+            if (m_current >= 0) {
+                m_free.push_back(m_current);
+                m_current = -1;
+                m_changed.notify_all();
+            }
+            m_changed.wait(lock, [this] { return !m_full.empty() || !m_failure.isEmpty(); });
+            if (m_full.empty()) {
+                *why = m_failure;
+                return nullptr;
+            }
+            m_current = m_full.front();
+            m_full.pop_front();
+            return &m_chunks[std::size_t(m_current)];
+        }
+
+    private:
+        void run()
+        {
+            zip_uint64_t total = 0;
+            for (;;) {
+                int slot;
+                {
+                    std::unique_lock lock(m_mutex);
+                    m_changed.wait(lock, [this] { return m_stop || !m_free.empty(); });
+                    if (m_stop)
+                        return;
+                    slot = m_free.back();
+                    m_free.pop_back();
+                }
+                Chunk &chunk = m_chunks[std::size_t(slot)];
+                const zip_int64_t n = zip_fread(m_file, chunk.bytes.data(), chunk.bytes.size());
+                QString failure;
+                if (n < 0)
+                    failure = QStringLiteral("the workbook is damaged (part %1: %2).")
+                                  .arg(QString::fromStdString(m_name), QString::fromUtf8(zip_file_strerror(m_file)));
+                else if ((total += zip_uint64_t(n)) > m_declared)
+                    failure = QStringLiteral("the workbook is damaged (part %1 is larger than declared).")
+                                  .arg(QString::fromStdString(m_name));
+                std::lock_guard lock(m_mutex);
+                if (!failure.isEmpty()) {
+                    m_failure = failure;
+                    m_changed.notify_all();
+                    return;
+                }
+                chunk.size = std::size_t(n);
+                m_full.push_back(slot);
+                m_changed.notify_all();
+                if (n == 0)
+                    return;
+            }
+        }
+
+        zip_file_t *m_file;
+        zip_uint64_t m_declared;
+        std::string m_name;
+        std::array<Chunk, 8> m_chunks;
+        std::vector<int> m_free{0, 1, 2, 3, 4, 5, 6, 7};
+        std::deque<int> m_full;
+        int m_current = -1;
+        bool m_stop = false;
+        QString m_failure;
+        std::mutex m_mutex;
+        std::condition_variable m_changed;
+        std::thread m_thread; // last: starts once everything above exists
+    };
+
+    zip_t *m_zip = nullptr;
+};
+
+// ---- XML ------------------------------------------------------------------------------------------
+
+// Element and attribute names without their namespace prefix ("x:c" is "c").
+std::string_view localName(const char *name)
+{
+    const char *local = name;
+    const char *p = name;
+    for (; *p; ++p)
+        if (*p == ':')
+            local = p + 1;
+    return std::string_view(local, std::size_t(p - local));
+}
+
+const char *attribute(const char **atts, std::string_view name)
+{
+    for (; *atts; atts += 2)
+        if (localName(atts[0]) == name)
+            return atts[1];
+    return nullptr;
+}
+
+class XmlHandler {
+public:
+    virtual ~XmlHandler() = default;
+    virtual void start(std::string_view name, const char **atts) = 0;
+    virtual void end(std::string_view) {}
+    virtual void text(const char *, int) {}
+
+    // Stops the parse with a reason.
+    void fail(const QString &why)
+    {
+        if (m_failure.isEmpty())
+            m_failure = why;
+        XML_StopParser(m_parser, XML_FALSE);
+    }
+    const QString &failure() const { return m_failure; }
+    void setParser(XML_Parser parser) { m_parser = parser; }
+
+private:
+    XML_Parser m_parser = nullptr;
+    QString m_failure;
+};
+
+// Parses one part through `handler`. Document type declarations have no place in a workbook part
+// and are refused, so no entity can expand.
+bool parsePart(Zip &zip, const std::string &name, XmlHandler &handler, bool required, QString *why)
+{
+    const zip_int64_t index = zip.locate(name);
+    if (index < 0) {
+        if (required)
+            *why = QStringLiteral("the workbook is damaged (part %1 is missing).").arg(QString::fromStdString(name));
+        return !required;
+    }
+    std::unique_ptr<std::remove_pointer_t<XML_Parser>, void (*)(XML_Parser)> parser(XML_ParserCreate(nullptr),
+                                                                                   XML_ParserFree);
+    if (!parser) {
+        *why = QStringLiteral("there is not enough memory.");
+        return false;
+    }
+    handler.setParser(parser.get());
+    XML_SetUserData(parser.get(), &handler);
+    XML_SetElementHandler(
+        parser.get(),
+        [](void *data, const XML_Char *el, const XML_Char **atts) {
+            static_cast<XmlHandler *>(data)->start(localName(el), atts);
+        },
+        [](void *data, const XML_Char *el) { static_cast<XmlHandler *>(data)->end(localName(el)); });
+    XML_SetCharacterDataHandler(parser.get(), [](void *data, const XML_Char *s, int len) {
+        static_cast<XmlHandler *>(data)->text(s, len);
+    });
+    XML_SetStartDoctypeDeclHandler(parser.get(), [](void *data, const XML_Char *, const XML_Char *,
+                                                    const XML_Char *, int) {
+        static_cast<XmlHandler *>(data)->fail(QStringLiteral("the workbook is damaged (a part declares a document type)."));
+    });
+    XML_SetEntityDeclHandler(parser.get(), [](void *data, const XML_Char *, int, const XML_Char *, int,
+                                              const XML_Char *, const XML_Char *, const XML_Char *,
+                                              const XML_Char *) {
+        static_cast<XmlHandler *>(data)->fail(QStringLiteral("the workbook is damaged (a part declares entities)."));
+    });
+    XML_Parser p = parser.get();
+    const bool streamed = zip.stream(
+        index, name,
+        [&](const char *data, std::size_t size, bool last) {
+            if (XML_Parse(p, data, int(size), last) == XML_STATUS_OK)
+                return true;
+            if (handler.failure().isEmpty())
+                handler.fail(QStringLiteral("the workbook is damaged (part %1, line %2: %3).")
+                                 .arg(QString::fromStdString(name))
+                                 .arg(XML_GetCurrentLineNumber(p))
+                                 .arg(QString::fromUtf8(XML_ErrorString(XML_GetErrorCode(p)))));
+            return false;
+        },
+        why);
+    if (!handler.failure().isEmpty()) {
+        *why = handler.failure();
+        return false;
+    }
+    return streamed;
+}
+
+// ---- part names -----------------------------------------------------------------------------------
+
+std::string folderOf(const std::string &part)
+{
+    const std::size_t slash = part.rfind('/');
+    return slash == std::string::npos ? std::string() : part.substr(0, slash);
+}
+
+std::string relsOf(const std::string &part)
+{
+    const std::string folder = folderOf(part);
+    const std::string file = folder.empty() ? part : part.substr(folder.size() + 1);
+    return (folder.empty() ? std::string() : folder + '/') + "_rels/" + file + ".rels";
+}
+
+// A relationship target resolved against the folder of its source part: "/xl/worksheets/sheet1.xml"
+// is absolute, "worksheets/sheet1.xml" and "../xl/x.xml" are relative. Returns the zip entry name.
+std::string resolve(const std::string &folder, std::string target)
+{
+    // Percent-escapes of the URI (a blank is %20) and backslashes of careless writers.
+    std::string decoded;
+    for (std::size_t i = 0; i < target.size(); ++i) {
+        auto hex = [](char c) { return c >= '0' && c <= '9' ? c - '0' : (c | 0x20) >= 'a' && (c | 0x20) <= 'f' ? (c | 0x20) - 'a' + 10 : -1; };
+        if (target[i] == '%' && i + 2 < target.size() && hex(target[i + 1]) >= 0 && hex(target[i + 2]) >= 0) {
+            decoded += char(hex(target[i + 1]) * 16 + hex(target[i + 2]));
+            i += 2;
+        } else {
+            decoded += target[i] == '\\' ? '/' : target[i];
+        }
+    }
+    std::string path = decoded.starts_with('/') ? decoded.substr(1) : (folder.empty() ? decoded : folder + '/' + decoded);
+    std::vector<std::string> segments;
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        std::size_t slash = path.find('/', start);
+        if (slash == std::string::npos)
+            slash = path.size();
+        const std::string segment = path.substr(start, slash - start);
+        if (segment == "..") {
+            if (!segments.empty())
+                segments.pop_back();
+        } else if (!segment.empty() && segment != ".") {
+            segments.push_back(segment);
+        }
+        start = slash + 1;
+    }
+    std::string out;
+    for (const std::string &s : segments)
+        out += (out.empty() ? "" : "/") + s;
+    return out;
+}
+
+bool endsWith(std::string_view text, std::string_view tail) { return text.ends_with(tail); }
+
+// ---- the small parts --------------------------------------------------------------------------------
+
+struct Relationship {
+    std::string id, type, target;
+    bool external = false;
+};
+
+class RelsHandler : public XmlHandler {
+public:
+    std::vector<Relationship> list;
+    void start(std::string_view name, const char **atts) override
+    {
+        if (name != "Relationship")
+            return;
+        Relationship r;
+        if (const char *v = attribute(atts, "Id"))
+            r.id = v;
+        if (const char *v = attribute(atts, "Type"))
+            r.type = v;
+        if (const char *v = attribute(atts, "Target"))
+            r.target = v;
+        if (const char *v = attribute(atts, "TargetMode"))
+            r.external = std::string_view(v) == "External";
+        list.push_back(std::move(r));
+    }
+};
+
+struct SheetEntry {
+    std::string name, relId;
+};
+
+class WorkbookHandler : public XmlHandler {
+public:
+    std::vector<SheetEntry> sheets;
+    bool date1904 = false;
+    void start(std::string_view name, const char **atts) override
+    {
+        if (name == "sheet") {
+            SheetEntry s;
+            if (const char *v = attribute(atts, "name"))
+                s.name = v;
+            if (const char *v = attribute(atts, "id"))
+                s.relId = v;
+            sheets.push_back(std::move(s));
+        } else if (name == "workbookPr") {
+            if (const char *v = attribute(atts, "date1904"))
+                date1904 = std::string_view(v) == "1" || std::string_view(v) == "true";
+        }
+    }
+};
+
+bool parseInt(const char *text, long long *value)
+{
+    if (!text)
+        return false;
+    const char *end = text + std::strlen(text);
+    const auto [stop, ec] = std::from_chars(text, end, *value);
+    return ec == std::errc() && stop == end;
+}
+
+class StylesHandler : public XmlHandler {
+public:
+    std::vector<CellText::NumberFormat> cellFormats; // by cellXfs index
+    void start(std::string_view name, const char **atts) override
+    {
+        if (name == "numFmt") {
+            long long id = 0;
+            const char *code = attribute(atts, "formatCode");
+            if (parseInt(attribute(atts, "numFmtId"), &id) && code && id >= 0 && id < 100000) {
+                if (std::size_t(id) >= m_custom.size())
+                    m_custom.resize(std::size_t(id) + 1);
+                m_custom[std::size_t(id)] = {true, CellText::classify(QString::fromUtf8(code))};
+            }
+        } else if (name == "cellXfs") {
+            m_inCellXfs = true;
+        } else if (name == "xf" && m_inCellXfs) {
+            long long id = 0;
+            if (!parseInt(attribute(atts, "numFmtId"), &id))
+                id = 0;
+            cellFormats.push_back(format(id));
+        }
+    }
+    void end(std::string_view name) override
+    {
+        if (name == "cellXfs")
+            m_inCellXfs = false;
+    }
+
+private:
+    CellText::NumberFormat format(long long id) const
+    {
+        if (id >= 0 && std::size_t(id) < m_custom.size() && m_custom[std::size_t(id)].first)
+            return m_custom[std::size_t(id)].second;
+        return CellText::builtinFormat(int(std::min<long long>(id, 1000)));
+    }
+    std::vector<std::pair<bool, CellText::NumberFormat>> m_custom;
+    bool m_inCellXfs = false;
+};
+
+// Decodes the _xHHHH_ escapes with which the format writes characters that XML cannot carry.
+void decodeEscapes(QByteArray &text)
+{
+    if (!text.contains("_x"))
+        return;
+    QByteArray out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == '_' && i + 6 < text.size() && text[i + 1] == 'x' && text[i + 6] == '_') {
+            bool ok = false;
+            const uint code = QByteArrayView(text.constData() + i + 2, 4).toUInt(&ok, 16);
+            if (ok) {
+                const char16_t unit = char16_t(code);
+                out += QString(QChar(unit >= 0xD800 && unit <= 0xDFFF ? char16_t(0xFFFD) : unit)).toUtf8();
+                i += 6;
+                continue;
+            }
+        }
+        out += text[i];
+    }
+    text = out;
+}
+
+// Strings of a shared-string item or an inline string: the <t> texts directly inside it or inside
+// its rich-text runs <r>; the phonetic runs <rPh> are reading aids, not cell text.
+class StringCollector {
+public:
+    void start(std::string_view name)
+    {
+        if (name == "rPh")
+            ++m_phonetic;
+        else if (name == "t" && m_phonetic == 0)
+            m_collect = true;
+    }
+    void end(std::string_view name)
+    {
+        if (name == "rPh")
+            --m_phonetic;
+        else if (name == "t")
+            m_collect = false;
+    }
+    void text(const char *s, int len, QByteArray &into) const
+    {
+        if (m_collect)
+            into.append(s, len);
+    }
+    void reset() { m_phonetic = 0, m_collect = false; }
+
+private:
+    int m_phonetic = 0;
+    bool m_collect = false;
+};
+
+class SharedStringsHandler : public XmlHandler {
+public:
+    QByteArray bytes;
+    std::vector<qsizetype> starts; // item i is bytes[starts[i], starts[i + 1])
+
+    void start(std::string_view name, const char **) override
+    {
+        if (name == "si") {
+            m_inItem = true;
+            m_item.resize(0); // keeps the buffer
+            m_strings.reset();
+        } else if (m_inItem) {
+            m_strings.start(name);
+        }
+    }
+    void end(std::string_view name) override
+    {
+        if (name == "si") {
+            decodeEscapes(m_item);
+            starts.push_back(bytes.size());
+            bytes += m_item;
+            m_inItem = false;
+        } else if (m_inItem) {
+            m_strings.end(name);
+        }
+    }
+    void text(const char *s, int len) override
+    {
+        if (m_inItem)
+            m_strings.text(s, len, m_item);
+    }
+    QByteArrayView item(std::size_t i) const
+    {
+        const qsizetype end = i + 1 < starts.size() ? starts[i + 1] : bytes.size();
+        return QByteArrayView(bytes.constData() + starts[i], end - starts[i]);
+    }
+
+private:
+    bool m_inItem = false;
+    QByteArray m_item;
+    StringCollector m_strings;
+};
+
+// ---- the worksheet ----------------------------------------------------------------------------------
+
+// The cells of one run of rows, as they are to go into the grid. A row without a number follows
+// the one before it; when that one lies in an earlier run, its rows are counted from the end of
+// that run ("relative") and placed when the runs are joined in order.
+struct CellBatch {
+    struct Cell {
+        std::int32_t column;
+        std::int32_t row : 31;
+        std::uint32_t relative : 1;
+        std::uint32_t offset; // a run is far smaller than 4 GB
+        std::uint32_t size;
+    };
+    std::vector<Cell> cells;
+    QByteArray bytes;
+    int endRow = -1;
+    bool endRowKnown = false;
+    QString failure;
+
+    void add(int column, int row, bool relative, QByteArrayView text)
+    {
+        cells.push_back({column, row, relative, std::uint32_t(bytes.size()), std::uint32_t(text.size())});
+        bytes.append(text);
+    }
+};
+
+class SheetHandler : public XmlHandler {
+public:
+    SheetHandler(CellBatch &out, const SharedStringsHandler &strings,
+                 const std::vector<CellText::NumberFormat> &formats, const CellText::Renderer &renderer)
+        : m_out(out), m_strings(strings), m_formats(formats), m_renderer(renderer)
+    {
+    }
+    // Where the run of rows ended: the last row, counted from the run's start unless known.
+    void finish()
+    {
+        m_out.endRow = m_row;
+        m_out.endRowKnown = m_rowKnown;
+    }
+
+    void start(std::string_view name, const char **atts) override
+    {
+        if (m_inCell) {
+            if (name == "v") {
+                m_inValue = true;
+                m_hasValue = true;
+            } else if (name == "is") {
+                m_inInline = true;
+                m_hasValue = true;
+                m_strings2.reset();
+            } else if (m_inInline) {
+                m_strings2.start(name);
+            }
+            return;
+        }
+        if (name == "c") {
+            startCell(atts);
+        } else if (name == "row") {
+            long long r = 0;
+            if (parseInt(attribute(atts, "r"), &r)) {
+                if (r < 1 || r > 1048576)
+                    return fail(QStringLiteral("the workbook is damaged (row number %1).").arg(r));
+                m_row = int(r - 1);
+                m_rowKnown = true;
+            } else if (++m_row > 1048575) {
+                return fail(QStringLiteral("the workbook is damaged (more than 1048576 rows)."));
+            }
+            m_nextColumn = 0;
+        }
+    }
+
+    void end(std::string_view name) override
+    {
+        if (!m_inCell)
+            return;
+        if (name == "c") {
+            endCell();
+        } else if (name == "v") {
+            m_inValue = false;
+        } else if (name == "is") {
+            m_inInline = false;
+        } else if (m_inInline) {
+            m_strings2.end(name);
+        }
+    }
+
+    void text(const char *s, int len) override
+    {
+        if (m_inValue)
+            m_value.append(s, len);
+        else if (m_inInline)
+            m_strings2.text(s, len, m_value);
+    }
+
+private:
+    enum class Type { Number, Shared, Inline, String, Boolean, Error, Date };
+
+    void startCell(const char **atts)
+    {
+        m_inCell = true;
+        m_hasValue = false;
+        m_value.resize(0); // keeps the buffer
+        m_type = Type::Number;
+        m_style = 0;
+        int column = m_nextColumn, row = std::max(m_row, 0);
+        m_relative = !m_rowKnown;
+        if (const char *ref = attribute(atts, "r")) {
+            if (!CellText::parseReference(ref, &column, &row))
+                return fail(QStringLiteral("the workbook is damaged (cell reference \"%1\").").arg(QString::fromUtf8(ref)));
+            m_relative = false;
+        }
+        m_column = column;
+        m_cellRow = row;
+        m_nextColumn = column + 1;
+        if (const char *t = attribute(atts, "t")) {
+            const std::string_view type(t);
+            m_type = type == "s"           ? Type::Shared
+                     : type == "inlineStr" ? Type::Inline
+                     : type == "str"       ? Type::String
+                     : type == "b"         ? Type::Boolean
+                     : type == "e"         ? Type::Error
+                     : type == "d"         ? Type::Date
+                                           : Type::Number;
+        }
+        long long style = 0;
+        if (parseInt(attribute(atts, "s"), &style) && style >= 0)
+            m_style = style;
+    }
+
+    void endCell()
+    {
+        m_inCell = m_inValue = m_inInline = false;
+        if (!m_hasValue)
+            return; // formatted but empty: not part of the used range
+        switch (m_type) {
+        case Type::Shared: {
+            long long index = -1;
+            m_value.append('\0');
+            const bool ok = parseInt(m_value.constData(), &index);
+            if (!ok || index < 0 || std::size_t(index) >= m_strings.starts.size())
+                return fail(QStringLiteral("the workbook is damaged (cell %1 refers to shared string %2, "
+                                           "which the workbook does not hold).")
+                                .arg(reference())
+                                .arg(QString::fromUtf8(m_value.constData())));
+            m_out.add(m_column, m_cellRow, m_relative, m_strings.item(std::size_t(index)));
+            return;
+        }
+        case Type::Inline:
+            decodeEscapes(m_value);
+            [[fallthrough]];
+        case Type::String:
+        case Type::Error:
+            break;
+        case Type::Boolean:
+            m_value = CellText::Renderer::boolean(m_value.trimmed() == "1" || m_value.trimmed() == "true");
+            break;
+        case Type::Date: {
+            const QDateTime moment = QDateTime::fromString(QString::fromUtf8(m_value).trimmed(), Qt::ISODateWithMs);
+            if (moment.isValid()) {
+                const QDate date = moment.date();
+                const QTime time = moment.time();
+                CellText::NumberFormat f; // a bare time is written on the day zero of 1899-12-30
+                f.date = date != QDate(1899, 12, 30);
+                f.time = time != QTime(0, 0) || !f.date;
+                f.seconds = time.second() != 0;
+                m_value = m_renderer.moment(date, time, f);
+            }
+            break;
+        }
+        case Type::Number: {
+            static const CellText::NumberFormat general;
+            const CellText::NumberFormat &format =
+                std::size_t(m_style) < m_formats.size() ? m_formats[std::size_t(m_style)] : general;
+            if (m_renderer.decimal(m_value, format, m_text))
+                std::swap(m_value, m_text);
+            break;
+        }
+        }
+        m_out.add(m_column, m_cellRow, m_relative, m_value);
+    }
+
+    QString reference() const
+    {
+        QString letters;
+        for (int c = m_column + 1; c > 0; c = (c - 1) / 26)
+            letters.prepend(QChar(u'A' + (c - 1) % 26));
+        return letters + QString::number(m_cellRow + 1);
+    }
+
+    CellBatch &m_out;
+    const SharedStringsHandler &m_strings;
+    const std::vector<CellText::NumberFormat> &m_formats;
+    const CellText::Renderer &m_renderer;
+    StringCollector m_strings2;
+    int m_row = -1;
+    bool m_rowKnown = false;
+    bool m_relative = false;
+    int m_nextColumn = 0;
+    int m_column = 0;
+    int m_cellRow = 0;
+    long long m_style = 0;
+    Type m_type = Type::Number;
+    bool m_inCell = false, m_inValue = false, m_inInline = false, m_hasValue = false;
+    QByteArray m_value;
+    QByteArray m_text;
+};
+
+// Parses one run of whole rows (<row>...</row> ...) as the content of an element of its own. The
+// parser works without namespaces, so prefixes declared on the worksheet element need no copy.
+void parseRows(const char *data, std::size_t size, SheetHandler &handler, const std::string &part, CellBatch &out)
+{
+    std::unique_ptr<std::remove_pointer_t<XML_Parser>, void (*)(XML_Parser)> parser(XML_ParserCreate(nullptr),
+                                                                                   XML_ParserFree);
+    if (!parser) {
+        out.failure = QStringLiteral("there is not enough memory.");
+        return;
+    }
+    XML_Parser p = parser.get();
+    handler.setParser(p);
+    XML_SetUserData(p, &handler);
+    XML_SetElementHandler(
+        p,
+        [](void *data, const XML_Char *el, const XML_Char **atts) { static_cast<XmlHandler *>(data)->start(localName(el), atts); },
+        [](void *data, const XML_Char *el) { static_cast<XmlHandler *>(data)->end(localName(el)); });
+    XML_SetCharacterDataHandler(p, [](void *data, const XML_Char *s, int len) { static_cast<XmlHandler *>(data)->text(s, len); });
+    static const char open[] = "<rows>", close[] = "</rows>";
+    bool ok = XML_Parse(p, open, int(sizeof open - 1), XML_FALSE) == XML_STATUS_OK;
+    for (std::size_t at = 0; ok && at < size; at += 1 << 20) // the parser takes int lengths
+        ok = XML_Parse(p, data + at, int(std::min<std::size_t>(size - at, 1 << 20)), XML_FALSE) == XML_STATUS_OK;
+    ok = ok && XML_Parse(p, close, int(sizeof close - 1), XML_TRUE) == XML_STATUS_OK;
+    if (!handler.failure().isEmpty())
+        out.failure = handler.failure();
+    else if (!ok)
+        out.failure = QStringLiteral("the workbook is damaged (part %1: %2).")
+                          .arg(QString::fromStdString(part), QString::fromUtf8(XML_ErrorString(XML_GetErrorCode(p))));
+    handler.finish();
+}
+
+// Reads the worksheet part: finds <sheetData>, cuts its content into runs of whole rows as it is
+// inflated, parses the runs on a few threads at once and joins their cells into the grid in file
+// order. Only a bounded number of runs is in memory at a time.
+class SheetReader {
+public:
+    SheetReader(const SharedStringsHandler &strings, const std::vector<CellText::NumberFormat> &formats,
+                const CellText::Renderer &renderer, GridBuilder &grid, std::string part)
+        : m_strings(strings), m_formats(formats), m_renderer(renderer), m_grid(grid), m_part(std::move(part))
+    {
+        const unsigned cores = std::thread::hardware_concurrency();
+        m_threads = int(std::clamp(cores, 1u, 4u));
+    }
+    ~SheetReader() { stopWorkers(); }
+
+    bool read(Zip &zip, QString *why)
+    {
+        const zip_int64_t index = zip.locate(m_part);
+        if (index < 0) {
+            *why = QStringLiteral("the workbook is damaged (part %1 is missing).").arg(QString::fromStdString(m_part));
+            return false;
+        }
+        const bool streamed = zip.stream(
+            index, m_part, [this](const char *data, std::size_t size, bool last) { return take(data, size, last); }, why);
+        if (!m_failure.isEmpty()) {
+            *why = m_failure;
+            return false;
+        }
+        if (!streamed)
+            return false;
+        if (m_state != State::Done) {
+            *why = m_state == State::Prologue
+                       ? QStringLiteral("the workbook is damaged (the first worksheet has no sheetData element).")
+                       : QStringLiteral("the workbook is damaged (the first worksheet ends inside its cells).");
+            return false;
+        }
+        return true;
+    }
+
+private:
+    enum class State { Prologue, Rows, Done };
+    struct Job {
+        std::string xml;
+        CellBatch cells;
+        bool done = false;
+    };
+
+    static constexpr std::size_t RunBytes = 32 * 1024; // small runs keep each thread's memory small
+
+    // Takes the next inflated chunk; false stops the inflating.
+    bool take(const char *data, std::size_t size, bool last)
+    {
+        if (m_state == State::Done)
+            return true; // what follows the cells does not matter
+        m_buffer.append(data, size);
+        if (!scan())
+            return false;
+        if (last && m_state == State::Rows)
+            fail(QStringLiteral("the workbook is damaged (the first worksheet ends inside its cells)."));
+        if (last && m_state == State::Done && !finishRuns())
+            return false;
+        return m_failure.isEmpty();
+    }
+
+    void fail(const QString &why)
+    {
+        if (m_failure.isEmpty())
+            m_failure = why;
+    }
+
+    // Finds where a markup item that starts with "<" at `at` ends: comments, CDATA sections and
+    // processing instructions may hold "<" and ">" of their own. npos when the buffer ends first.
+    std::size_t markupEnd(std::size_t at, bool *startTag, bool *endTag, std::string_view *name)
+    {
+        *startTag = *endTag = false;
+        auto until = [&](std::string_view close, std::size_t from) {
+            const std::size_t e = m_buffer.find(close, from);
+            return e == std::string::npos ? e : e + close.size();
+        };
+        const std::string_view b(m_buffer);
+        if (b.substr(at, 4) == "<!--")
+            return until("-->", at + 4);
+        if (b.substr(at, 9) == "<![CDATA[")
+            return until("]]>", at + 9);
+        if (b.substr(at, 2) == "<?")
+            return until("?>", at + 2);
+        if (b.size() < at + 9)
+            return std::string::npos;
+        if (b.substr(at, 2) == "<!") {
+            fail(QStringLiteral("the workbook is damaged (a part declares a document type)."));
+            return std::string::npos;
+        }
+        // A tag: its name, then its end, skipping quoted attribute values (they may hold ">").
+        std::size_t i = at + 1;
+        if (b[i] == '/') {
+            *endTag = true;
+            ++i;
+        } else {
+            *startTag = true;
+        }
+        const std::size_t nameStart = i;
+        while (i < b.size() && b[i] != '>' && b[i] != '/' && b[i] != ' ' && b[i] != '\t' && b[i] != '\r' && b[i] != '\n')
+            ++i;
+        if (i >= b.size())
+            return std::string::npos;
+        std::string_view full = b.substr(nameStart, i - nameStart);
+        if (const std::size_t colon = full.rfind(':'); colon != std::string_view::npos)
+            full = full.substr(colon + 1);
+        *name = full;
+        char quote = 0;
+        for (; i < b.size(); ++i) {
+            if (quote) {
+                if (b[i] == quote)
+                    quote = 0;
+            } else if (b[i] == '"' || b[i] == '\'') {
+                quote = b[i];
+            } else if (b[i] == '>') {
+                return i + 1;
+            }
+        }
+        return std::string::npos;
+    }
+
+    // Moves through the buffer as far as it holds whole markup, cutting runs of rows.
+    bool scan()
+    {
+        for (;;) {
+            const std::size_t lt = m_buffer.find('<', m_scan);
+            if (lt == std::string::npos) {
+                m_scan = m_buffer.size();
+                break;
+            }
+            // Among the rows only end tags, comments, CDATA and processing instructions matter; a
+            // start tag holds no "<", so the search goes on right after its "<".
+            if (m_state == State::Rows && lt + 1 < m_buffer.size() && m_buffer[lt + 1] != '/' &&
+                m_buffer[lt + 1] != '!' && m_buffer[lt + 1] != '?') {
+                m_scan = lt + 1;
+                continue;
+            }
+            bool startTag, endTag;
+            std::string_view name;
+            const std::size_t end = markupEnd(lt, &startTag, &endTag, &name);
+            if (!m_failure.isEmpty())
+                return false;
+            if (end == std::string::npos) {
+                m_scan = lt; // wait for more
+                break;
+            }
+            m_scan = end;
+            if (m_state == State::Prologue) {
+                if (startTag && name == "sheetData") {
+                    const bool empty = m_buffer[end - 2] == '/';
+                    m_state = empty ? State::Done : State::Rows;
+                    m_buffer.erase(0, end);
+                    m_scan = 0;
+                    if (empty)
+                        return finishRuns();
+                }
+                continue;
+            }
+            if (endTag && name == "sheetData") {
+                m_buffer.resize(lt);
+                if (!m_buffer.empty())
+                    submit(std::move(m_buffer));
+                m_buffer.clear();
+                m_scan = 0;
+                m_state = State::Done;
+                return finishRuns();
+            }
+            if (endTag && name == "row" && end >= RunBytes) {
+                std::string run = m_buffer.substr(0, end);
+                m_buffer.erase(0, end);
+                m_scan = 0;
+                submit(std::move(run));
+                if (!m_failure.isEmpty())
+                    return false;
+            }
+        }
+        // Text of the prologue before <sheetData> need not be kept once scanned.
+        if (m_state == State::Prologue && m_scan > 0) {
+            m_buffer.erase(0, m_scan);
+            m_scan = 0;
+        }
+        return m_failure.isEmpty();
+    }
+
+    void parse(Job &job) const
+    {
+        SheetHandler handler(job.cells, m_strings, m_formats, m_renderer);
+        parseRows(job.xml.data(), job.xml.size(), handler, m_part, job.cells);
+        std::string().swap(job.xml);
+    }
+
+    // Hands a run to the workers, first joining finished runs so that only a few are held.
+    void submit(std::string xml)
+    {
+        auto job = std::make_unique<Job>();
+        job->xml = std::move(xml);
+        if (m_threads == 1) {
+            parse(*job);
+            join(*job);
+            return;
+        }
+        startWorkers();
+        {
+            std::lock_guard lock(m_mutex);
+            m_waiting.push_back(job.get());
+            m_jobs.push_back(std::move(job));
+        }
+        m_work.notify_one();
+        while (m_jobs.size() > std::size_t(m_threads + 1) && m_failure.isEmpty())
+            joinFront();
+    }
+
+    void joinFront()
+    {
+        std::unique_ptr<Job> front;
+        {
+            std::unique_lock lock(m_mutex);
+            m_finished.wait(lock, [this] { return m_jobs.front()->done; });
+            front = std::move(m_jobs.front());
+            m_jobs.pop_front();
+        }
+        join(*front);
+    }
+
+    bool finishRuns()
+    {
+        while (!m_jobs.empty() && m_failure.isEmpty())
+            joinFront();
+        return m_failure.isEmpty();
+    }
+
+    // Puts a parsed run's cells into the grid, in file order.
+    void join(const Job &job)
+    {
+        if (!m_failure.isEmpty())
+            return;
+        if (!job.cells.failure.isEmpty())
+            return fail(job.cells.failure);
+        QString why;
+        for (const CellBatch::Cell &c : job.cells.cells) {
+            const long long row = c.relative ? m_lastRow + 1ll + c.row : c.row;
+            if (row > 1048575)
+                return fail(QStringLiteral("the workbook is damaged (more than 1048576 rows)."));
+            if (!m_grid.put(c.column, int(row), QByteArrayView(job.cells.bytes.constData() + c.offset, c.size), &why))
+                return fail(why);
+        }
+        m_lastRow = job.cells.endRowKnown ? job.cells.endRow : int(std::min(m_lastRow + 1ll + job.cells.endRow, 1048576ll));
+    }
+
+    void startWorkers()
+    {
+        if (!m_workers.empty())
+            return;
+        for (int i = 0; i < m_threads; ++i)
+            m_workers.emplace_back([this] {
+                for (;;) {
+                    Job *job;
+                    {
+                        std::unique_lock lock(m_mutex);
+                        m_work.wait(lock, [this] { return m_stop || !m_waiting.empty(); });
+                        if (m_stop)
+                            return;
+                        job = m_waiting.front();
+                        m_waiting.pop_front();
+                    }
+                    parse(*job);
+                    {
+                        std::lock_guard lock(m_mutex);
+                        job->done = true;
+                    }
+                    m_finished.notify_all();
+                }
+            });
+    }
+
+    void stopWorkers()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_stop = true;
+        }
+        m_work.notify_all();
+        for (std::thread &t : m_workers)
+            t.join();
+        m_workers.clear();
+    }
+
+    const SharedStringsHandler &m_strings;
+    const std::vector<CellText::NumberFormat> &m_formats;
+    const CellText::Renderer &m_renderer;
+    GridBuilder &m_grid;
+    std::string m_part;
+    int m_threads = 1;
+    State m_state = State::Prologue;
+    std::string m_buffer;
+    std::size_t m_scan = 0;
+    int m_lastRow = -1;
+    QString m_failure;
+
+    std::deque<std::unique_ptr<Job>> m_jobs; // in file order, parsed or not
+    std::deque<Job *> m_waiting;             // not yet taken by a worker
+    std::vector<std::thread> m_workers;
+    std::mutex m_mutex;
+    std::condition_variable m_work;
+    std::condition_variable m_finished;
+    bool m_stop = false;
+};
+
+const Relationship *findByType(const std::vector<Relationship> &list, std::string_view tail)
+{
+    for (const Relationship &r : list)
+        if (!r.external && endsWith(r.type, tail))
+            return &r;
+    return nullptr;
+}
+
+} // namespace
+
+std::optional<TextTable> readXlsx(const QString &path, int limit, QString *why)
+{
+    Zip zip;
+    if (!zip.open(path, why))
+        return std::nullopt;
+
+    RelsHandler packageRels;
+    if (!parsePart(zip, "_rels/.rels", packageRels, false, why))
+        return std::nullopt;
+    const Relationship *office = findByType(packageRels.list, "/officeDocument");
+    if (!office) {
+        if (zip.has("content.xml") && zip.has("mimetype"))
+            *why = QStringLiteral("it is an OpenDocument spreadsheet, not an Excel workbook; save it as .xlsx.");
+        else if (zip.has("EncryptionInfo"))
+            *why = QStringLiteral("it is encrypted; save it without a password and open it again.");
+        else
+            *why = QStringLiteral("it is not an Excel workbook (the archive holds no workbook).");
+        return std::nullopt;
+    }
+    const std::string workbookPart = resolve(std::string(), office->target);
+    if (endsWith(workbookPart, ".bin")) {
+        *why = QStringLiteral("it is a binary workbook (.xlsb), which cannot be read; save it as .xlsx.");
+        return std::nullopt;
+    }
+
+    WorkbookHandler workbook;
+    if (!parsePart(zip, workbookPart, workbook, true, why))
+        return std::nullopt;
+    RelsHandler workbookRels;
+    if (!parsePart(zip, relsOf(workbookPart), workbookRels, true, why))
+        return std::nullopt;
+    const std::string folder = folderOf(workbookPart);
+
+    // The first worksheet in workbook order; chart sheets and dialog sheets are not worksheets.
+    std::string sheetPart;
+    for (const SheetEntry &sheet : workbook.sheets) {
+        for (const Relationship &r : workbookRels.list) {
+            if (r.id != sheet.relId || r.external)
+                continue;
+            if (endsWith(r.type, "/worksheet"))
+                sheetPart = resolve(folder, r.target);
+            break;
+        }
+        if (!sheetPart.empty())
+            break;
+    }
+    if (sheetPart.empty()) {
+        *why = QStringLiteral("the workbook has no worksheet.");
+        return std::nullopt;
+    }
+
+    StylesHandler styles;
+    if (const Relationship *r = findByType(workbookRels.list, "/styles"))
+        if (!parsePart(zip, resolve(folder, r->target), styles, false, why))
+            return std::nullopt;
+    SharedStringsHandler strings;
+    if (const Relationship *r = findByType(workbookRels.list, "/sharedStrings"))
+        if (!parsePart(zip, resolve(folder, r->target), strings, false, why))
+            return std::nullopt;
+
+    GridBuilder grid(limit);
+    const CellText::Renderer renderer(workbook.date1904);
+    SheetReader sheet(strings, styles.cellFormats, renderer, grid, sheetPart);
+    if (!sheet.read(zip, why))
+        return std::nullopt;
+    return grid.finish();
+}
+
+} // namespace WorkbookDetail

@@ -1,0 +1,420 @@
+// The converter's window driven as a user drives it: its dialogs answered, its actions run, the
+// files it writes read back.
+#include "About.h"
+#include "DataBaseFile.h"
+#include "Messages.h"
+#include "QRL.h"
+#include "TextFile.h"
+#include "Unit1.h"
+#include "Workbook.h"
+
+#include <QAction>
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProcess>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace {
+
+QString workbookFixture(const char *name)
+{
+    return QDir::cleanPath(QStringLiteral(FIXTURES_DIR "/../../workbook/fixtures/") + QLatin1StringView(name));
+}
+
+QStringList fileLines(const QString &path)
+{
+    QString error;
+    const std::optional<QStringList> lines = TextFile::readLines(path, &error);
+    return lines.value_or(QStringList{QStringLiteral("unreadable: ") + error});
+}
+
+void writeLines(const QString &path, const QStringList &lines)
+{
+    QString error;
+    QVERIFY2(TextFile::writeLines(path, lines, &error), qPrintable(error));
+}
+
+} // namespace
+
+class ConverterTest : public QObject {
+    Q_OBJECT
+
+    QStringList messages;
+    QTemporaryDir dir;
+
+    // Answers the next run of `dialog` as a user does, choosing the filter (from 1) and typing the
+    // full path into the file name box, or cancels it. The dialog lists folders in the background
+    // and may not take a file before it knows the folder: then the answer is given again.
+    void answer(QFileDialog *dialog, const QString &path, int filter, int tries = 100)
+    {
+        QTimer::singleShot(tries == 100 ? 0 : 20, dialog, [this, dialog, path, filter, tries] {
+            if (path.isEmpty()) {
+                dialog->reject();
+                return;
+            }
+            // A file the dialog refuses brings up a message box inside accept(): report and close it.
+            QTimer::singleShot(50, dialog, [dialog] {
+                QWidget *box = QApplication::activeModalWidget();
+                if (!box || box == dialog)
+                    return;
+                const QLabel *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+                qWarning("the file dialog refused the file: %s", qPrintable(label ? label->text() : box->windowTitle()));
+                box->close();
+                dialog->reject();
+            });
+            dialog->selectNameFilter(dialog->nameFilters().at(filter - 1));
+            // A file still selected in the list from the last run would win over the typed name.
+            for (QAbstractItemView *view : dialog->findChildren<QAbstractItemView *>())
+                if (view->selectionModel())
+                    view->clearSelection();
+            auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            QVERIFY(name);
+            name->setText(path);
+            static_cast<QDialog *>(dialog)->accept(); // as the Open / Save button does
+            if (!dialog->isVisible())
+                return;
+            if (tries > 0) {
+                answer(dialog, path, filter, tries - 1);
+            } else {
+                qWarning("the file dialog did not take %s", qPrintable(path));
+                dialog->reject();
+            }
+        });
+    }
+    void open(TForm1 &form, const QString &path, int filter)
+    {
+        answer(form.OpenDialog1, path, filter);
+        form.OpenAction->trigger();
+    }
+    void saveAs(TForm1 &form, const QString &path, int filter)
+    {
+        answer(form.SaveDialog1, path, filter);
+        form.SaveAction->trigger();
+    }
+    QString path(const QString &name) const { return dir.filePath(name); }
+    QString gridCell(TForm1 &form, int column, int row) const
+    {
+        return form.StringGrid1->model()->index(row, column).data().toString();
+    }
+    // A data base file of 4 columns, each a name and three values.
+    QString fourColumns()
+    {
+        const QString file = path(QStringLiteral("four.qsdb"));
+        writeLines(file, {"4", "4", "A", "1", "2", "3", "B", "4", "5", "6", "C", "7", "8", "9", "D", "1", "2", "3"});
+        return file;
+    }
+
+private slots:
+    void init()
+    {
+        messages.clear();
+        Messages::setResponder([this](Messages::Kind, const QString &text) { messages << text; });
+    }
+    void cleanup() { Messages::setResponder({}); }
+
+    void startsWithOnlyOpenEnabled()
+    {
+        TForm1 form;
+        QCOMPARE(form.windowTitle(), QStringLiteral("\"QUARLEN\" Converter"));
+        QVERIFY(!form.TableLoaded);
+        QVERIFY(form.TargetName.isEmpty());
+        QVERIFY(form.OpenAction->isEnabled());
+        QVERIFY(!form.SaveAction->isEnabled());
+        QVERIFY(!form.ConvertAction->isEnabled());
+        // Menu items and tool buttons follow their actions.
+        QVERIFY(form.Open1->isEnabled() && form.ToolButton1->isEnabled());
+        QVERIFY(!form.Browse1->isEnabled() && !form.ToolButton2->isEnabled());
+        QVERIFY(!form.Conver1->isEnabled() && !form.ToolButton6->isEnabled());
+        QCOMPARE(form.ComboBox1->count(), 2);
+        QCOMPARE(form.ComboBox1->itemText(0), QStringLiteral("qsdb"));
+        QCOMPARE(form.ComboBox1->itemText(1), QStringLiteral("xls, xlsx"));
+        QCOMPARE(form.ComboBox1->currentIndex(), 0);
+        QVERIFY(form.ComboBox1->isEditable());
+        QCOMPARE(form.ConvertAction->shortcut(), QKeySequence(QStringLiteral("Ctrl+Alt+C")));
+        QCOMPARE(form.ConvertAction->toolTip(), QStringLiteral("Conver"));
+        QCOMPARE(form.ToolButton1->toolTip(), QStringLiteral("Open data base"));
+        QCOMPARE(form.ToolButton2->toolTip(), QStringLiteral("Save as..."));
+        QCOMPARE(form.ToolButton6->toolTip(), QStringLiteral("Convert"));
+        QCOMPARE(form.ConvQSDBAction->text(), QStringLiteral("Convert To *.qsdb"));
+        QCOMPARE(form.ConvXLSAction->text(), QStringLiteral("Convert To *.xls"));
+        QCOMPARE(form.OpenDialog1->windowTitle(), QStringLiteral("Open data base"));
+        QCOMPARE(form.OpenDialog1->nameFilters().size(), 3);
+        QCOMPARE(form.SaveDialog1->windowTitle(), QStringLiteral("Save as..."));
+        QCOMPARE(form.SaveDialog1->nameFilters().size(), 2);
+        QVERIFY(form.SaveDialog1->defaultSuffix().isEmpty());
+        QCOMPARE(form.Exit1->text(), QStringLiteral("Exit"));
+        QCOMPARE(form.Hidetoolbar1->text(), QStringLiteral("Hide toolbar"));
+        QVERIFY(form.Hidetoolbar1->isCheckable() && !form.Hidetoolbar1->isChecked());
+        QCOMPARE(form.About1->text(), QStringLiteral("About"));
+        const QStringList menus{form.File1->title(), form.Tools1->title(), form.Service1->title(), form.Help1->title()};
+        QCOMPARE(menus, (QStringList{"&File", "&Tools", "&Service", "&Help"}));
+        QCOMPARE(form.StringGrid1->model()->flags(form.StringGrid1->model()->index(0, 0)) & Qt::ItemIsEditable, Qt::NoItemFlags);
+        QCOMPARE(form.findChild<QTableView *>(QStringLiteral("StringGrid1")), form.StringGrid1);
+        QCOMPARE(form.findChild<QToolBar *>(QStringLiteral("ToolBar1")), form.ToolBar1);
+        QCOMPARE(form.centralWidget(), form.StringGrid1);
+    }
+
+    void opensAWorkbookAndWritesADataBaseFile()
+    {
+        TForm1 form;
+        open(form, workbookFixture("libreoffice.xlsx"), 1);
+        QVERIFY2(messages.isEmpty(), qPrintable(messages.join(u'\n')));
+        QVERIFY(form.TableLoaded);
+        QVERIFY(form.SaveAction->isEnabled() && form.Browse1->isEnabled());
+        QVERIFY(!form.ConvertAction->isEnabled());
+        // A1:G12 used: 7 columns and 12 + 2 rows.
+        QCOMPARE(form.WorkbookCols, 7);
+        QCOMPARE(form.WorkbookRows, 12);
+        QCOMPARE(form.StringGrid1->model()->columnCount(), 7);
+        QCOMPARE(form.StringGrid1->model()->rowCount(), 14);
+        QCOMPARE(gridCell(form, 0, 0), QStringLiteral("Время"));
+        QCOMPARE(gridCell(form, 5, 6), QStringLiteral("плюс"));
+
+        saveAs(form, path(QStringLiteral("table")), 1);
+        QCOMPARE(form.ComboBox1->currentIndex(), 0);
+        QVERIFY(form.ConvertAction->isEnabled());
+        form.ConvertAction->trigger();
+        QCOMPARE(messages, QStringList{QStringLiteral("Converting completed")});
+        const QStringList lines = fileLines(path(QStringLiteral("table.qsdb")));
+        QCOMPARE(lines.mid(0, 3), (QStringList{"7", "14", "Время"}));
+        QCOMPARE(qsizetype(lines.size()), qsizetype(2 + form.table().storedCellCount()));
+        QVERIFY(!QFile::exists(path(QStringLiteral("table"))));
+
+        // The file reads back into the same grid.
+        QString error;
+        const std::optional<TextTable> back = DataBaseFile::read(path(QStringLiteral("table.qsdb")), INT_MAX, &error);
+        QVERIFY2(back, qPrintable(error));
+        QCOMPARE(back->columnCount(), 7);
+        QCOMPARE(back->rowCount(), 14);
+        QCOMPARE(back->cell(0, 2), QString(TchkVZpt(form.table().cell(0, 2))));
+        QCOMPARE(back->cell(1, 0), QStringLiteral("послепропуска")); // a text in a column of numbers starts a column
+
+        // Convert can be repeated into the same target; a name already ending in .qsdb keeps one.
+        form.ConvertAction->trigger();
+        QCOMPARE(messages.size(), 2);
+        saveAs(form, path(QStringLiteral("named.qsdb")), 1);
+        form.ConvertAction->trigger();
+        QVERIFY(QFile::exists(path(QStringLiteral("named.qsdb"))));
+        QVERIFY(!QFile::exists(path(QStringLiteral("named.qsdb.qsdb"))));
+    }
+
+    void writesOneLinePerNonEmptyCell()
+    {
+        TForm1 form;
+        // 3 columns of a name and 4 values: 15 cells, all filled.
+        const QString full = path(QStringLiteral("full.qsdb"));
+        writeLines(full, {"3", "5", "A", "1", "2", "3", "4", "B", "5", "6", "7", "8", "C", "9", "1", "2", "3"});
+        open(form, full, 2);
+        saveAs(form, path(QStringLiteral("full-out")), 1);
+        form.ConvertAction->trigger();
+        QCOMPARE(fileLines(path(QStringLiteral("full-out.qsdb"))).size(), 2 + 15);
+
+        // A sheet A1:C5 written by openpyxl with one empty cell: 14 cells, declared 3 x 7.
+        QProcess python;
+        python.start(QStringLiteral(PYTHON3),
+                     {QStringLiteral("-c"),
+                      QStringLiteral("import sys, openpyxl\nwb = openpyxl.Workbook(); ws = wb.active\n"
+                                     "for r in range(1, 6):\n    for c in range(1, 4):\n"
+                                     "        ws.cell(r, c, None if (r, c) == (3, 2) else r * 10 + c)\nwb.save(sys.argv[1])\n"),
+                      path(QStringLiteral("holey.xlsx"))});
+        QVERIFY(python.waitForFinished(60000) && python.exitCode() == 0);
+        open(form, path(QStringLiteral("holey.xlsx")), 1);
+        saveAs(form, path(QStringLiteral("holey-out")), 1);
+        form.ConvertAction->trigger();
+        const QStringList lines = fileLines(path(QStringLiteral("holey-out.qsdb")));
+        QCOMPARE(lines.size(), 2 + 14);
+        QCOMPARE(lines.mid(0, 2), (QStringList{"3", "7"}));
+
+        // Blanks go and decimal points become commas; a cell of blanks only is left out.
+        const QString text = path(QStringLiteral("cells.txt"));
+        writeLines(text, {"Peak value", "0.25", "   ", "1 234,5", "0,25"});
+        open(form, text, 3);
+        saveAs(form, path(QStringLiteral("cells-out")), 1);
+        form.ConvertAction->trigger();
+        QCOMPARE(fileLines(path(QStringLiteral("cells-out.qsdb"))),
+                 (QStringList{"1", "5", "Peakvalue", "0,25", "1234,5", "0,25"}));
+        QVERIFY(messages.size() == 3 && messages.count(QStringLiteral("Converting completed")) == 3);
+    }
+
+    void aNewTableNeedsANewTarget()
+    {
+        TForm1 form;
+        open(form, fourColumns(), 2);
+        QCOMPARE(form.StringGrid1->model()->columnCount(), 4);
+        saveAs(form, path(QStringLiteral("first")), 1);
+        QVERIFY(form.ConvertAction->isEnabled());
+
+        // A text file of 10 lines after it: one column of 10 rows, nothing left of the first table.
+        const QString text = path(QStringLiteral("ten.txt"));
+        QStringList ten;
+        for (int i = 0; i < 10; ++i)
+            ten << QString::number(i * 0.5);
+        writeLines(text, ten);
+        open(form, text, 3);
+        QCOMPARE(form.StringGrid1->model()->columnCount(), 1);
+        QCOMPARE(form.StringGrid1->model()->rowCount(), 10);
+        QCOMPARE(form.table().storedColumnCount(), 1);
+        QCOMPARE(gridCell(form, 0, 9), QStringLiteral("4.5"));
+        QVERIFY(!form.ConvertAction->isEnabled());
+        QVERIFY(form.SaveAction->isEnabled());
+        QCOMPARE(form.TargetName, path(QStringLiteral("first")));
+    }
+
+    void theListDecidesTheFormat()
+    {
+        TForm1 form;
+        open(form, fourColumns(), 2);
+        // "Excel files" chosen in the dialog, then "qsdb" in the list: a data base file.
+        saveAs(form, path(QStringLiteral("mixed")), 2);
+        QCOMPARE(form.ComboBox1->currentIndex(), 1);
+        form.ComboBox1->setCurrentIndex(0);
+        form.ConvertAction->trigger();
+        QVERIFY(QFile::exists(path(QStringLiteral("mixed.qsdb"))));
+        QVERIFY(!QFile::exists(path(QStringLiteral("mixed.xlsx"))));
+
+        // Workbooks are .xlsx whatever the name: added when missing, "x" added to ".xls".
+        struct Case {
+            const char *chosen, *written;
+        };
+        for (const Case &c : {Case{"book", "book.xlsx"}, Case{"old.xls", "old.xlsx"}, Case{"kept.XLSX", "kept.XLSX"}}) {
+            saveAs(form, path(QLatin1StringView(c.chosen)), 2);
+            QCOMPARE(form.ComboBox1->currentIndex(), 1);
+            form.ConvertAction->trigger();
+            QVERIFY2(QFile::exists(path(QLatin1StringView(c.written))), qPrintable(messages.join(u'\n')));
+            QString error;
+            const std::optional<TextTable> back = XlsToGrid(path(QLatin1StringView(c.written)), INT_MAX, &error);
+            QVERIFY2(back, qPrintable(error));
+            QCOMPARE(back->cell(0, 0), QStringLiteral("A"));
+            QCOMPARE(back->cell(1, 1), QStringLiteral("4"));
+        }
+        QVERIFY(!QFile::exists(path(QStringLiteral("old.xls"))));
+        QCOMPARE(messages.count(QStringLiteral("Converting completed")), 4);
+    }
+
+    void aFailedOpenChangesNothing()
+    {
+        TForm1 form;
+        // Before any table: the failure leaves "Save as..." disabled.
+        open(form, workbookFixture("truncated.xlsx"), 1);
+        QCOMPARE(messages.size(), 1);
+        QVERIFY(messages[0].contains(QStringLiteral("\"truncated.xlsx\"")));
+        QVERIFY(!form.TableLoaded && !form.SaveAction->isEnabled());
+
+        open(form, fourColumns(), 2);
+        saveAs(form, path(QStringLiteral("target")), 1);
+        const QString bad = path(QStringLiteral("bad.qsdb"));
+        writeLines(bad, {"four", "4", "A"});
+        // More rows than the grid can lay out (it would overflow the view, not just be slow).
+        const QString huge = path(QStringLiteral("huge.qsdb"));
+        writeLines(huge, {"3", "2000000000", "A", "1"});
+        struct Case {
+            QString file;
+            int filter;
+        };
+        for (const Case &c : {Case{workbookFixture("encrypted.xlsx"), 1}, Case{workbookFixture("bomb.xlsx"), 1},
+                              Case{workbookFixture("encrypted.xls"), 1}, Case{bad, 2}, Case{huge, 2}}) {
+            messages.clear();
+            open(form, c.file, c.filter);
+            QCOMPARE(messages.size(), 1);
+            QVERIFY2(messages[0].contains(QFileInfo(c.file).fileName()), qPrintable(messages[0]));
+            QCOMPARE(form.StringGrid1->model()->columnCount(), 4);
+            QCOMPARE(gridCell(form, 3, 0), QStringLiteral("D"));
+            QVERIFY(form.TableLoaded && form.ConvertAction->isEnabled());
+        }
+    }
+
+    void aFailedWriteSaysWhyAndNeverCompletes()
+    {
+        TForm1 form;
+        open(form, fourColumns(), 2);
+        // Folders stand where the files would go.
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("blocked.qsdb")));
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("blocked.xlsx")));
+        for (int filter : {1, 2}) {
+            messages.clear();
+            saveAs(form, path(QStringLiteral("blocked")), filter);
+            form.ConvertAction->trigger();
+            QCOMPARE(messages.size(), 1);
+            QVERIFY2(messages[0].contains(QStringLiteral("blocked.")), qPrintable(messages[0]));
+            QVERIFY(!messages.contains(QStringLiteral("Converting completed")));
+        }
+    }
+
+    void aTypedFormatWritesNothing()
+    {
+        TForm1 form;
+        open(form, fourColumns(), 2);
+        saveAs(form, path(QStringLiteral("typed")), 1);
+        form.ComboBox1->setEditText(QStringLiteral("csv"));
+        QCOMPARE(form.selectedItem(), -1);
+        for (bool hidden : {false, true}) {
+            if (hidden)
+                form.Hidetoolbar1->trigger();
+            messages.clear();
+            form.ConvertAction->trigger();
+            QCOMPARE(messages.size(), 1);
+            QVERIFY2(messages[0].contains(QStringLiteral("\"csv\"")), qPrintable(messages[0]));
+        }
+        QCOMPARE(QDir(dir.path()).entryList({QStringLiteral("typed*")}, QDir::Files), QStringList());
+        // Typing an item's text selects it again.
+        form.ComboBox1->setEditText(QStringLiteral("xls, xlsx"));
+        QCOMPARE(form.selectedItem(), 1);
+    }
+
+    void cancelledDialogsChangeNothing()
+    {
+        TForm1 form;
+        open(form, QString(), 1);
+        QVERIFY(!form.TableLoaded && !form.SaveAction->isEnabled());
+        open(form, fourColumns(), 2);
+        saveAs(form, QString(), 1);
+        QVERIFY(form.TargetName.isEmpty() && !form.ConvertAction->isEnabled());
+        QVERIFY(messages.isEmpty());
+    }
+
+    void hideToolbarTogglesTheToolBarAndItsMark()
+    {
+        TForm1 form;
+        form.show();
+        QVERIFY(form.ToolBar1->isVisible() && form.ComboBox1->isVisible());
+        form.Hidetoolbar1->trigger();
+        QVERIFY(!form.ToolBar1->isVisible() && !form.ComboBox1->isVisible());
+        QVERIFY(form.Hidetoolbar1->isChecked());
+        form.Hidetoolbar1->trigger();
+        QVERIFY(form.ToolBar1->isVisible() && form.ComboBox1->isVisible());
+        QVERIFY(!form.Hidetoolbar1->isChecked());
+    }
+
+    void aboutBoxClosesOnAClickAndExitCloses()
+    {
+        TForm1 form;
+        form.show();
+        bool shown = false;
+        QTimer::singleShot(0, form.AboutBox, [&] {
+            shown = form.AboutBox->isVisible() && form.AboutBox->isModal();
+            QCOMPARE(form.AboutBox->size(), QSize(800, 270));
+            QVERIFY(!form.AboutBox->Image1->pixmap().isNull());
+            QTest::mouseClick(form.AboutBox->Image1, Qt::LeftButton);
+        });
+        form.About1->trigger();
+        QVERIFY(shown);
+        QVERIFY(!form.AboutBox->isVisible());
+        form.Exit1->trigger();
+        QVERIFY(!form.isVisible());
+    }
+};
+
+QTEST_MAIN(ConverterTest)
+#include "ConverterTest.moc"
