@@ -25,23 +25,6 @@
 
 namespace {
 
-// The 3D view of a chart. Charts without a 3D view of their own keep the state as a property, so the
-// toggling handlers stay in step with their check boxes either way.
-template <class C> bool isView3D(const C *chart)
-{
-    if constexpr (requires { chart->isView3D(); })
-        return chart->isView3D();
-    else
-        return chart->property("view3D").toBool();
-}
-template <class C> void setView3D(C *chart, bool on)
-{
-    if constexpr (requires { chart->setView3D(on); })
-        chart->setView3D(on);
-    else
-        chart->setProperty("view3D", on);
-}
-
 template <class W> W *named(W *widget, const char *name)
 {
     widget->setObjectName(QString::fromLatin1(name));
@@ -318,7 +301,7 @@ void TForm4::setRadio(QRadioButton *button, bool selected)
 
 void TForm4::CheckBox1Click()
 {
-    setView3D(Form1->Chart1, !isView3D(Form1->Chart1));
+    Form1->Chart1->setView3D(!Form1->Chart1->isView3D());
     Form1->Chart1->queueReplot();
 }
 
