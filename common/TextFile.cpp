@@ -56,7 +56,8 @@ bool hasNonAscii(const QByteArray &bytes)
 
 std::optional<QString> decodeUtf(QStringConverter::Encoding enc, QByteArrayView bytes)
 {
-    QStringDecoder decoder(enc, QStringConverter::Flag::Stateless);
+    // The caller has taken off the byte-order mark; a second one is text and stays.
+    QStringDecoder decoder(enc, QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
     QString text = decoder.decode(bytes);
     if (decoder.hasError() || !QStringView(text).isValidUtf16())
         return std::nullopt;

@@ -44,6 +44,9 @@ TEST(TextFile, DecodesByByteOrderMarkThenUtf8ThenTheCodePage)
     EXPECT_EQ(TextFile::decode(cp1251, &error, TextFile::CodePage::Windows1251), cyrillic);
     EXPECT_EQ(TextFile::decode(cp1251, &error, TextFile::CodePage::Windows1252), QString::fromUtf8("Âðåìÿ"));
     EXPECT_EQ(TextFile::decode("\x80", &error, TextFile::CodePage::Windows1252), QString::fromUtf8("€"));
+    // Only the first mark is taken off; a second one is a character of the text.
+    EXPECT_EQ(TextFile::decode(QByteArray("\xFF\xFE\xFF\xFE" "a\0", 6), &error), QString::fromUtf8("\uFEFFa"));
+    EXPECT_EQ(TextFile::decode("\xEF\xBB\xBF\xEF\xBB\xBF" "a", &error), QString::fromUtf8("\uFEFFa"));
 }
 
 TEST(TextFile, RefusesWhatIsNoText)
