@@ -186,11 +186,22 @@ void replaceSpan(QString &group)
     collapseSigns(group);
 }
 
-// Step 5 of Raschet: the operations of one bracket group, level by level.
+void checkLength(const QString &s)
+{
+    if (s.size() > MaxFormulaLength)
+        raise(QStringLiteral("The formula has grown to %1 characters while it was evaluated; at most %2 "
+                             "are possible. Write it shorter.")
+                  .arg(s.size())
+                  .arg(MaxFormulaLength));
+}
+
+// Step 5 of Raschet: the operations of one bracket group, level by level. Positions in the group are
+// 16-bit, so a group that grows past the limit while it is reduced stops the evaluation.
 void reduceGroup(QString &group)
 {
     int level = 1;
     while (level <= 5) {
+        checkLength(group);
         if (level == 3) {
             QStringView name;
             qsizetype at = findFunction(group, shortNames, &name);
@@ -240,15 +251,6 @@ void reduceGroup(QString &group)
         }
         ++level;
     }
-}
-
-void checkLength(const QString &s)
-{
-    if (s.size() > MaxFormulaLength)
-        raise(QStringLiteral("The formula has grown to %1 characters while it was evaluated; at most %2 "
-                             "are possible. Write it shorter.")
-                  .arg(s.size())
-                  .arg(MaxFormulaLength));
 }
 
 } // namespace

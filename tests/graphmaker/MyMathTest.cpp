@@ -335,6 +335,15 @@ TEST(Evaluator, TooLongFormulaIsRefused)
 {
     const QString longSum = QString(QStringLiteral("1+")).repeated(40000) + u'1';
     EXPECT_THROW(Raschet(longSum), EMathError);
+    // A short formula whose numbers grow to plain digits while it is evaluated: 10^30 is written out
+    // as 31 digits, so 2050 of them pass the 16-bit positions of the working text.
+    const QString growing = QString(QStringLiteral("10^30+")).repeated(2050) + u'1';
+    try {
+        Raschet(growing);
+        ADD_FAILURE() << "no error";
+    } catch (const EMathError &e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("grown"))) << e.message().toStdString();
+    }
 }
 
 } // namespace
