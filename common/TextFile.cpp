@@ -172,6 +172,9 @@ QByteArray TextFile::encode(const QString &text, CodePage page)
             return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
         out[i] = it.value();
     }
+    // Code-page bytes that happen to form valid UTF-8 would be read back as UTF-8: mark them instead.
+    if (hasNonAscii(out) && out.isValidUtf8())
+        return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
     return out;
 }
 

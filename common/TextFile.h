@@ -26,7 +26,8 @@ std::optional<QByteArray> decodeToUtf8(const QByteArray &bytes, QString *error,
                                        CodePage page = systemCodePage());
 // Reads a whole file (refusing one above MaxFileBytes) and decodes it to UTF-8.
 std::optional<QByteArray> readUtf8(const QString &path, QString *error);
-// Text to bytes in the code page, or UTF-8 with a byte-order mark when the code page cannot hold it.
+// Text to bytes in the code page, or UTF-8 with a byte-order mark when the code page cannot hold it
+// or its code-page bytes would read back as UTF-8.
 QByteArray encode(const QString &text, CodePage page = systemCodePage());
 
 // Splits at CR LF, LF or CR; a line end after the last line adds no empty line.

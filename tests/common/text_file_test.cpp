@@ -87,6 +87,9 @@ TEST(TextFile, WritesTheCodePageWithCrLfAndFallsBackToUtf8WithAMark)
         EXPECT_EQ(readAll(path), QByteArray("\xEF\xBB\xBF") + QString::fromUtf8("Время\r\n").toUtf8());
         ASSERT_TRUE(TextFile::writeLines(path, {QString::fromUtf8("Café")}, &error));
         EXPECT_EQ(readAll(path), QByteArray("Caf\xE9\r\n"));
+        // "Ã©" in Windows-1252 is the UTF-8 of "é": written so, it would come back as "é".
+        ASSERT_TRUE(TextFile::writeLines(path, {QString::fromUtf8("Ã©")}, &error));
+        EXPECT_EQ(TextFile::readLines(path, &error), QStringList({QString::fromUtf8("Ã©")}));
     }
 }
 
