@@ -127,7 +127,7 @@ std::optional<QString> TextFile::decode(const QByteArray &bytes, QString *error,
     const std::optional<QByteArray> utf8 = decodeToUtf8(bytes, error, page);
     if (!utf8)
         return std::nullopt;
-    return QString::fromUtf8(*utf8);
+    return fromUtf8(*utf8);
 }
 
 std::optional<QByteArray> TextFile::readUtf8(const QString &path, QString *error)
@@ -172,10 +172,20 @@ QByteArray TextFile::encode(const QString &text, CodePage page)
             return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
         out[i] = it.value();
     }
-    // Code-page bytes that happen to form valid UTF-8 would be read back as UTF-8: mark them instead.
-    if (hasNonAscii(out) && out.isValidUtf8())
+    // Code-page bytes that a reader would take for something else (valid UTF-8, a byte-order mark)
+    // are written as marked UTF-8 instead, so that what is written reads back as it was.
+    QString ignored;
+    if (hasNonAscii(out) && decode(out, &ignored, page) != text)
         return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
     return out;
+}
+
+QString TextFile::fromUtf8(QByteArrayView utf8)
+{
+    QString text = QString::fromUtf8(utf8);
+    if (utf8.startsWith("\xEF\xBB\xBF"))
+        text.prepend(QChar(0xFEFF));
+    return text;
 }
 
 QStringList TextFile::splitLines(const QString &text)
@@ -203,7 +213,7 @@ std::optional<QStringList> TextFile::readLines(const QString &path, QString *err
     const std::optional<QByteArray> utf8 = readUtf8(path, error);
     if (!utf8)
         return std::nullopt;
-    return splitLines(QString::fromUtf8(*utf8));
+    return splitLines(fromUtf8(*utf8));
 }
 
 bool TextFile::writeAtomically(const QString &path, const QByteArray &bytes, QString *error)

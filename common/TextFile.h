@@ -27,8 +27,11 @@ std::optional<QByteArray> decodeToUtf8(const QByteArray &bytes, QString *error,
 // Reads a whole file (refusing one above MaxFileBytes) and decodes it to UTF-8.
 std::optional<QByteArray> readUtf8(const QString &path, QString *error);
 // Text to bytes in the code page, or UTF-8 with a byte-order mark when the code page cannot hold it
-// or its code-page bytes would read back as UTF-8.
+// or its code-page bytes would read back as another text.
 QByteArray encode(const QString &text, CodePage page = systemCodePage());
+
+// UTF-8 to text, keeping a U+FEFF at the start (QString::fromUtf8 would drop it as a byte-order mark).
+QString fromUtf8(QByteArrayView utf8);
 
 // Splits at CR LF, LF or CR; a line end after the last line adds no empty line.
 QStringList splitLines(const QString &text);

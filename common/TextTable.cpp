@@ -1,5 +1,7 @@
 #include "TextTable.h"
 
+#include "TextFile.h"
+
 #include <algorithm>
 
 void TextTable::resize(int columns, int rows)
@@ -34,7 +36,7 @@ QString TextTable::cell(int column, int row) const
     const std::ptrdiff_t i = c.find(std::uint32_t(row));
     if (i < 0)
         return {};
-    return QString::fromUtf8(c.cellBytes(std::size_t(i)));
+    return TextFile::fromUtf8(c.cellBytes(std::size_t(i)));
 }
 
 bool TextTable::isCellEmpty(int column, int row) const

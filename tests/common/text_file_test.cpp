@@ -45,8 +45,10 @@ TEST(TextFile, DecodesByByteOrderMarkThenUtf8ThenTheCodePage)
     EXPECT_EQ(TextFile::decode(cp1251, &error, TextFile::CodePage::Windows1252), QString::fromUtf8("Âðåìÿ"));
     EXPECT_EQ(TextFile::decode("\x80", &error, TextFile::CodePage::Windows1252), QString::fromUtf8("€"));
     // Only the first mark is taken off; a second one is a character of the text.
-    EXPECT_EQ(TextFile::decode(QByteArray("\xFF\xFE\xFF\xFE" "a\0", 6), &error), QString::fromUtf8("\uFEFFa"));
-    EXPECT_EQ(TextFile::decode("\xEF\xBB\xBF\xEF\xBB\xBF" "a", &error), QString::fromUtf8("\uFEFFa"));
+    const QString markThenA = QString(QChar(0xFEFF)) + u'a';
+    EXPECT_EQ(TextFile::decode(QByteArray("\xFF\xFE\xFF\xFE" "a\0", 6), &error), markThenA);
+    EXPECT_EQ(TextFile::decode("\xEF\xBB\xBF\xEF\xBB\xBF" "a", &error), markThenA);
+    EXPECT_EQ(TextFile::decode("a\n\xEF\xBB\xBF" "b", &error), QStringLiteral("a\n") + markThenA.left(1) + u'b');
 }
 
 TEST(TextFile, RefusesWhatIsNoText)
@@ -90,6 +92,9 @@ TEST(TextFile, WritesTheCodePageWithCrLfAndFallsBackToUtf8WithAMark)
         // "Ã©" in Windows-1252 is the UTF-8 of "é": written so, it would come back as "é".
         ASSERT_TRUE(TextFile::writeLines(path, {QString::fromUtf8("Ã©")}, &error));
         EXPECT_EQ(TextFile::readLines(path, &error), QStringList({QString::fromUtf8("Ã©")}));
+        // "ÿþ" in Windows-1252 is the UTF-16 byte-order mark.
+        ASSERT_TRUE(TextFile::writeLines(path, {QString::fromUtf8("ÿþ1")}, &error));
+        EXPECT_EQ(TextFile::readLines(path, &error), QStringList({QString::fromUtf8("ÿþ1")}));
     }
 }
 

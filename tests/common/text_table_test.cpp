@@ -23,6 +23,10 @@ TEST(TextTable, KeepsCellsInAnyOrderAndReportsEmptyOnes)
     EXPECT_TRUE(t.isCellEmpty(0, 2));
     EXPECT_EQ(t.cell(0, 3), "3");
     EXPECT_EQ(t.cell(-1, 0), "");
+    // A cell may start with U+FEFF; it is text, not a byte-order mark.
+    const QString marked = QString(QChar(0xFEFF)) + u'b';
+    t.setCell(1, 1, marked);
+    EXPECT_EQ(t.cell(1, 1), marked);
     EXPECT_EQ(t.cell(9, 9), "");
 }
 
