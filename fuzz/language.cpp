@@ -1,0 +1,89 @@
+// A language file ("Languages/Eng.ln" beside the program) read by Language::read and applied to the
+// workbench's windows, as the Options window's language buttons and the start-up do. The program runs
+// from a folder of its own, where each input is written as the language file. Checks: the file is
+// accepted exactly when it decodes as text and has at least 55 lines, and then gives its first 55
+// lines; the lines reach their targets verbatim; a refused file changes no text of any window.
+#include "FuzzSupport.h"
+
+#include "About.h"
+#include "Language.h"
+#include "Main.h"
+#include "Options.h"
+#include "TextFile.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
+
+namespace {
+
+TForm1 *form = nullptr;
+
+// A few targets of each window, the same ones the checks compare with the file's lines.
+QStringList texts()
+{
+    TForm1 &m = *form;
+    return {m.GroupBox3->title(),       m.SaveProjectasAction->toolTip(),
+            m.Label18->text(),          m.consGraph->text(),
+            m.Button9->text(),          m.PageControl1->tabText(m.PageControl1->indexOf(m.TabSheet2)),
+            m.AbortAction->text(),      m.Form4->windowTitle(),
+            m.AboutBox->windowTitle(),  m.Form4->GroupBox8->title(),
+            m.Form4->CheckBox10->text()};
+}
+
+QStringList expected(const QStringList &lines)
+{
+    return {lines[0], lines[1],  lines[3],  lines[4],  lines[4], lines[23],
+            lines[6], lines[20], lines[21], lines[34], lines[54]};
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***)
+{
+    Fuzz::ensureApplication();
+    QDir().mkpath(QCoreApplication::applicationDirPath() + QStringLiteral("/Languages"));
+    form = new TForm1(QStringList{QStringLiteral("QUARLEN_system")});
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    if (!form)
+        LLVMFuzzerInitialize(nullptr, nullptr);
+    const QByteArray bytes = Fuzz::bytesOf(data, size);
+    {
+        QFile file(Language::filePath(QStringLiteral("Eng")));
+        FUZZ_CHECK(file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size(),
+                   file.fileName());
+    }
+
+    QString decodeError;
+    const std::optional<QString> text = TextFile::decode(bytes, &decodeError);
+    const QStringList all = text ? TextFile::splitLines(*text) : QStringList();
+    const bool acceptable = text && all.size() >= Language::LineCount;
+
+    const QStringList before = texts();
+    QString error;
+    const std::optional<QStringList> lines = Language::read(QStringLiteral("Eng"), &error);
+    FUZZ_CHECK(bool(lines) == acceptable, error);
+    if (!lines) {
+        FUZZ_CHECK(!error.isEmpty());
+        FUZZ_CHECK(texts() == before, "reading a refused file changed a text");
+        return 0;
+    }
+    FUZZ_CHECK(*lines == all.mid(0, Language::LineCount), "the reader changed the file's lines");
+    Language::apply(*lines, *form, *form->Form4, nullptr, form->AboutBox);
+    const QStringList after = texts();
+    const QStringList wanted = expected(*lines);
+    for (qsizetype i = 0; i < wanted.size(); ++i)
+        FUZZ_CHECK(after[i] == wanted[i],
+                   QStringLiteral("target %1 shows \"%2\" for \"%3\"").arg(i).arg(after[i], wanted[i]));
+    return 0;
+}
