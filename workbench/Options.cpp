@@ -266,9 +266,9 @@ TForm4::TForm4(QWidget *parent) : QDialog(parent)
         {RadioButton9, &TForm4::RadioButton9Click}, {RadioButton10, &TForm4::RadioButton10Click},
     };
     for (const auto &[button, handler] : radios)
-        connect(button, &QRadioButton::toggled, this, [this, handler](bool on) {
+        connect(button, &QRadioButton::toggled, this, [this, h = handler](bool on) {
             if (on)
-                (this->*handler)();
+                (this->*h)();
         });
     connect(Button1, &QPushButton::clicked, this, &TForm4::Button1Click);
 

@@ -18,7 +18,7 @@
 namespace {
 
 const QColor Red(255, 0, 0), Orange(255, 128, 0), Green(0, 128, 0), Black(0, 0, 0), Blue(0, 0, 255),
-    Fuchsia(255, 0, 255), Maroon(128, 0, 0), Gray(128, 128, 128);
+    Fuchsia(255, 0, 255), Maroon(128, 0, 0);
 
 template <class W> W *named(W *widget, const char *name)
 {
