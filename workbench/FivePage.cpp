@@ -18,6 +18,7 @@
 #include <QRadioButton>
 #include <QSlider>
 #include <QTimer>
+#include <algorithm>
 
 namespace {
 // Runs a handler when a label is clicked.
@@ -121,7 +122,8 @@ void TForm1::Button9Click()
             r.chart->setBottomMaximum(spline5 ? SplineCount : DataCount - 1);
             r.chart->setBottomGridVisible(true);
             m_fiveInUse[std::size_t(n)] = true;
-            m_fiveLength = spline5 ? SplineCount : DataCount;
+            // The animation runs until the longest curve is complete.
+            m_fiveLength = std::max(m_fiveLength, int(values.size()));
         } catch (const ConstructError &e) {
             Messages::error(this, e.text());
         }
