@@ -316,6 +316,8 @@ private:
     void abortDrawing();
     void enableScheduleChoices();
     void drawSchedulePoint(std::uint16_t k);
+    // The curve being drawn stands on the chart: it takes its series and is recorded for the project.
+    void scheduleCurveDrawn();
 
     void FormCreate(const QStringList &arguments);
     void createActions();
@@ -344,6 +346,8 @@ private:
     double m_scheduleScale = 0;
     int m_schedulePoints = 0;
     bool m_scheduleSpline = false;
+    // Its record for ScheduleRecordList (empty while no table is open).
+    QStringList m_scheduleRecord;
     // The portrait being drawn on page "Phase portrait".
     TArray m_phaseValues, m_phaseDerivative;
     double m_phaseScale = 0, m_phaseDerivativeScale = 0;

@@ -160,13 +160,15 @@ void TForm1::consGraphClick()
     LastScheduleDegree = std::uint8_t(UpDown2->position());
     LastScheduleSmoothing = RadioButton2->isChecked() ? 2 : RadioButton3->isChecked() ? 3 : 1;
     LastScheduleDerivative = CheckBox5->isChecked();
-    graph();
+    // The curve's record, kept for the project once the curve stands on the chart.
+    m_scheduleRecord.clear();
     if (DataOpened)
-        ScheduleRecordList << QString::number(ComboBox1->currentIndex())
-                           << (RadioButton3->isChecked()   ? QStringLiteral("1")
-                               : RadioButton1->isChecked() ? QStringLiteral("2")
-                                                           : QStringLiteral("3"))
-                           << (CheckBox5->isChecked() ? QStringLiteral("1") : QStringLiteral("0")) << Label11->text();
+        m_scheduleRecord << QString::number(ComboBox1->currentIndex())
+                         << (RadioButton3->isChecked()   ? QStringLiteral("1")
+                             : RadioButton1->isChecked() ? QStringLiteral("2")
+                                                         : QStringLiteral("3"))
+                         << (CheckBox5->isChecked() ? QStringLiteral("1") : QStringLiteral("0")) << Label11->text();
+    graph();
     SaveProjectAction->setEnabled(true);
     // Undo acts on finished curves only: an animated curve enables it when it ends.
     UndoAction->setEnabled(m_drawing != Drawing::Schedule);
@@ -212,13 +214,20 @@ void TForm1::graph()
     for (int k = 0; k < m_schedulePoints; ++k)
         drawSchedulePoint(std::uint16_t(k));
     PointCounter = std::uint16_t(m_schedulePoints);
-    Chart1->queueReplot();
-    ++ScheduleSeriesIndex;
+    scheduleCurveDrawn();
     if (ScheduleSeriesIndex > 5)
         consGraph->setEnabled(false);
     ClearAction->setEnabled(true);
     Form4->GroupBox3->setEnabled(true);
     enableScheduleChoices();
+}
+
+void TForm1::scheduleCurveDrawn()
+{
+    Chart1->queueReplot();
+    ++ScheduleSeriesIndex;
+    ScheduleRecordList << m_scheduleRecord;
+    m_scheduleRecord.clear();
 }
 
 void TForm1::postroenie(const TArray &mass, double obmax, std::uint16_t i, int n)
@@ -252,8 +261,7 @@ void TForm1::Timer1Timer()
         }
         ProgressBar1->setValue(ProgressBar1->value() + 1);
         if (drawn < 0 || drawn >= last) {
-            Chart1->queueReplot();
-            ++ScheduleSeriesIndex;
+            scheduleCurveDrawn();
             timerend();
             if (ScheduleSeriesIndex == 6)
                 consGraph->setEnabled(false);
