@@ -61,7 +61,7 @@ void TForm1::mwactionExecute()
         Form5->exec();
 }
 
-void TForm1::HelpActionExecute() { Help::open(consGraph->text()); }
+void TForm1::HelpActionExecute() { Help::open(consGraph->text(), this); }
 
 void TForm1::FormClose()
 {

@@ -2,10 +2,12 @@
 
 #include "Artwork.h"
 #include "Main.h"
+#include "Messages.h"
 
 #include <QAction>
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
@@ -84,7 +86,7 @@ void TForm5::Button1Click()
         Form1->OpenAction->trigger();
 }
 
-void TForm5::Button7Click() { Help::open(Button5->text()); }
+void TForm5::Button7Click() { Help::open(Button5->text(), this); }
 
 void TForm5::Button5Click()
 {
@@ -104,11 +106,26 @@ QString pagePath(const QString &caption)
                     : QStringLiteral("/Help/Eng/QUARLEN system help eng.htm"));
 }
 
-void open(const QString &caption)
+namespace {
+Opener &opener()
+{
+    static Opener o;
+    return o;
+}
+} // namespace
+
+void setOpener(Opener o) { opener() = std::move(o); }
+
+void open(const QString &caption, QWidget *parent)
 {
     const QString path = pagePath(caption);
-    if (QFileInfo(path).isFile())
-        QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    if (QFileInfo(path).isFile()) {
+        const QUrl url = QUrl::fromLocalFile(path);
+        if (!(opener() ? opener()(url) : QDesktopServices::openUrl(url)))
+            Messages::error(parent, QStringLiteral("The help page could not be shown: no program for \".htm\" files "
+                                                   "opened it. Open \"%1\" in a web browser.")
+                                        .arg(QDir::toNativeSeparators(path)));
+    }
 }
 
 } // namespace Help

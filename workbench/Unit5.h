@@ -4,9 +4,11 @@
 
 #include <QDialog>
 #include <QString>
+#include <functional>
 
 class QLabel;
 class QPushButton;
+class QUrl;
 class QWidget;
 
 class TForm5 : public QDialog {
@@ -41,6 +43,13 @@ namespace Help {
 // ("Построить" of the Construct button or "Выход" of the management window's Exit button).
 QString pagePath(const QString &caption);
 // Opens the page with the desktop's default viewer; nothing happens when the file is missing.
-void open(const QString &caption);
+// When no viewer takes it, a message over `parent` names the page's path, so that the user can
+// open it by hand.
+void open(const QString &caption, QWidget *parent);
+
+// What opens a page: the desktop's default viewer (QDesktopServices::openUrl) unless one is set;
+// returns whether a viewer took the page. An empty opener restores the desktop's.
+using Opener = std::function<bool(const QUrl &)>;
+void setOpener(Opener opener);
 
 } // namespace Help
