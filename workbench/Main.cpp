@@ -3,8 +3,10 @@
 #include "About.h"
 #include "Artwork.h"
 #include "Chart.h"
+#include "ChartPicture.h"
 #include "Controls.h"
 #include "DataBaseFile.h"
+#include "DialogFolder.h"
 #include "Messages.h"
 #include "Options.h"
 #include "ProjectFile.h"
@@ -127,9 +129,9 @@ TForm1::TForm1(const QStringList &arguments, QWidget *parent) : QMainWindow(pare
     SaveDialog1->setObjectName(QStringLiteral("SaveDialog1"));
     SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
     SaveDialog1->setFileMode(QFileDialog::AnyFile);
-    SaveDialog1->setNameFilter(QStringLiteral("bitmap file(*.bmp)"));
-    // The picture is written under the chosen name plus a suffix, so the chosen file itself is never
-    // replaced and asking about it would mislead.
+    SaveDialog1->setNameFilters(ChartPicture::nameFilters());
+    // The picture is written under the chosen name plus a suffix and extension, so asking about the
+    // chosen file itself would mislead.
     SaveDialog1->setOption(QFileDialog::DontConfirmOverwrite);
     const QString projectFilter = QStringLiteral("QUARLEN system project(*.qsp)");
     SaveDialog2 = new QFileDialog(this, QStringLiteral("Save project as"));
@@ -143,6 +145,7 @@ TForm1::TForm1(const QStringList &arguments, QWidget *parent) : QMainWindow(pare
     OpenDialog2->setAcceptMode(QFileDialog::AcceptOpen);
     OpenDialog2->setFileMode(QFileDialog::ExistingFile);
     OpenDialog2->setNameFilter(projectFilter);
+    new DialogFolder(this, {OpenDialog1, OpenDialog2, SaveDialog1, SaveDialog2});
 
     connectSchedulePage();
     connectPhasePage();
@@ -536,13 +539,19 @@ void TForm1::SaveToBitmapActionExecute()
     const QString name = SaveDialog1->selectedFiles().constFirst();
     const int page = PageControl1->currentIndex();
     Chart *chart = page == 1 ? Chart1 : page == 2 ? Chart2 : page == 3 ? Chart3 : nullptr;
-    if (!chart)
+    if (!chart) {
+        Messages::info(this, QStringLiteral("The page \"%1\" has no picture to save; the charts of \"%2\", \"%3\" "
+                                            "and \"%4\" can be saved.")
+                                 .arg(PageControl1->tabText(page), PageControl1->tabText(1),
+                                      PageControl1->tabText(2), PageControl1->tabText(3)));
         return;
+    }
     const QString suffix = page == 2   ? QStringLiteral("-Phase portait")
                            : page == 3 ? QStringLiteral("-Pseudo-phase portait")
                                        : QString();
+    const ChartPicture::Target target = ChartPicture::target(name, SaveDialog1->selectedNameFilter(), suffix);
     QString error;
-    if (!chart->saveBitmap(name + suffix + QStringLiteral(".bmp"), &error))
+    if (!ChartPicture::save(*chart, target.path, target.format, &error))
         Messages::error(this, error);
 }
 

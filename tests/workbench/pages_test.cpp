@@ -22,6 +22,7 @@
 #include <QDir>
 #include <QImage>
 #include <cmath>
+#include <functional>
 
 namespace {
 // Columns: Sq 0 1 4 9 | Line 0 .. 9 | One 5 | Two 3 4 | Wave (20 values) | Three 1 2 3
@@ -165,6 +166,64 @@ private slots:
         QCOMPARE(f->Chart1->pointCount(1), 100);
         QVERIFY(!f->Timer1->isActive());
         QCOMPARE(f->ScheduleSeriesIndex, 2);
+    }
+
+    // The first tick comes one interval after Construct and, like every tick that comes on time,
+    // draws one step: one sample, or one spline interval of 50 points.
+    void aTickOnTimeDrawsOneStep()
+    {
+        auto f = form(); // 100 ms/p: a tick 130 ms after the start is on time
+        auto onTime = [](const std::function<void()> &tick) {
+            QTest::qSleep(130);
+            tick();
+        };
+        f->ComboBox1->setCurrentIndex(Line);
+        f->RadioButton3->setChecked(true);
+        f->CheckBox1->setChecked(true);
+        f->consGraph->click();
+        onTime([&] { f->Timer1Timer(); });
+        QCOMPARE(f->Chart1->pointCount(0), 1);
+        QCOMPARE(f->ProgressBar1->value(), 1);
+        f->AbortAction->trigger();
+
+        // A spline of three values shows 0, then 50, then 100 points.
+        f->ComboBox1->setCurrentIndex(Three);
+        f->RadioButton2->setChecked(true);
+        f->consGraph->click();
+        onTime([&] { f->Timer1Timer(); });
+        QCOMPARE(f->Chart1->pointCount(0), 50);
+        QTest::qSleep(100);
+        f->Timer1Timer();
+        QCOMPARE(f->Chart1->pointCount(0), 100);
+        QVERIFY(!f->Timer1->isActive());
+
+        f->ComboBox2->setCurrentIndex(Line);
+        f->RadioButton5->setChecked(true);
+        f->CheckBox2->setChecked(true);
+        f->Button5->click();
+        onTime([&] { f->Timer2Timer(); });
+        QCOMPARE(f->Chart2->pointCount(0), 50);
+        f->Button4->click();
+
+        f->ComboBox3->setCurrentIndex(Wave);
+        f->ComboBox4->setCurrentIndex(Line);
+        f->CheckBox3->setChecked(true);
+        f->Button6->click();
+        onTime([&] { f->Timer3Timer(); });
+        QCOMPARE(f->Chart3->pointCount(0), 1);
+        f->Button7->click();
+
+        f->ComboBox5->setCurrentIndex(1 + Line);
+        f->RadioButton8->setChecked(true);
+        f->Button9->click();
+        onTime([&] { f->Timer4Timer(); });
+        QCOMPARE(f->Chart4->pointCount(0), 1);
+        f->Button11->click();
+        f->RadioButton10->setChecked(true);
+        f->Button9->click();
+        onTime([&] { f->Timer5Timer(); });
+        QCOMPARE(f->Chart4->pointCount(0), 50);
+        f->Button11->click();
     }
 
     void aLateTickCatchesUpWithTheClock()
@@ -458,6 +517,42 @@ private slots:
         QVERIFY(f->Label26->text().isEmpty());
     }
 
+    // Five schedules run until the longest curve is complete; each chart stops at its own last value.
+    void fiveSchedulesRunUntilTheLongestCurveEnds_data()
+    {
+        QTest::addColumn<QString>("smoothing");
+        QTest::addColumn<int>("ticks");
+        QTest::addColumn<int>("longPoints");
+        QTest::addColumn<int>("shortPoints");
+        QTest::newRow("No") << "No" << 20 << 20 << 4;
+        QTest::newRow("LSM") << "LSM" << 20 << 20 << 4;
+        QTest::newRow("Spline") << "Spline" << 19 << 950 << 150;
+    }
+
+    void fiveSchedulesRunUntilTheLongestCurveEnds()
+    {
+        QFETCH(QString, smoothing);
+        QFETCH(int, ticks);
+        QFETCH(int, longPoints);
+        QFETCH(int, shortPoints);
+        auto f = form();
+        (smoothing == "No" ? f->RadioButton8 : smoothing == "LSM" ? f->RadioButton9 : f->RadioButton10)
+            ->setChecked(true);
+        f->UpDown4->setPosition(2);
+        f->ComboBox5->setCurrentIndex(1 + Wave); // 20 values above
+        f->ComboBox6->setCurrentIndex(1 + Sq);   // 4 values below
+        f->Button9->click();
+        QVERIFY2(messages.isEmpty(), qPrintable(messages.join('|')));
+        QTimer *timer = smoothing == "Spline" ? f->Timer5 : f->Timer4;
+        int n = 0;
+        while (timer->isActive() && n < 2000)
+            (smoothing == "Spline" ? f->Timer5Timer() : f->Timer4Timer()), ++n;
+        QCOMPARE(n, ticks);
+        QCOMPARE(f->Chart4->pointCount(0), longPoints);
+        QCOMPARE(f->Chart5->pointCount(1), shortPoints);
+        QCOMPARE(f->Label20->text(), "T= 9 s."); // the longest curve's time
+    }
+
     void exportAndPrintByPage()
     {
         auto f = form();
@@ -474,6 +569,10 @@ private slots:
         save(0, "table");
         save(4, "five");
         QVERIFY(QDir(out.path()).entryList(QDir::Files).isEmpty()); // nothing to save on those pages
+        QCOMPARE(messages.size(), 2); // and the user is told so
+        for (const QString &m : messages)
+            QVERIFY2(m.contains("no picture to save"), qPrintable(m));
+        messages.clear();
         save(1, "run");
         save(2, "run");
         save(3, "run.bmp");

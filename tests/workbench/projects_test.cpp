@@ -163,6 +163,36 @@ private slots:
         QCOMPARE(g.Chart1->seriesTitle(5), "C");
     }
 
+    // A curve is recorded once it stands on the chart: an aborted animation leaves no record, one
+    // that ends records the choices of its Construct.
+    void onlyCurvesOnTheChartAreRecorded()
+    {
+        auto f = withTable();
+        schedule(*f, 0, f->RadioButton3, 7, false);
+        f->CheckBox1->setChecked(true);
+        schedule(*f, 2, f->RadioButton1, 3, true);
+        f->Timer1Timer();
+        QCOMPARE(f->ScheduleRecordList.size(), 4); // not yet on the chart
+        f->AbortAction->trigger();
+        QCOMPARE(f->ScheduleRecordList, QStringList({"0", "1", "0", "7"}));
+
+        schedule(*f, 1, f->RadioButton2, 3, false);
+        f->ComboBox1->setCurrentIndex(0); // changed while the curve is drawn
+        while (f->Timer1->isActive())
+            f->Timer1Timer();
+        QCOMPARE(f->ScheduleRecordList, QStringList({"0", "1", "0", "7", "1", "3", "0", "3"}));
+
+        const QString project = dir.filePath("aborted.qsp");
+        answer(f->SaveDialog2, project);
+        f->SaveProjectasAction->trigger();
+        QCOMPARE(readLines(project).mid(2, 12), QStringList({"0", "1", "0", "7", "1", "3", "0", "3", "-1", "-1", "-1", "-1"}));
+        TForm1 g(QStringList{"QUARLEN_system", project});
+        QCOMPARE(g.ScheduleSeriesIndex, 2);
+        QCOMPARE(g.Chart1->seriesTitle(0), "A");
+        QCOMPARE(g.Chart1->seriesTitle(1), "B-S");
+        QCOMPARE(g.Chart1->pointCount(2), 0);
+    }
+
     void absentRecordsAndColumnsBeyondTheTable()
     {
         const QString project = dir.filePath("absent.qsp");

@@ -3,6 +3,7 @@
 #include "Main.h"
 #include "Messages.h"
 #include "Options.h"
+#include "Unit5.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -20,6 +21,10 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolBar>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QToolButton>
+#include <QUrl>
 #include <QtTest>
 
 namespace {
@@ -366,6 +371,99 @@ private slots:
         QVERIFY(form.Label1->text().isEmpty());
         QCOMPARE(form.Chart9->pointCount(0), 1);
         QCOMPARE(form.Label22->text(), "B-LSM");
+    }
+
+    // F1, the "?" button and the management window's help button say where the help page is when
+    // the desktop opens no viewer for it.
+    void helpSaysWhenNoViewerOpens()
+    {
+        const QString page = QCoreApplication::applicationDirPath() + "/Help/Eng/QUARLEN system help eng.htm";
+        if (!QFile::exists(page)) {
+            QVERIFY(QDir().mkpath(QFileInfo(page).absolutePath()));
+            writeFile(page, "<html><body>Help</body></html>\n");
+        }
+        QList<QUrl> asked;
+        bool opens = false;
+        Help::setOpener([&](const QUrl &url) {
+            asked << url;
+            return opens;
+        });
+        TForm1 form(QStringList{"QUARLEN_system"});
+        TForm5 manager;
+        QToolButton *button = qobject_cast<QToolButton *>(form.ToolBar1->widgetForAction(form.HelpAction));
+        QVERIFY(button);
+        form.HelpAction->trigger();
+        button->click();
+        manager.Button7->click();
+        Help::setOpener({});
+        QCOMPARE(asked, QList<QUrl>(3, QUrl::fromLocalFile(page)));
+        QCOMPARE(messages.size(), 3);
+        for (const QString &m : messages)
+            QVERIFY2(m.contains(QDir::toNativeSeparators(page)), qPrintable(m));
+
+        // A viewer that opens says nothing.
+        messages.clear();
+        opens = true;
+        Help::setOpener([&](const QUrl &) { return opens; });
+        form.HelpAction->trigger();
+        manager.Button7->click();
+        Help::setOpener({});
+        QVERIFY(messages.isEmpty());
+    }
+
+    // Every open and save dialog starts in the folder the user last took a file from or saved to,
+    // kept with the settings; the home folder the first time.
+    void dialogsStartWhereTheUserLeftOff()
+    {
+        const QString defaultSettings = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+        QTemporaryDir settings;
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
+        QVERIFY(Settings::ensureCreated());
+        QTemporaryDir work;
+        const QString data = work.filePath("data"), projects = work.filePath("projects");
+        QVERIFY(QDir().mkpath(data) && QDir().mkpath(projects));
+        const QString table = data + "/t.qsdb";
+        writeFile(table, "1\n3\nA\n1\n2\n");
+
+        TForm1 form(QStringList{"QUARLEN_system", table}); // a file of the command line moves nothing
+        auto startFolders = [](TForm1 &f) {
+            QStringList seen;
+            const std::pair<QFileDialog *, QAction *> dialogs[] = {{f.OpenDialog1, f.OpenAction},
+                                                                   {f.OpenDialog2, f.OpenProjectAction},
+                                                                   {f.SaveDialog1, f.SaveToBitmapAction},
+                                                                   {f.SaveDialog2, f.SaveProjectasAction}};
+            for (const auto &[dialog, action] : dialogs) {
+                QTimer::singleShot(0, dialog, [&seen, d = dialog] {
+                    seen << d->directory().absolutePath();
+                    d->reject(); // a cancelled dialog moves nothing either
+                });
+                action->trigger();
+            }
+            return seen;
+        };
+        QCOMPARE(startFolders(form), QStringList(4, QDir::homePath()));
+
+        answerOpenDialog(form, table, 1);
+        form.OpenAction->trigger();
+        QCOMPARE(startFolders(form), QStringList(4, data));
+
+        QTimer::singleShot(0, &form, [&form, projects] {
+            form.SaveDialog2->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(projects + "/p.qsp");
+            static_cast<QDialog *>(form.SaveDialog2)->accept();
+        });
+        form.SaveProjectasAction->trigger();
+        QVERIFY(QFile::exists(projects + "/p.qsp"));
+        QCOMPARE(startFolders(form), QStringList(4, projects));
+
+        // Kept with the settings for the next start; a folder that has gone gives the home folder.
+        QSettings store(Settings::fileName(), QSettings::IniFormat);
+        QCOMPARE(store.value("LastFolder").toString(), projects);
+        TForm1 next(QStringList{"QUARLEN_system", table});
+        QCOMPARE(startFolders(next), QStringList(4, projects));
+        QVERIFY(QDir(projects).removeRecursively());
+        QCOMPARE(startFolders(next), QStringList(4, QDir::homePath()));
+        QVERIFY(messages.isEmpty());
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, defaultSettings);
     }
 
     void layoutFollowsThePage()
