@@ -18,6 +18,9 @@
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QXmlStreamReader>
 #include <QtTest>
 #include <QDir>
 #include <QImage>
@@ -581,6 +584,107 @@ private slots:
         const QImage picture(out.filePath("run.bmp"));
         QCOMPARE(picture.size(), f->Chart1->size());
         QVERIFY(messages.isEmpty());
+    }
+
+    // Pictures for papers: the filter or a typed extension chooses the format, the names follow the
+    // bitmap's rule, every picture has the chart's on-screen size.
+    void picturesInEveryFormat()
+    {
+        auto f = form();
+        f->resize(900, 600);
+        f->ComboBox1->setCurrentIndex(Wave);
+        f->consGraph->click();
+        f->ComboBox2->setCurrentIndex(Wave);
+        f->Button5->click();
+        f->ComboBox3->setCurrentIndex(Wave);
+        f->ComboBox4->setCurrentIndex(Line);
+        f->Button6->click();
+        QTemporaryDir out;
+        auto save = [&](int page, const QString &name, int filter) {
+            f->PageControl1->setCurrentIndex(page);
+            QTimer::singleShot(0, f.get(), [&] {
+                f->SaveDialog1->selectNameFilter(f->SaveDialog1->nameFilters().at(filter));
+                f->SaveDialog1->findChild<QLineEdit *>("fileNameEdit")->setText(out.filePath(name));
+                static_cast<QDialog *>(f->SaveDialog1)->accept();
+            });
+            f->SaveToBitmapAction->trigger();
+        };
+        QCOMPARE(f->SaveDialog1->nameFilters(),
+                 QStringList({"bitmap file(*.bmp)", "PNG picture(*.png)", "SVG drawing(*.svg)", "PDF document(*.pdf)"}));
+        save(1, "run", 0);
+        save(1, "run", 1);
+        save(2, "run", 2);
+        save(3, "run", 3);
+        save(2, "typed.pdf", 0); // the typed extension wins over the filter
+        save(3, "typed.svg", 1);
+        QVERIFY2(messages.isEmpty(), qPrintable(messages.join('|')));
+        QCOMPARE(QDir(out.path()).entryList(QDir::Files, QDir::Name),
+                 QStringList({"run-Phase portait.svg", "run-Pseudo-phase portait.pdf", "run.bmp", "run.png",
+                              "typed-Phase portait.pdf", "typed-Pseudo-phase portait.svg"}));
+
+        // PNG: the very picture the bitmap holds.
+        const QImage bmp(out.filePath("run.bmp")), png(out.filePath("run.png"));
+        QCOMPARE(png.size(), f->Chart1->size());
+        QCOMPARE(png.convertToFormat(QImage::Format_RGB32), bmp.convertToFormat(QImage::Format_RGB32));
+
+        // SVG: an XML drawing of the chart's size whose curve is one line through all its points, in
+        // the series' colour.
+        for (const auto &[name, chart] : {std::pair{QString("run-Phase portait.svg"), f->Chart2},
+                                         std::pair{QString("typed-Pseudo-phase portait.svg"), f->Chart3}}) {
+            QFile svg(out.filePath(name));
+            QVERIFY(svg.open(QIODevice::ReadOnly));
+            QXmlStreamReader xml(&svg);
+            int lines = 0, curvePoints = 0;
+            QStringList strokes; // of the enclosing groups
+            QString viewBox;
+            while (!xml.atEnd()) {
+                const QXmlStreamReader::TokenType token = xml.readNext();
+                if (token == QXmlStreamReader::EndElement && xml.name() == QLatin1String("g"))
+                    strokes.removeLast();
+                if (token != QXmlStreamReader::StartElement)
+                    continue;
+                if (xml.name() == QLatin1String("svg"))
+                    viewBox = xml.attributes().value("viewBox").toString();
+                if (xml.name() == QLatin1String("g"))
+                    strokes << xml.attributes().value("stroke").toString();
+                if (xml.name() == QLatin1String("polyline") || xml.name() == QLatin1String("path")) {
+                    ++lines;
+                    if (!strokes.isEmpty() && QColor(strokes.last()) == chart->seriesColor(0))
+                        curvePoints = std::max<int>(curvePoints, xml.attributes().value("points").split(u' ', Qt::SkipEmptyParts).size());
+                }
+            }
+            QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
+            QCOMPARE(viewBox, QString("0 0 %1 %2").arg(chart->width()).arg(chart->height()));
+            QVERIFY(lines > 10);
+            QCOMPARE(curvePoints, chart->pointCount(0));
+        }
+
+        // PDF: one page of the chart's size, a point to a pixel; drawn back by poppler where it is.
+        for (const auto &[name, chart] : {std::pair{QString("run-Pseudo-phase portait.pdf"), f->Chart3},
+                                         std::pair{QString("typed-Phase portait.pdf"), f->Chart2}}) {
+            QFile pdf(out.filePath(name));
+            QVERIFY(pdf.open(QIODevice::ReadOnly));
+            QVERIFY(pdf.read(5) == "%PDF-");
+            const QString pdftoppm = QStandardPaths::findExecutable("pdftoppm");
+            if (pdftoppm.isEmpty())
+                continue;
+            const QString raster = out.filePath("raster");
+            QCOMPARE(QProcess::execute(pdftoppm, {"-r", "72", "-png", "-singlefile", pdf.fileName(), raster}), 0);
+            const QImage page(raster + ".png");
+            QCOMPARE(page.size(), chart->size());
+            const QColor curve = chart->seriesColor(0);
+            int curvePixels = 0;
+            for (int y = 0; y < page.height(); ++y)
+                for (int x = 0; x < page.width(); ++x)
+                    curvePixels += page.pixelColor(x, y) == curve;
+            QVERIFY2(curvePixels > 50, qPrintable(QString::number(curvePixels)));
+        }
+
+        // A folder that does not exist: a message, and no file anywhere.
+        save(1, "missing/run", 1);
+        QCOMPARE(messages.size(), 1);
+        QVERIFY2(messages[0].contains("missing/run.png"), qPrintable(messages[0]));
+        QVERIFY(!QFileInfo::exists(out.filePath("missing")));
     }
 
     void openingATableEndsAnAnimation()
