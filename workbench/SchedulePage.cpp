@@ -291,6 +291,7 @@ void TForm1::timerend()
 void TForm1::AbortActionExecute()
 {
     timerend();
+    m_scheduleRecord.clear(); // the curve never stood on the chart
     Label4->clear();
     Label5->clear();
     Chart1->clearSeries(ScheduleSeriesIndex);
