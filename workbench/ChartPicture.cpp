@@ -72,14 +72,18 @@ QStringList nameFilters()
 Target target(const QString &chosen, const QString &selectedFilter, const QString &suffix)
 {
     const QString typed = QFileInfo(chosen).suffix();
-    for (const FormatDesign &f : Formats)
-        if (f.format != Format::Bmp && typed.compare(QLatin1String(f.extension), Qt::CaseInsensitive) == 0)
-            return {chosen.chopped(typed.size() + 1) + suffix + u'.' + typed, f.format};
-    const FormatDesign *byFilter = &Formats[0];
+    const FormatDesign *chosenFormat = &Formats[0];
     for (const FormatDesign &f : Formats)
         if (selectedFilter == QLatin1String(f.filter))
-            byFilter = &f;
-    return {chosen + suffix + u'.' + QLatin1String(byFilter->extension), byFilter->format};
+            chosenFormat = &f;
+    for (const FormatDesign &f : Formats) {
+        if (typed.compare(QLatin1String(f.extension), Qt::CaseInsensitive) != 0)
+            continue;
+        if (f.format != Format::Bmp)
+            return {chosen.chopped(typed.size() + 1) + suffix + u'.' + typed, f.format};
+        chosenFormat = &f;
+    }
+    return {chosen + suffix + u'.' + QLatin1String(chosenFormat->extension), chosenFormat->format};
 }
 
 bool save(QCustomPlot &chart, const QString &path, Format format, QString *error)

@@ -15,9 +15,10 @@ enum class Format { Bmp, Png, Svg, Pdf };
 QStringList nameFilters();
 
 // Where a picture goes: the name the dialog returned, the filter chosen in it, and the page's
-// suffix to put after the name ("-Phase portait"). A typed ".png", ".svg" or ".pdf" chooses that
-// format and the suffix goes before it; otherwise the filter chooses, and its extension is
-// appended to the name as it stands ("run.bmp" gives "run.bmp.bmp", as bitmaps always have).
+// suffix to put after the name ("-Phase portait"). A typed extension chooses the format, else the
+// filter does. A typed ".png", ".svg" or ".pdf" stays the file's extension, the suffix going before
+// it; a bitmap's suffix and ".bmp" follow the name as it stands ("run.bmp" gives "run.bmp.bmp", as
+// bitmaps always have), and so does the extension of a format the filter chose.
 struct Target {
     QString path;
     Format format = Format::Bmp;

@@ -617,10 +617,11 @@ private slots:
         save(3, "run", 3);
         save(2, "typed.pdf", 0); // the typed extension wins over the filter
         save(3, "typed.svg", 1);
+        save(1, "typed.bmp", 3); // a bitmap keeps its rule: the extension always follows the name
         QVERIFY2(messages.isEmpty(), qPrintable(messages.join('|')));
         QCOMPARE(QDir(out.path()).entryList(QDir::Files, QDir::Name),
                  QStringList({"run-Phase portait.svg", "run-Pseudo-phase portait.pdf", "run.bmp", "run.png",
-                              "typed-Phase portait.pdf", "typed-Pseudo-phase portait.svg"}));
+                              "typed-Phase portait.pdf", "typed-Pseudo-phase portait.svg", "typed.bmp.bmp"}));
 
         // PNG: the very picture the bitmap holds.
         const QImage bmp(out.filePath("run.bmp")), png(out.filePath("run.png"));
