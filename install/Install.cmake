@@ -27,6 +27,14 @@ endforeach()
 install(FILES ${QUARLEN_INSTALL_SOURCE}/quarlen.xml DESTINATION share/mime/packages)
 
 # The desktop entries name their launcher by its full path under the prefix given at install time.
+# Each destination gets its own work folder, so installations into different places from one build
+# tree (a prefix, a package's staging folder) do not share the written entries.
 install(CODE "set(QUARLEN_INSTALL_SOURCE \"${QUARLEN_INSTALL_SOURCE}\")
-set(QUARLEN_INSTALL_WORK \"${CMAKE_BINARY_DIR}/install-entries\")")
+string(MD5 destination \"\$ENV{DESTDIR}|\${CMAKE_INSTALL_PREFIX}\")
+set(QUARLEN_INSTALL_WORK \"${CMAKE_BINARY_DIR}/install-entries/\${destination}\")")
 install(SCRIPT ${QUARLEN_INSTALL_SOURCE}/DesktopEntries.cmake)
+
+# The example tables, workbook and projects with their sources and licences.
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/examples/ DESTINATION share/quarlen/examples
+  FILES_MATCHING PATTERN "*.qsdb" PATTERN "*.qsp" PATTERN "*.xlsx" PATTERN "README.md" PATTERN "generate.py"
+  PATTERN "__pycache__" EXCLUDE)

@@ -29,7 +29,9 @@ endforeach()
 foreach(f bin/quarlen-system bin/quarlen-converter bin/plotwright share/mime/packages/quarlen.xml
     share/icons/hicolor/48x48/apps/quarlen-system.png share/icons/hicolor/256x256/apps/plotwright.png
     share/icons/hicolor/32x32/apps/quarlen-converter.png
-    share/icons/hicolor/48x48/mimetypes/application-x-quarlen-database.png)
+    share/icons/hicolor/48x48/mimetypes/application-x-quarlen-database.png
+    share/metainfo/quarlen-system.metainfo.xml share/man/man1/quarlen-system.1.gz
+    share/quarlen/examples/oscillators.qsp share/quarlen/examples/README.md)
   expect("EXISTS \"${prefix}/${f}\"" "missing after install: ${f}")
 endforeach()
 
