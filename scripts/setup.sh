@@ -15,6 +15,7 @@ packages=(
   clang-14 libclang-rt-14-dev
   fonts-dejavu-core
   python3 python3-numpy python3-scipy python3-openpyxl python3-pandas
+  dpkg-dev file lintian appstream
 )
 
 missing=()
