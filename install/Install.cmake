@@ -1,11 +1,17 @@
-# Installation of the suite. The programs, libQRL.so and the run-time folders Languages/ and Help/ go
-# into one folder, lib/quarlen (the programs find them beside their own executable); launchers on the
-# PATH in bin/; desktop entries, icons and the MIME types of ".qsdb" and ".qsp" under share/.
+# Installation of the suite. The programs and libQRL.so go into one folder, lib/quarlen, where the
+# programs also find Languages/ and Help/ beside their own executable: those two, the same on every
+# architecture, lie in share/quarlen and are linked from lib/quarlen. Launchers on the PATH in bin/;
+# desktop entries, icons and the MIME types of ".qsdb" and ".qsp" under share/.
 set(QUARLEN_INSTALL_SOURCE ${CMAKE_CURRENT_LIST_DIR})
 
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/Languages ${CMAKE_SOURCE_DIR}/Help
-  DESTINATION lib/quarlen
+  DESTINATION share/quarlen
   PATTERN ".keep" EXCLUDE)
+file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/install-links)
+foreach(folder Languages Help)
+  file(CREATE_LINK ../../share/quarlen/${folder} ${CMAKE_BINARY_DIR}/install-links/${folder} SYMBOLIC)
+  install(FILES ${CMAKE_BINARY_DIR}/install-links/${folder} DESTINATION lib/quarlen)
+endforeach()
 
 install(PROGRAMS
   ${QUARLEN_INSTALL_SOURCE}/bin/quarlen-system
