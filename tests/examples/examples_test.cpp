@@ -13,6 +13,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStandardPaths>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -198,18 +199,27 @@ private slots:
         }
     }
 
-    // The integrated series are what examples/generate.py makes, byte for byte.
-    void theDerivedFilesAreTheGeneratorsOutput()
+    // The tables and projects are what examples/generate.py makes, byte for byte: the integrated
+    // series always, the measured ones where R is installed to read its datasets again.
+    void theFilesAreTheGeneratorsOutput()
     {
         QTemporaryDir out;
+        QStringList arguments{example("generate.py"), "--out", out.path()};
+        const bool withR = !QStandardPaths::findExecutable("Rscript").isEmpty();
+        if (!withR)
+            arguments << "--derived-only";
         QString error;
-        python({example("generate.py"), "--derived-only", "--out", out.path()}, &error);
+        python(arguments, &error);
         QVERIFY2(error.isEmpty(), qPrintable(error));
-        for (const char *name : {"oscillators.qsdb", "oscillators.qsp"}) {
-            QFile made(out.filePath(name)), shipped(example(name));
-            QVERIFY(made.open(QIODevice::ReadOnly) && shipped.open(QIODevice::ReadOnly));
-            QVERIFY2(made.readAll() == shipped.readAll(), name);
+        const QStringList made = QDir(out.path()).entryList({"*.qsdb", "*.qsp"}, QDir::Files, QDir::Name);
+        QCOMPARE(made.size(), withR ? 6 : 2);
+        for (const QString &name : made) {
+            QFile file(out.filePath(name)), shipped(example(name));
+            QVERIFY(file.open(QIODevice::ReadOnly) && shipped.open(QIODevice::ReadOnly));
+            QVERIFY2(file.readAll() == shipped.readAll(), qPrintable(name));
         }
+        if (!withR)
+            QSKIP("Rscript is not installed: the measured tables were not made again");
     }
 };
 
