@@ -21,7 +21,7 @@ expect("EXISTS \"${deb}\"" "cpack made no ${deb}")
 # Control fields: the dependencies come from the binaries, none on a library of the package itself.
 run(dpkg-deb --field "${deb}" Package Version Architecture Depends Maintainer Section Description)
 foreach(field "Package: quarlen" "Version: ${VERSION}" "Architecture: ${arch}" "libqt6widgets6" "libqcustomplot"
-    "libc6" "libzip4" "qt6-qpa-plugins" "Section: science")
+    "libc6" "libzip4" "Section: science")
   string(FIND "${out}" "${field}" at)
   expect("at GREATER -1" "the package's control fields lack ${field}:\n${out}")
 endforeach()
