@@ -10,6 +10,11 @@ install(DIRECTORY ${CMAKE_SOURCE_DIR}/Languages ${CMAKE_SOURCE_DIR}/Help
 file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/install-links)
 foreach(folder Languages Help)
   file(CREATE_LINK ../../share/quarlen/${folder} ${CMAKE_BINARY_DIR}/install-links/${folder} SYMBOLIC)
+  # An earlier installation kept a copy of the folder there, which a link cannot replace.
+  install(CODE "set(copy \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/lib/quarlen/${folder}\")
+if(IS_DIRECTORY \"\${copy}\" AND NOT IS_SYMLINK \"\${copy}\")
+  file(REMOVE_RECURSE \"\${copy}\")
+endif()")
   install(FILES ${CMAKE_BINARY_DIR}/install-links/${folder} DESTINATION lib/quarlen)
 endforeach()
 

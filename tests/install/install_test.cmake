@@ -8,6 +8,8 @@ endfunction()
 file(REMOVE_RECURSE "${WORK_DIR}")
 file(MAKE_DIRECTORY "${WORK_DIR}/elsewhere" "${WORK_DIR}/config")
 set(prefix "${WORK_DIR}/prefix")
+# An earlier installation into the same prefix held a copy of the help pages beside the programs.
+file(WRITE "${prefix}/lib/quarlen/Help/Eng/old.htm" "an earlier installation's page")
 
 execute_process(COMMAND ${CMAKE_COMMAND} --install "${BUILD_DIR}" --prefix "${prefix}"
   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
