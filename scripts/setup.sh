@@ -16,6 +16,7 @@ packages=(
   fonts-dejavu-core
   python3 python3-numpy python3-scipy python3-openpyxl python3-pandas
   qt6-svg-dev poppler-utils
+  dpkg-dev file lintian appstream
 )
 
 missing=()

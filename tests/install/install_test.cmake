@@ -8,6 +8,8 @@ endfunction()
 file(REMOVE_RECURSE "${WORK_DIR}")
 file(MAKE_DIRECTORY "${WORK_DIR}/elsewhere" "${WORK_DIR}/config")
 set(prefix "${WORK_DIR}/prefix")
+# An earlier installation into the same prefix held a copy of the help pages beside the programs.
+file(WRITE "${prefix}/lib/quarlen/Help/Eng/old.htm" "an earlier installation's page")
 
 execute_process(COMMAND ${CMAKE_COMMAND} --install "${BUILD_DIR}" --prefix "${prefix}"
   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
@@ -29,7 +31,9 @@ endforeach()
 foreach(f bin/quarlen-system bin/quarlen-converter bin/plotwright share/mime/packages/quarlen.xml
     share/icons/hicolor/48x48/apps/quarlen-system.png share/icons/hicolor/256x256/apps/plotwright.png
     share/icons/hicolor/32x32/apps/quarlen-converter.png
-    share/icons/hicolor/48x48/mimetypes/application-x-quarlen-database.png)
+    share/icons/hicolor/48x48/mimetypes/application-x-quarlen-database.png
+    share/metainfo/quarlen-system.metainfo.xml share/man/man1/quarlen-system.1.gz
+    share/quarlen/examples/oscillators.qsp share/quarlen/examples/README.md)
   expect("EXISTS \"${prefix}/${f}\"" "missing after install: ${f}")
 endforeach()
 
