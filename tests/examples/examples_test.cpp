@@ -126,9 +126,9 @@ private slots:
         for (int ticks = 0; f.Timer4->isActive() && ticks < 70000; ++ticks)
             f.Timer4Timer();
         checkNoMessages();
-        // The animation runs over the values of the last column chosen; a shorter one ends early.
+        // The animation runs until the longest curve is complete; each chart holds all its values.
         for (int k = 0; k < five; ++k)
-            QCOMPARE(charts[k]->pointCount(k), std::min(valueCount(f.table(), k), valueCount(f.table(), five - 1)));
+            QCOMPARE(charts[k]->pointCount(k), valueCount(f.table(), k));
     }
 
     void projectsOpenWithTheirCurvesDrawn_data()
