@@ -19,6 +19,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
+#include <QSettings>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -53,13 +54,20 @@ class ConverterTest : public QObject {
 
     QStringList messages;
     QTemporaryDir dir;
+    QTemporaryDir config;
+    // What the last dialog showed when it came up: its folder and its filter.
+    QString shownFolder, shownFilter;
 
-    // Answers the next run of `dialog` as a user does, choosing the filter (from 1) and typing the
-    // full path into the file name box, or cancels it. The dialog lists folders in the background
+    // Answers the next run of `dialog` as a user does, choosing the filter (from 1; 0 keeps the one
+    // it shows) and typing the full path into the file name box, or cancels it. The dialog lists folders in the background
     // and may not take a file before it knows the folder: then the answer is given again.
     void answer(QFileDialog *dialog, const QString &path, int filter, int tries = 100)
     {
         QTimer::singleShot(tries == 100 ? 0 : 20, dialog, [this, dialog, path, filter, tries] {
+            if (tries == 100) {
+                shownFolder = dialog->directory().absolutePath();
+                shownFilter = dialog->selectedNameFilter();
+            }
             if (path.isEmpty()) {
                 dialog->reject();
                 return;
@@ -74,7 +82,8 @@ class ConverterTest : public QObject {
                 box->close();
                 dialog->reject();
             });
-            dialog->selectNameFilter(dialog->nameFilters().at(filter - 1));
+            if (filter > 0)
+                dialog->selectNameFilter(dialog->nameFilters().at(filter - 1));
             // A file still selected in the list from the last run would win over the typed name.
             for (QAbstractItemView *view : dialog->findChildren<QAbstractItemView *>())
                 if (view->selectionModel())
@@ -116,7 +125,19 @@ class ConverterTest : public QObject {
         return file;
     }
 
+    QString settingsFile() const
+    {
+        return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("SoftWare"),
+                         QStringLiteral("Quarlen Converter"))
+            .fileName();
+    }
+
 private slots:
+    void initTestCase()
+    {
+        QVERIFY(config.isValid());
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, config.path());
+    }
     void init()
     {
         messages.clear();
@@ -246,6 +267,70 @@ private slots:
         QCOMPARE(fileLines(path(QStringLiteral("cells-out.qsdb"))),
                  (QStringList{"1", "5", "Peakvalue", "0,25", "1234,5", "0,25"}));
         QVERIFY(messages.size() == 3 && messages.count(QStringLiteral("Converting completed")) == 3);
+    }
+
+    void saveAsOpensOnTheFilterOfTheChosenTarget()
+    {
+        TForm1 form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        open(form, fourColumns(), 2);
+        // "xls, xlsx" picked in the tool bar's list, then the "Save as..." button, keeping the filter.
+        form.ComboBox1->setFocus();
+        QTest::keyClick(form.ComboBox1, Qt::Key_Down);
+        QCOMPARE(form.ComboBox1->currentIndex(), 1);
+        answer(form.SaveDialog1, path(QStringLiteral("book")), 0);
+        QTest::mouseClick(form.ToolButton2, Qt::LeftButton);
+        QCOMPARE(shownFilter, form.SaveDialog1->nameFilters().at(1));
+        QCOMPARE(form.ComboBox1->currentText(), QStringLiteral("xls, xlsx"));
+        form.ConvertAction->trigger();
+        QVERIFY2(QFile::exists(path(QStringLiteral("book.xlsx"))), qPrintable(messages.join(u'\n')));
+
+        // And back: "qsdb" in the list opens the dialog on the data base filter.
+        QTest::keyClick(form.ComboBox1, Qt::Key_Up);
+        QCOMPARE(form.ComboBox1->currentIndex(), 0);
+        answer(form.SaveDialog1, path(QStringLiteral("base")), 0);
+        QTest::mouseClick(form.ToolButton2, Qt::LeftButton);
+        QCOMPARE(shownFilter, form.SaveDialog1->nameFilters().at(0));
+        QCOMPARE(form.ComboBox1->currentIndex(), 0);
+        form.ConvertAction->trigger();
+        QVERIFY(QFile::exists(path(QStringLiteral("base.qsdb"))));
+    }
+
+    void dialogsStartWhereTheUserLeftOff()
+    {
+        QFile::remove(settingsFile());
+        const QString from = path(QStringLiteral("from")), to = path(QStringLiteral("to"));
+        QVERIFY(QDir().mkpath(from) && QDir().mkpath(to));
+        const QString table = from + QStringLiteral("/four.qsdb");
+        QVERIFY(QFile::copy(fourColumns(), table));
+        {
+            TForm1 form;
+            // The first time: the home folder.
+            open(form, table, 2);
+            QCOMPARE(shownFolder, QDir::homePath());
+            // Then the folder of the file opened, of the file saved, whichever came last.
+            saveAs(form, to + QStringLiteral("/out"), 1);
+            QCOMPARE(shownFolder, from);
+            open(form, table, 2);
+            QCOMPARE(shownFolder, to);
+            saveAs(form, QString(), 1); // a cancelled dialog changes nothing
+            QCOMPARE(shownFolder, from);
+            open(form, table, 2);
+            QCOMPARE(shownFolder, from);
+        }
+        // The folder is kept with the settings: the next start begins there too.
+        {
+            TForm1 form;
+            open(form, QString(), 2);
+            QCOMPARE(shownFolder, from);
+        }
+        // A folder that is gone: the home folder again.
+        QVERIFY(QDir(from).removeRecursively());
+        TForm1 form;
+        open(form, QString(), 1);
+        QCOMPARE(shownFolder, QDir::homePath());
+        QVERIFY(messages.isEmpty());
     }
 
     void aNewTableNeedsANewTarget()
