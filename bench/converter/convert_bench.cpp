@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -43,7 +44,9 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "usage: bench_convert TABLE.qsdb TARGET [runs] [qsdb|xlsx]\n");
         return 2;
     }
-    const QString table = QString::fromLocal8Bit(argv[1]), target = QString::fromLocal8Bit(argv[2]);
+    // Full paths: the dialogs would take a bare name as one in their own folder.
+    const QString table = QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath();
+    const QString target = QFileInfo(QString::fromLocal8Bit(argv[2])).absoluteFilePath();
     const int runs = argc > 3 ? std::max(1, std::atoi(argv[3])) : 1;
     const int format = argc > 4 && QByteArray(argv[4]) == "qsdb" ? 1 : 2;
 

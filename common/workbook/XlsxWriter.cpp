@@ -84,17 +84,18 @@ char *put(char *out, std::string_view text)
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-// A number cell's value as the worksheet stores it. The texts a measured table holds are plain
-// decimals ("-12,345"): with at most 15 significant digits such a text is the shortest form of its
-// value already, so it is copied with its leading and trailing zeros dropped and a point for the
-// comma. Anything else (an exponent, blanks, a sign +, more digits) is written in the shortest form
-// of the value that parseReal gives. At most 32 bytes.
-char *putNumber(char *out, QByteArrayView text, double value)
+// A number cell's value as the worksheet stores it, for the texts a measured table holds: a plain
+// decimal ("-12,345") with at most 15 significant digits is a number by parseReal's rule and the
+// shortest form of its value already, so it is copied with its leading and trailing zeros dropped
+// and a point for the comma, without being converted at all. Gives nullptr for any other text (an
+// exponent, blanks, a sign +, more digits), which needs parseReal. At most 20 bytes.
+char *putPlainDecimal(char *out, QByteArrayView text)
 {
+    if (text.size() > 400) // parseReal's own bound
+        return nullptr;
     const char *p = text.data(), *end = p + text.size();
-    const char *start = p;
-    if (p < end && *p == '-')
-        ++p;
+    const bool negative = p < end && *p == '-';
+    p += negative;
     const char *integer = p;
     while (p < end && isDigit(*p))
         ++p;
@@ -105,25 +106,23 @@ char *putNumber(char *out, QByteArrayView text, double value)
             ++p;
         fractionEnd = p;
     }
-    if (p == end && integer < integerEnd) {
-        while (integer + 1 < integerEnd && *integer == '0')
-            ++integer;
-        while (fractionEnd > fraction && fractionEnd[-1] == '0')
-            --fractionEnd;
-        const bool zero = integerEnd - integer == 1 && *integer == '0';
-        const std::ptrdiff_t digits = (zero ? 0 : integerEnd - integer) + (fractionEnd - fraction);
-        if (digits <= 15) {
-            if (*start == '-')
-                *out++ = '-';
-            out = put(out, std::string_view(integer, std::size_t(integerEnd - integer)));
-            if (fractionEnd > fraction) {
-                *out++ = '.';
-                out = put(out, std::string_view(fraction, std::size_t(fractionEnd - fraction)));
-            }
-            return out;
-        }
+    if (p != end || integer == integerEnd)
+        return nullptr;
+    while (integer + 1 < integerEnd && *integer == '0')
+        ++integer;
+    while (fractionEnd > fraction && fractionEnd[-1] == '0')
+        --fractionEnd;
+    const bool zero = integerEnd - integer == 1 && *integer == '0';
+    if ((zero ? 0 : integerEnd - integer) + (fractionEnd - fraction) > 15)
+        return nullptr;
+    if (negative)
+        *out++ = '-';
+    out = put(out, std::string_view(integer, std::size_t(integerEnd - integer)));
+    if (fractionEnd > fraction) {
+        *out++ = '.';
+        out = put(out, std::string_view(fraction, std::size_t(fractionEnd - fraction)));
     }
-    return std::to_chars(out, out + 32, value).ptr;
+    return out;
 }
 
 // A text as the content of an element: &, < and > as entities, a carriage return as a character
@@ -270,10 +269,14 @@ bool sheetXml(const TextTable &grid, Buffer &xml, QString *why)
             out = put(out, "<c r=\"");
             out = put(out, name);
             out = put(out, rowText);
-            if (const std::optional<double> number = NumberText::parseReal(text)) {
-                out = put(out, "\"><v>");
-                out = putNumber(out, text, *number);
-                out = put(out, "</v></c>");
+            // A number as its shortest form, which reads back as the same double.
+            char *value = put(out, "\"><v>");
+            char *valueEnd = putPlainDecimal(value, text);
+            if (!valueEnd)
+                if (const std::optional<double> number = NumberText::parseReal(text))
+                    valueEnd = std::to_chars(value, value + 32, *number).ptr;
+            if (valueEnd) {
+                out = put(valueEnd, "</v></c>");
             } else {
                 out = put(out, isBlank(text.front()) || isBlank(text.back())
                                    ? std::string_view("\" t=\"inlineStr\"><is><t xml:space=\"preserve\">")
