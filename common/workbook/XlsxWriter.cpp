@@ -168,7 +168,7 @@ char *putText(char *out, QByteArrayView text)
         case 0xEF:
             if (end - p >= 3 && static_cast<unsigned char>(p[1]) == 0xBF &&
                 (static_cast<unsigned char>(p[2]) == 0xBE || static_cast<unsigned char>(p[2]) == 0xBF)) {
-                escape(0xFF00u | static_cast<unsigned char>(p[2]));
+                escape(0xFFFEu + (static_cast<unsigned char>(p[2]) - 0xBEu));
                 p += 2;
                 continue;
             }

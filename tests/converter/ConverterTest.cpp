@@ -3,6 +3,7 @@
 #include "About.h"
 #include "DataBaseFile.h"
 #include "Messages.h"
+#include "NumberText.h"
 #include "QRL.h"
 #include "TextFile.h"
 #include "Unit1.h"
@@ -14,6 +15,8 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -45,6 +48,24 @@ void writeLines(const QString &path, const QStringList &lines)
 {
     QString error;
     QVERIFY2(TextFile::writeLines(path, lines, &error), qPrintable(error));
+}
+
+// The first worksheet's cells as openpyxl reads them, row by row: [type name, value] or null.
+QJsonArray openpyxlCells(const QString &workbook)
+{
+    QProcess python;
+    python.start(QStringLiteral(PYTHON3),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("import sys, json, openpyxl\nwb = openpyxl.load_workbook(sys.argv[1])\n"
+                                 "assert wb.sheetnames == ['Код 503'], wb.sheetnames\n"
+                                 "print(json.dumps([[None if v is None else [type(v).__name__, v] for v in row]\n"
+                                 "                  for row in wb.worksheets[0].iter_rows(values_only=True)]))\n"),
+                  workbook});
+    if (!python.waitForFinished(120000) || python.exitCode() != 0) {
+        qWarning("openpyxl failed: %s", python.readAllStandardError().constData());
+        return {};
+    }
+    return QJsonDocument::fromJson(python.readAllStandardOutput()).array();
 }
 
 } // namespace
@@ -386,6 +407,79 @@ private slots:
         }
         QVERIFY(!QFile::exists(path(QStringLiteral("old.xls"))));
         QCOMPARE(messages.count(QStringLiteral("Converting completed")), 4);
+    }
+
+    void writesAWorkbookThatReadsBackAsTheGrid()
+    {
+        // One column of texts, each a number by the program's rule or a text kept as it is.
+        const QStringList texts{
+            "Name", "0,25", "-0", "007", "1,50", "+5", " 12 ", "1e-5", "2,5E3", "12345678901234567",
+            "0.1", "-1000,000", ",5", "5,", "1,2,3", "12abc", "a&b<c>d \"q\"", "  lead", "trail ", "tab\there",
+            "\x01" "ctl", "Код 503", QString::fromUtf8("😀 smile"), QString(401, u'0'), QString(20000, u'ж'),
+            "-", "e5", "1e400",
+        };
+        const QString text = path(QStringLiteral("cells.txt"));
+        writeLines(text, texts);
+        TForm1 form;
+        open(form, text, 3);
+        saveAs(form, path(QStringLiteral("cells")), 2);
+        form.ConvertAction->trigger();
+        QCOMPARE(messages, QStringList{QStringLiteral("Converting completed")});
+        const QString book = path(QStringLiteral("cells.xlsx"));
+
+        // openpyxl: numbers as numbers of the same value, texts as strings. It does not decode the
+        // format's _xHHHH_ escape, with which a control character is written.
+        const QJsonArray rows = openpyxlCells(book);
+        QCOMPARE(rows.size(), texts.size());
+        for (qsizetype r = 0; r < texts.size(); ++r) {
+            const QJsonArray cell = rows[r].toArray().at(0).toArray();
+            const QString type = cell.at(0).toString();
+            if (const std::optional<double> number = NumberText::parseReal(QStringView(texts[r]))) {
+                QVERIFY2(type == u"int" || type == u"float", qPrintable(texts[r]));
+                QCOMPARE(cell.at(1).toDouble(), *number);
+            } else {
+                QCOMPARE(type, QStringLiteral("str"));
+                QCOMPARE(cell.at(1).toString(), texts[r] == u"\x01" "ctl" ? QStringLiteral("_x0001_ctl") : texts[r]);
+            }
+        }
+
+        // The suite's own reader: the texts as they were, the numbers in their general form.
+        QString error;
+        const std::optional<TextTable> back = XlsToGrid(book, INT_MAX, &error);
+        QVERIFY2(back, qPrintable(error));
+        QCOMPARE(back->rowCount(), int(texts.size()) + 2);
+        for (qsizetype r = 0; r < texts.size(); ++r) {
+            const std::optional<double> number = NumberText::parseReal(QStringView(texts[r]));
+            QCOMPARE(back->cell(0, int(r)), number ? NumberText::general(*number) : texts[r]);
+        }
+    }
+
+    void aWorkbookKeepsWhatXmlCannotCarry()
+    {
+        // Texts that reach the grid from workbooks: line breaks, control characters, the format's
+        // own escape written as text, the two non-characters.
+        TextTable grid(2, 3);
+        const QString texts[] = {QStringLiteral("a\r\nb\rc\nd"), QStringLiteral("\x02\x1f_x"),
+                                 QStringLiteral("_x0041_ and _x00e9_"), QString(QChar(0xFFFF)) + QChar(0xFFFE) + QStringLiteral("ok"),
+                                 QStringLiteral("_x004_"), QStringLiteral("x&#13;")};
+        for (int i = 0; i < 6; ++i)
+            grid.setCell(i / 3, i % 3, texts[i]);
+        const QString book = path(QStringLiteral("escapes.xlsx"));
+        QString error;
+        QVERIFY2(GridToXls(grid, book, &error), qPrintable(error));
+        const std::optional<TextTable> back = XlsToGrid(book, INT_MAX, &error);
+        QVERIFY2(back, qPrintable(error));
+        for (int i = 0; i < 6; ++i)
+            QCOMPARE(back->cell(i / 3, i % 3), texts[i]);
+        // A valid package, each part's CRC checked.
+        QProcess python;
+        python.start(QStringLiteral(PYTHON3), {QStringLiteral("-c"),
+                                               QStringLiteral("import sys, zipfile\nz = zipfile.ZipFile(sys.argv[1])\n"
+                                                              "assert z.testzip() is None\nprint(len(z.namelist()))"),
+                                               book});
+        QVERIFY(python.waitForFinished(60000));
+        QCOMPARE(python.exitCode(), 0);
+        QCOMPARE(openpyxlCells(book).size(), 3);
     }
 
     void aFailedOpenChangesNothing()
