@@ -224,10 +224,10 @@ bool sheetXml(const TextTable &grid, Buffer &xml, QString *why)
     }
 
     xml.append(SheetHead);
-    if (rows > 0 && rows <= MaxSheetRows && lastColumn < MaxSheetColumns) {
-        xml.append("<dimension ref=\"A1:");
-        xml.append(letters[std::size_t(lastColumn)] + std::to_string(rows));
-        xml.append("\"/>");
+    // The used range; "A1" alone for a sheet without cells, as spreadsheet programs write it.
+    if (rows <= MaxSheetRows && lastColumn < MaxSheetColumns) {
+        const std::string last = letters.empty() ? std::string() : letters[std::size_t(lastColumn)] + std::to_string(rows);
+        xml.append(rows > 1 || lastColumn > 0 ? "<dimension ref=\"A1:" + last + "\"/>" : std::string("<dimension ref=\"A1\"/>"));
     }
     xml.append("<sheetViews><sheetView tabSelected=\"1\" workbookViewId=\"0\"/></sheetViews>"
                "<sheetFormatPr defaultRowHeight=\"15\"/><sheetData>");

@@ -50,7 +50,8 @@ void writeLines(const QString &path, const QStringList &lines)
     QVERIFY2(TextFile::writeLines(path, lines, &error), qPrintable(error));
 }
 
-// The first worksheet's cells as openpyxl reads them, row by row: [type name, value] or null.
+// The first worksheet's cells as openpyxl reads them, row by row: [type name, value] or null; on
+// a failure, openpyxl's message.
 QJsonArray openpyxlCells(const QString &workbook)
 {
     QProcess python;
@@ -61,10 +62,8 @@ QJsonArray openpyxlCells(const QString &workbook)
                                  "print(json.dumps([[None if v is None else [type(v).__name__, v] for v in row]\n"
                                  "                  for row in wb.worksheets[0].iter_rows(values_only=True)]))\n"),
                   workbook});
-    if (!python.waitForFinished(120000) || python.exitCode() != 0) {
-        qWarning("openpyxl failed: %s", python.readAllStandardError().constData());
-        return {};
-    }
+    if (!python.waitForFinished(120000) || python.exitCode() != 0)
+        return {QStringLiteral("openpyxl failed: ") + QString::fromLocal8Bit(python.readAllStandardError())};
     return QJsonDocument::fromJson(python.readAllStandardOutput()).array();
 }
 
@@ -480,6 +479,14 @@ private slots:
         QVERIFY(python.waitForFinished(60000));
         QCOMPARE(python.exitCode(), 0);
         QCOMPARE(openpyxlCells(book).size(), 3);
+
+        // A grid without cells makes an empty sheet that both readers open.
+        const QString empty = path(QStringLiteral("empty.xlsx"));
+        QVERIFY2(GridToXls(TextTable(1, 1), empty, &error), qPrintable(error));
+        const std::optional<TextTable> none = XlsToGrid(empty, INT_MAX, &error);
+        QVERIFY2(none, qPrintable(error));
+        QCOMPARE(none->storedCellCount(), std::size_t(0));
+        QCOMPARE(openpyxlCells(empty), QJsonArray());
     }
 
     void aFailedOpenChangesNothing()
