@@ -1,7 +1,7 @@
 // GridToXls: a text grid written as an .xlsx workbook. The worksheet's XML is formatted straight
-// into one buffer (its cells have only two shapes: a number, or an inline string), deflated in one
-// call by libdeflate, and packed with the few fixed parts into a zip container; the file goes
-// through QSaveFile, so the target is replaced only by a complete workbook.
+// into buffers (its cells have only two shapes: a number, or an inline string), deflated a buffer
+// at a time, and packed with the few fixed parts into a zip container; the file goes through
+// QSaveFile, so the target is replaced only by a complete workbook.
 #include "NumberText.h"
 #include "TextFile.h"
 #include "Workbook.h"
@@ -10,14 +10,18 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QThread>
 #include <libdeflate.h>
+#include <zlib.h>
 
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <memory>
 #include <new>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -28,6 +32,8 @@ constexpr int MaxCellChars = 32767;
 // The zip container written here has no 64-bit extensions: each part and the whole file stay
 // below 4 GiB.
 constexpr std::size_t MaxZipBytes = 0xFFFFFFFFu;
+const QString OutOfMemory = QStringLiteral("there is not enough memory to build it.");
+const QString TooLarge = QStringLiteral("the table is too large for a workbook file (4 GiB at most).");
 
 QString columnName(int column)
 {
@@ -206,92 +212,109 @@ constexpr std::string_view SheetTail =
     "</sheetData><pageMargins left=\"0.7\" right=\"0.7\" top=\"0.75\" bottom=\"0.75\" header=\"0.3\" "
     "footer=\"0.3\"/></worksheet>";
 
-// The worksheet part: every non-empty cell of the declared area, row by row. Empty on failure,
-// with *why set.
-bool sheetXml(const TextTable &grid, Buffer &xml, QString *why)
-{
-    const int columns = std::min(grid.columnCount(), grid.storedColumnCount());
-    // Where each column's cells end, and the cell names: the column letters once, the row number
-    // once a row.
-    std::vector<int> ends(std::size_t(std::max(columns, 0)));
-    std::vector<std::string> letters(ends.size());
-    int rows = 0, lastColumn = 0;
-    for (int c = 0; c < columns; ++c) {
-        ends[std::size_t(c)] = std::min(grid.rowCount(), grid.storedRowCount(c));
-        rows = std::max(rows, ends[std::size_t(c)]);
-        lastColumn = ends[std::size_t(c)] > 0 ? c : lastColumn;
-        letters[std::size_t(c)] = columnName(c).toStdString();
-    }
-
-    xml.append(SheetHead);
-    // The used range; "A1" alone for a sheet without cells, as spreadsheet programs write it.
-    if (rows <= MaxSheetRows && lastColumn < MaxSheetColumns) {
-        const std::string last = letters.empty() ? std::string() : letters[std::size_t(lastColumn)] + std::to_string(rows);
-        xml.append(rows > 1 || lastColumn > 0 ? "<dimension ref=\"A1:" + last + "\"/>" : std::string("<dimension ref=\"A1\"/>"));
-    }
-    xml.append("<sheetViews><sheetView tabSelected=\"1\" workbookViewId=\"0\"/></sheetViews>"
-               "<sheetFormatPr defaultRowHeight=\"15\"/><sheetData>");
-
-    char rowNumber[16];
-    for (int r = 0; r < rows; ++r) {
-        const std::size_t rowDigits = std::size_t(std::to_chars(rowNumber, rowNumber + sizeof rowNumber, r + 1).ptr - rowNumber);
-        const std::string_view rowText(rowNumber, rowDigits);
-        bool rowOpen = false;
+// The worksheet part: every non-empty cell of the declared area, row by row, in pieces: the head,
+// any range of rows, the tail.
+class SheetXml {
+public:
+    explicit SheetXml(const TextTable &grid) : m_grid(grid)
+    {
+        // Where each column's cells end, and the cell names: the column letters once, the row
+        // number once a row.
+        const int columns = std::min(grid.columnCount(), grid.storedColumnCount());
         for (int c = 0; c < columns; ++c) {
-            if (r >= ends[std::size_t(c)])
-                continue;
-            const QByteArrayView text = grid.cellUtf8(c, r);
-            if (text.isEmpty())
-                continue;
-            if (r >= MaxSheetRows || c >= MaxSheetColumns) {
-                *why = QStringLiteral("cell %1 lies outside the %2 rows and %3 columns of a worksheet.")
-                           .arg(QStringLiteral("(%1, %2)").arg(c).arg(r))
-                           .arg(MaxSheetRows)
-                           .arg(MaxSheetColumns);
-                return false;
-            }
-            if (text.size() > MaxCellChars && utf16Length(text) > MaxCellChars) {
-                *why = QStringLiteral("cell %1%2 holds %3 characters; a worksheet cell holds at most %4.")
-                           .arg(columnName(c))
-                           .arg(r + 1)
-                           .arg(utf16Length(text))
-                           .arg(MaxCellChars);
-                return false;
-            }
-            const std::string &name = letters[std::size_t(c)];
-            char *out = xml.room(std::size_t(text.size()) * 7 + 128);
-            if (!rowOpen) {
-                out = put(out, "<row r=\"");
-                out = put(out, rowText);
-                out = put(out, "\">");
-                rowOpen = true;
-            }
-            out = put(out, "<c r=\"");
-            out = put(out, name);
-            out = put(out, rowText);
-            // A number as its shortest form, which reads back as the same double.
-            char *value = put(out, "\"><v>");
-            char *valueEnd = putPlainDecimal(value, text);
-            if (!valueEnd)
-                if (const std::optional<double> number = NumberText::parseReal(text))
-                    valueEnd = std::to_chars(value, value + 32, *number).ptr;
-            if (valueEnd) {
-                out = put(valueEnd, "</v></c>");
-            } else {
-                out = put(out, isBlank(text.front()) || isBlank(text.back())
-                                   ? std::string_view("\" t=\"inlineStr\"><is><t xml:space=\"preserve\">")
-                                   : std::string_view("\" t=\"inlineStr\"><is><t>"));
-                out = putText(out, text);
-                out = put(out, "</t></is></c>");
-            }
-            xml.advance(out);
+            m_ends.push_back(std::min(grid.rowCount(), grid.storedRowCount(c)));
+            m_rows = std::max(m_rows, m_ends.back());
+            m_lastColumn = m_ends.back() > 0 ? c : m_lastColumn;
+            m_letters.push_back(columnName(c).toStdString());
         }
-        if (rowOpen)
-            xml.append("</row>");
     }
-    xml.append(SheetTail);
-    return true;
-}
+    int rowCount() const { return m_rows; }
+
+    void head(Buffer &xml) const
+    {
+        xml.append(SheetHead);
+        // The used range; "A1" alone for a sheet without cells, as spreadsheet programs write it.
+        if (m_rows <= MaxSheetRows && m_lastColumn < MaxSheetColumns) {
+            const std::string last = m_letters.empty() ? std::string() : m_letters[std::size_t(m_lastColumn)] + std::to_string(m_rows);
+            xml.append(m_rows > 1 || m_lastColumn > 0 ? "<dimension ref=\"A1:" + last + "\"/>" : std::string("<dimension ref=\"A1\"/>"));
+        }
+        xml.append("<sheetViews><sheetView tabSelected=\"1\" workbookViewId=\"0\"/></sheetViews>"
+                   "<sheetFormatPr defaultRowHeight=\"15\"/><sheetData>");
+    }
+
+    // Rows [from, to); false with *why for a cell a worksheet cannot hold.
+    bool rows(int from, int to, Buffer &xml, QString *why) const
+    {
+        const int columns = int(m_ends.size());
+        char rowNumber[16];
+        for (int r = from; r < to; ++r) {
+            const std::size_t rowDigits = std::size_t(std::to_chars(rowNumber, rowNumber + sizeof rowNumber, r + 1).ptr - rowNumber);
+            const std::string_view rowText(rowNumber, rowDigits);
+            bool rowOpen = false;
+            for (int c = 0; c < columns; ++c) {
+                if (r >= m_ends[std::size_t(c)])
+                    continue;
+                const QByteArrayView text = m_grid.cellUtf8(c, r);
+                if (text.isEmpty())
+                    continue;
+                if (r >= MaxSheetRows || c >= MaxSheetColumns) {
+                    *why = QStringLiteral("cell %1 lies outside the %2 rows and %3 columns of a worksheet.")
+                               .arg(QStringLiteral("(%1, %2)").arg(c).arg(r))
+                               .arg(MaxSheetRows)
+                               .arg(MaxSheetColumns);
+                    return false;
+                }
+                if (text.size() > MaxCellChars && utf16Length(text) > MaxCellChars) {
+                    *why = QStringLiteral("cell %1%2 holds %3 characters; a worksheet cell holds at most %4.")
+                               .arg(columnName(c))
+                               .arg(r + 1)
+                               .arg(utf16Length(text))
+                               .arg(MaxCellChars);
+                    return false;
+                }
+                const std::string &name = m_letters[std::size_t(c)];
+                char *out = xml.room(std::size_t(text.size()) * 7 + 128);
+                if (!rowOpen) {
+                    out = put(out, "<row r=\"");
+                    out = put(out, rowText);
+                    out = put(out, "\">");
+                    rowOpen = true;
+                }
+                out = put(out, "<c r=\"");
+                out = put(out, name);
+                out = put(out, rowText);
+                // A number as its shortest form, which reads back as the same double.
+                char *value = put(out, "\"><v>");
+                char *valueEnd = putPlainDecimal(value, text);
+                if (!valueEnd)
+                    if (const std::optional<double> number = NumberText::parseReal(text))
+                        valueEnd = std::to_chars(value, value + 32, *number).ptr;
+                if (valueEnd) {
+                    out = put(valueEnd, "</v></c>");
+                } else {
+                    out = put(out, isBlank(text.front()) || isBlank(text.back())
+                                       ? std::string_view("\" t=\"inlineStr\"><is><t xml:space=\"preserve\">")
+                                       : std::string_view("\" t=\"inlineStr\"><is><t>"));
+                    out = putText(out, text);
+                    out = put(out, "</t></is></c>");
+                }
+                xml.advance(out);
+            }
+            if (rowOpen)
+                xml.append("</row>");
+        }
+        return true;
+    }
+
+    void tail(Buffer &xml) const { xml.append(SheetTail); }
+
+private:
+    const TextTable &m_grid;
+    std::vector<int> m_ends;
+    std::vector<std::string> m_letters;
+    int m_rows = 0;
+    int m_lastColumn = 0;
+};
 
 // The fixed parts of a one-sheet workbook.
 constexpr std::string_view ContentTypes =
@@ -385,41 +408,29 @@ public:
         m_time = std::uint16_t((t.hour() << 11) | (t.minute() << 5) | (t.second() / 2));
     }
 
-    // Adds a part; `level` 0 stores it, 1 to 12 deflates it at that libdeflate level.
-    bool add(std::string_view name, const char *data, std::size_t size, int level)
+    // Adds a part stored as it is.
+    bool add(std::string_view name, std::string_view text)
     {
-        const std::uint32_t crc = libdeflate_crc32(0, data, size);
-        std::size_t packedSize = size;
-        const char *packed = data;
-        std::unique_ptr<char, decltype(&std::free)> deflated(nullptr, &std::free);
-        if (level > 0) {
-            std::unique_ptr<libdeflate_compressor, decltype(&libdeflate_free_compressor)> compressor(
-                libdeflate_alloc_compressor(level), &libdeflate_free_compressor);
-            if (!compressor)
-                throw std::bad_alloc();
-            const std::size_t bound = libdeflate_deflate_compress_bound(compressor.get(), size);
-            deflated.reset(static_cast<char *>(std::malloc(bound)));
-            if (!deflated)
-                throw std::bad_alloc();
-            packedSize = libdeflate_deflate_compress(compressor.get(), data, size, deflated.get(), bound);
-            if (packedSize == 0) // cannot happen with a buffer of the bound's size; store then
-                level = 0;
-            else
-                packed = deflated.get();
-        }
-        if (level == 0) {
-            packed = data;
-            packedSize = size;
-        }
+        return add(name, libdeflate_crc32(0, text.data(), text.size()), text.size(), 0, {text});
+    }
+    // Adds a part whose data is given as written (method 0 stored, 8 deflated) in pieces, with the
+    // CRC and size of the unpacked data.
+    bool add(std::string_view name, std::uint32_t crc, std::size_t size, std::uint16_t method,
+             std::initializer_list<std::string_view> packed)
+    {
+        std::size_t packedSize = 0;
+        for (std::string_view piece : packed)
+            packedSize += piece.size();
         if (size > MaxZipBytes || packedSize > MaxZipBytes || m_offset + packedSize + name.size() + 30 > MaxZipBytes)
             return false;
         const Entry entry{std::string(name), crc, std::uint32_t(packedSize), std::uint32_t(size),
-                          std::uint32_t(m_offset), std::uint16_t(level > 0 ? 8 : 0)};
+                          std::uint32_t(m_offset), method};
         char local[30];
         header(u32(local, 0x04034b50), entry);
         write(local, sizeof local);
         write(name.data(), name.size());
-        write(packed, packedSize);
+        for (std::string_view piece : packed)
+            write(piece.data(), piece.size());
         m_entries.push_back(entry);
         return true;
     }
@@ -501,9 +512,70 @@ private:
     std::uint16_t m_time = 0, m_date = 0;
 };
 
-// libdeflate's fastest level: the worksheet of a large table is mostly digits, which every level
-// packs to about a third; the higher levels gain a few per cent at several times the time.
-constexpr int SheetLevel = 1;
+// One piece of the worksheet: its XML, and that deflated.
+struct Piece {
+    Buffer xml;
+    Buffer packed;
+    std::uint32_t crc = 0;
+    QString why; // set when the piece could not be made
+};
+
+// The last piece of a deflate stream, by libdeflate at its fastest level: the worksheet of a large
+// table is mostly digits, which every level packs to about a quarter; the higher levels gain a few
+// per cent at twice the time and more.
+void deflateLast(Piece &piece)
+{
+    const std::unique_ptr<libdeflate_compressor, decltype(&libdeflate_free_compressor)> compressor(
+        libdeflate_alloc_compressor(1), &libdeflate_free_compressor);
+    if (!compressor)
+        throw std::bad_alloc();
+    const std::size_t bound = libdeflate_deflate_compress_bound(compressor.get(), piece.xml.size());
+    char *out = piece.packed.room(bound);
+    const std::size_t size = libdeflate_deflate_compress(compressor.get(), piece.xml.data(), piece.xml.size(), out, bound);
+    if (size == 0) // cannot happen with room of the bound's size
+        throw std::bad_alloc();
+    piece.packed.advance(out + size);
+    piece.crc = libdeflate_crc32(0, piece.xml.data(), piece.xml.size());
+}
+
+// A leading piece of a deflate stream, by zlib at its fastest level: it ends on a byte boundary
+// after an empty stored block (a sync flush), so that the blocks of the next piece can follow.
+// libdeflate cannot end a stream that way; zlib is about half as fast, so this piece is the
+// smaller one.
+void deflateLeading(Piece &piece)
+{
+    z_stream stream{};
+    if (deflateInit2(&stream, 1, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        throw std::bad_alloc();
+    const std::size_t bound = deflateBound(&stream, uLong(piece.xml.size())) + 64;
+    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(piece.xml.data()));
+    stream.avail_in = uInt(piece.xml.size());
+    stream.next_out = reinterpret_cast<Bytef *>(piece.packed.room(bound));
+    stream.avail_out = uInt(bound);
+    const int status = deflate(&stream, Z_SYNC_FLUSH);
+    piece.packed.advance(reinterpret_cast<char *>(stream.next_out));
+    const bool whole = status == Z_OK && stream.avail_in == 0 && stream.avail_out > 0;
+    deflateEnd(&stream);
+    if (!whole) // cannot happen with room of the bound's size
+        throw std::bad_alloc();
+    piece.crc = libdeflate_crc32(0, piece.xml.data(), piece.xml.size());
+}
+
+// Makes one piece: runs `format` into its XML and deflates it with `pack`. A failure, out of
+// memory included, leaves the reason in piece.why.
+template <class Format, class Pack> void makePiece(Piece &piece, Format &&format, Pack &&pack)
+{
+    try {
+        if (!format(piece.xml, &piece.why))
+            return;
+        if (piece.xml.size() > MaxZipBytes)
+            piece.why = TooLarge;
+        else
+            pack(piece);
+    } catch (const std::bad_alloc &) {
+        piece.why = OutOfMemory;
+    }
+}
 
 } // namespace
 
@@ -520,15 +592,33 @@ bool GridToXls(const TextTable &grid, const QString &path, QString *error)
     if (target.isDir())
         return failed(QStringLiteral("a folder of that name exists."));
 
-    // The worksheet first, in memory: a table that cannot be written leaves the disk alone.
-    Buffer sheet;
-    try {
-        QString why;
-        if (!sheetXml(grid, sheet, &why))
-            return failed(why);
-    } catch (const std::bad_alloc &) {
-        return failed(QStringLiteral("there is not enough memory to build it."));
+    // The worksheet first, in memory, in two pieces made at once on two threads: the first rows by
+    // zlib, the rest by libdeflate (see deflateLeading). The split balances the two: zlib takes
+    // about twice as long. A table that cannot be written leaves the disk alone.
+    const SheetXml sheet(grid);
+    const int rows = sheet.rowCount();
+    const int split = rows >= 4096 && QThread::idealThreadCount() > 1 ? int(qint64(rows) * 2 / 5) : 0;
+    Piece first, second;
+    {
+        auto makeFirst = [&] {
+            makePiece(first, [&](Buffer &xml, QString *why) { sheet.head(xml); return sheet.rows(0, split, xml, why); },
+                      deflateLeading);
+        };
+        auto makeSecond = [&] {
+            makePiece(second, [&](Buffer &xml, QString *why) { return sheet.rows(split, rows, xml, why) && (sheet.tail(xml), true); },
+                      deflateLast);
+        };
+        std::jthread worker;
+        if (split > 0)
+            worker = std::jthread(makeSecond);
+        makeFirst();
+        if (split == 0)
+            makeSecond();
     }
+    if (!first.why.isEmpty() || !second.why.isEmpty())
+        return failed(first.why.isEmpty() ? second.why : first.why);
+    const std::size_t sheetSize = first.xml.size() + second.xml.size();
+    const std::uint32_t sheetCrc = std::uint32_t(crc32_combine(first.crc, second.crc, z_off_t(second.xml.size())));
 
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
@@ -538,17 +628,17 @@ bool GridToXls(const TextTable &grid, const QString &path, QString *error)
     Zip zip(&file, now);
     try {
         const std::string workbook = workbookXml(), core = coreProperties(now);
-        auto add = [&zip](std::string_view part, std::string_view text) {
-            return zip.add(part, text.data(), text.size(), 0);
-        };
-        if (!add("[Content_Types].xml", ContentTypes) || !add("_rels/.rels", PackageRels) ||
-            !add("docProps/app.xml", AppProperties) || !add("docProps/core.xml", core) ||
-            !add("xl/workbook.xml", workbook) || !add("xl/_rels/workbook.xml.rels", WorkbookRels) ||
-            !add("xl/styles.xml", Styles) ||
-            !zip.add("xl/worksheets/sheet1.xml", sheet.data(), sheet.size(), SheetLevel) || !zip.finish())
-            return failed(QStringLiteral("the table is too large for a workbook file (4 GiB at most)."));
+        if (!zip.add("[Content_Types].xml", ContentTypes) || !zip.add("_rels/.rels", PackageRels) ||
+            !zip.add("docProps/app.xml", AppProperties) || !zip.add("docProps/core.xml", core) ||
+            !zip.add("xl/workbook.xml", workbook) || !zip.add("xl/_rels/workbook.xml.rels", WorkbookRels) ||
+            !zip.add("xl/styles.xml", Styles) ||
+            !zip.add("xl/worksheets/sheet1.xml", sheetCrc, sheetSize, 8,
+                     {std::string_view(first.packed.data(), first.packed.size()),
+                      std::string_view(second.packed.data(), second.packed.size())}) ||
+            !zip.finish())
+            return failed(TooLarge);
     } catch (const std::bad_alloc &) {
-        return failed(QStringLiteral("there is not enough memory to build it."));
+        return failed(OutOfMemory);
     }
     if (!file.commit())
         return failed(file.errorString() + u'.');

@@ -489,6 +489,40 @@ private slots:
         QCOMPARE(openpyxlCells(empty), QJsonArray());
     }
 
+    void aLargeTableIsWrittenWholeOrNotAtAll()
+    {
+        // Large tables are written in two pieces made at once: every cell must come back, and a cell
+        // that cannot be written stops the write wherever it lies.
+        TextTable grid(3, 9000);
+        for (int c = 0; c < 3; ++c)
+            for (int r = 0; r < 9000; ++r)
+                if ((r + c) % 7 != 3)
+                    grid.setCell(c, r, r % 5 ? QString::number(r * 0.25 - c, 'f', 2).replace(u'.', u',')
+                                             : QStringLiteral("text %1 & <%2>").arg(r).arg(c));
+        const QString book = path(QStringLiteral("large.xlsx"));
+        QString error;
+        QVERIFY2(GridToXls(grid, book, &error), qPrintable(error));
+        const std::optional<TextTable> back = XlsToGrid(book, INT_MAX, &error);
+        QVERIFY2(back, qPrintable(error));
+        QCOMPARE(back->storedCellCount(), grid.storedCellCount());
+        for (int c = 0; c < 3; ++c)
+            for (int r = 0; r < 9000; ++r) {
+                const std::optional<double> number = NumberText::parseReal(QStringView(grid.cell(c, r)));
+                QCOMPARE(back->cell(c, r), number ? NumberText::general(*number) : grid.cell(c, r));
+            }
+        const QJsonArray rows = openpyxlCells(book);
+        QCOMPARE(rows.size(), 9000);
+        QCOMPARE(rows[8999].toArray().at(2).toArray().at(1).toDouble(), 8999 * 0.25 - 2);
+
+        for (int row : {10, 8990}) {
+            TextTable bad = grid;
+            bad.setCell(1, row, QString(40000, u'x'));
+            QVERIFY(!GridToXls(bad, book, &error));
+            QVERIFY2(error.contains(QStringLiteral("cell B%1 ").arg(row + 1)), qPrintable(error));
+            QCOMPARE(XlsToGrid(book, INT_MAX, &error)->storedCellCount(), grid.storedCellCount());
+        }
+    }
+
     void aFailedOpenChangesNothing()
     {
         TForm1 form;
