@@ -3,7 +3,6 @@
 // at a time, and packed with the few fixed parts into a zip container; the file goes through
 // QSaveFile, so the target is replaced only by a complete workbook.
 #include "NumberText.h"
-#include "TextFile.h"
 #include "Workbook.h"
 
 #include <QDateTime>
