@@ -25,6 +25,8 @@ public:
 
     QString cell(int column, int row) const;
     bool isCellEmpty(int column, int row) const;
+    // A cell's stored UTF-8 text, valid until the table changes (empty for an empty cell).
+    QByteArrayView cellUtf8(int column, int row) const;
     // Stores a cell (an empty text removes it). Appending below the last stored row of a column is
     // the fast path; any other position is also accepted.
     void setCell(int column, int row, QStringView text);

@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QFileDialog>
 #include <QGuiApplication>
@@ -17,6 +18,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
+#include <QSettings>
 #include <QTableView>
 #include <QToolBar>
 #include <QToolButton>
@@ -37,6 +39,14 @@ const QStringList openFilters{QStringLiteral("Excel files (*.xls *.xlsx)"),
                               QStringLiteral("Txt files (*.txt)")};
 const QStringList saveFilters{QStringLiteral("QUARLEN system data base (*.qsdb)"),
                               QStringLiteral("Excel files (*.xls *.xlsx)")};
+
+// The converter's own settings file, beside the workbench's ("SoftWare" / "Quarlen System").
+QSettings converterSettings()
+{
+    return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("SoftWare"),
+                     QStringLiteral("Quarlen Converter"));
+}
+const QString lastFolderKey = QStringLiteral("LastFolder");
 
 // A menu item or tool button stands for its action: it shows the action's state and runs it.
 void follow(QAction *item, QAction *action)
@@ -232,7 +242,24 @@ QString TForm1::targetFileName(int item) const
     return TargetName + QStringLiteral(".xlsx");
 }
 
-void TForm1::FormCreate() { TableLoaded = false; }
+void TForm1::FormCreate()
+{
+    TableLoaded = false;
+    const QString stored = converterSettings().value(lastFolderKey).toString();
+    LastFolder = !stored.isEmpty() && QFileInfo(stored).isDir() ? stored : QDir::homePath();
+}
+
+bool TForm1::runDialog(QFileDialog *dialog)
+{
+    // Every dialog starts where the user last took a file from or saved one to.
+    dialog->setDirectory(QFileInfo(LastFolder).isDir() ? LastFolder : QDir::homePath());
+    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
+        return false;
+    LastFolder = QFileInfo(dialog->selectedFiles().constFirst()).absolutePath();
+    QSettings settings = converterSettings();
+    settings.setValue(lastFolderKey, LastFolder);
+    return true;
+}
 
 bool TForm1::loadFile(const QString &path, int filter, QString *error)
 {
@@ -281,7 +308,7 @@ bool TForm1::loadFile(const QString &path, int filter, QString *error)
 void TForm1::OpenActionExecute()
 {
     guarded([&] {
-        if (OpenDialog1->exec() != QDialog::Accepted || OpenDialog1->selectedFiles().isEmpty())
+        if (!runDialog(OpenDialog1))
             return;
         const QString path = OpenDialog1->selectedFiles().constFirst();
         const int filter = int(openFilters.indexOf(OpenDialog1->selectedNameFilter())) + 1;
@@ -298,7 +325,10 @@ void TForm1::OpenActionExecute()
 void TForm1::SaveActionExecute()
 {
     guarded([&] {
-        if (SaveDialog1->exec() != QDialog::Accepted || SaveDialog1->selectedFiles().isEmpty())
+        // The dialog opens on the filter of the target the list shows.
+        if (const int item = selectedItem(); item >= 0)
+            SaveDialog1->selectNameFilter(saveFilters.at(item));
+        if (!runDialog(SaveDialog1))
             return;
         TargetName = SaveDialog1->selectedFiles().constFirst();
         SaveFilterIndex = std::max(1, int(saveFilters.indexOf(SaveDialog1->selectedNameFilter())) + 1);

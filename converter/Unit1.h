@@ -67,6 +67,8 @@ public:
     int WorkbookCols = 0;
     // The filter (from 1) chosen in the last "Save as...".
     int SaveFilterIndex = 1;
+    // The folder of the file last opened or saved; the dialogs start there (kept in the settings).
+    QString LastFolder;
 
 public slots:
     void FormCreate();
@@ -85,6 +87,9 @@ private:
     QToolButton *toolButton(const char *name, QAction *action, const QString &hint);
     // Runs one user action, turning any exception into a message box.
     template <class F> void guarded(F &&body);
+    // Shows an open or save dialog in LastFolder; true when a file was chosen, whose folder
+    // becomes LastFolder.
+    bool runDialog(QFileDialog *dialog);
     bool loadFile(const QString &path, int filter, QString *error);
 
     TableModel *m_model;

@@ -3,6 +3,7 @@
 #include "About.h"
 #include "DataBaseFile.h"
 #include "Messages.h"
+#include "NumberText.h"
 #include "QRL.h"
 #include "TextFile.h"
 #include "Unit1.h"
@@ -14,11 +15,14 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
+#include <QSettings>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -46,6 +50,23 @@ void writeLines(const QString &path, const QStringList &lines)
     QVERIFY2(TextFile::writeLines(path, lines, &error), qPrintable(error));
 }
 
+// The first worksheet's cells as openpyxl reads them, row by row: [type name, value] or null; on
+// a failure, openpyxl's message.
+QJsonArray openpyxlCells(const QString &workbook)
+{
+    QProcess python;
+    python.start(QStringLiteral(PYTHON3),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("import sys, json, openpyxl\nwb = openpyxl.load_workbook(sys.argv[1])\n"
+                                 "assert wb.sheetnames == ['Код 503'], wb.sheetnames\n"
+                                 "print(json.dumps([[None if v is None else [type(v).__name__, v] for v in row]\n"
+                                 "                  for row in wb.worksheets[0].iter_rows(values_only=True)]))\n"),
+                  workbook});
+    if (!python.waitForFinished(120000) || python.exitCode() != 0)
+        return {QStringLiteral("openpyxl failed: ") + QString::fromLocal8Bit(python.readAllStandardError())};
+    return QJsonDocument::fromJson(python.readAllStandardOutput()).array();
+}
+
 } // namespace
 
 class ConverterTest : public QObject {
@@ -53,13 +74,20 @@ class ConverterTest : public QObject {
 
     QStringList messages;
     QTemporaryDir dir;
+    QTemporaryDir config;
+    // What the last dialog showed when it came up: its folder and its filter.
+    QString shownFolder, shownFilter;
 
-    // Answers the next run of `dialog` as a user does, choosing the filter (from 1) and typing the
-    // full path into the file name box, or cancels it. The dialog lists folders in the background
+    // Answers the next run of `dialog` as a user does, choosing the filter (from 1; 0 keeps the one
+    // it shows) and typing the full path into the file name box, or cancels it. The dialog lists folders in the background
     // and may not take a file before it knows the folder: then the answer is given again.
     void answer(QFileDialog *dialog, const QString &path, int filter, int tries = 100)
     {
         QTimer::singleShot(tries == 100 ? 0 : 20, dialog, [this, dialog, path, filter, tries] {
+            if (tries == 100) {
+                shownFolder = dialog->directory().absolutePath();
+                shownFilter = dialog->selectedNameFilter();
+            }
             if (path.isEmpty()) {
                 dialog->reject();
                 return;
@@ -74,7 +102,8 @@ class ConverterTest : public QObject {
                 box->close();
                 dialog->reject();
             });
-            dialog->selectNameFilter(dialog->nameFilters().at(filter - 1));
+            if (filter > 0)
+                dialog->selectNameFilter(dialog->nameFilters().at(filter - 1));
             // A file still selected in the list from the last run would win over the typed name.
             for (QAbstractItemView *view : dialog->findChildren<QAbstractItemView *>())
                 if (view->selectionModel())
@@ -116,7 +145,19 @@ class ConverterTest : public QObject {
         return file;
     }
 
+    QString settingsFile() const
+    {
+        return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("SoftWare"),
+                         QStringLiteral("Quarlen Converter"))
+            .fileName();
+    }
+
 private slots:
+    void initTestCase()
+    {
+        QVERIFY(config.isValid());
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, config.path());
+    }
     void init()
     {
         messages.clear();
@@ -248,6 +289,70 @@ private slots:
         QVERIFY(messages.size() == 3 && messages.count(QStringLiteral("Converting completed")) == 3);
     }
 
+    void saveAsOpensOnTheFilterOfTheChosenTarget()
+    {
+        TForm1 form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        open(form, fourColumns(), 2);
+        // "xls, xlsx" picked in the tool bar's list, then the "Save as..." button, keeping the filter.
+        form.ComboBox1->setFocus();
+        QTest::keyClick(form.ComboBox1, Qt::Key_Down);
+        QCOMPARE(form.ComboBox1->currentIndex(), 1);
+        answer(form.SaveDialog1, path(QStringLiteral("book")), 0);
+        QTest::mouseClick(form.ToolButton2, Qt::LeftButton);
+        QCOMPARE(shownFilter, form.SaveDialog1->nameFilters().at(1));
+        QCOMPARE(form.ComboBox1->currentText(), QStringLiteral("xls, xlsx"));
+        form.ConvertAction->trigger();
+        QVERIFY2(QFile::exists(path(QStringLiteral("book.xlsx"))), qPrintable(messages.join(u'\n')));
+
+        // And back: "qsdb" in the list opens the dialog on the data base filter.
+        QTest::keyClick(form.ComboBox1, Qt::Key_Up);
+        QCOMPARE(form.ComboBox1->currentIndex(), 0);
+        answer(form.SaveDialog1, path(QStringLiteral("base")), 0);
+        QTest::mouseClick(form.ToolButton2, Qt::LeftButton);
+        QCOMPARE(shownFilter, form.SaveDialog1->nameFilters().at(0));
+        QCOMPARE(form.ComboBox1->currentIndex(), 0);
+        form.ConvertAction->trigger();
+        QVERIFY(QFile::exists(path(QStringLiteral("base.qsdb"))));
+    }
+
+    void dialogsStartWhereTheUserLeftOff()
+    {
+        QFile::remove(settingsFile());
+        const QString from = path(QStringLiteral("from")), to = path(QStringLiteral("to"));
+        QVERIFY(QDir().mkpath(from) && QDir().mkpath(to));
+        const QString table = from + QStringLiteral("/four.qsdb");
+        QVERIFY(QFile::copy(fourColumns(), table));
+        {
+            TForm1 form;
+            // The first time: the home folder.
+            open(form, table, 2);
+            QCOMPARE(shownFolder, QDir::homePath());
+            // Then the folder of the file opened, of the file saved, whichever came last.
+            saveAs(form, to + QStringLiteral("/out"), 1);
+            QCOMPARE(shownFolder, from);
+            open(form, table, 2);
+            QCOMPARE(shownFolder, to);
+            saveAs(form, QString(), 1); // a cancelled dialog changes nothing
+            QCOMPARE(shownFolder, from);
+            open(form, table, 2);
+            QCOMPARE(shownFolder, from);
+        }
+        // The folder is kept with the settings: the next start begins there too.
+        {
+            TForm1 form;
+            open(form, QString(), 2);
+            QCOMPARE(shownFolder, from);
+        }
+        // A folder that is gone: the home folder again.
+        QVERIFY(QDir(from).removeRecursively());
+        TForm1 form;
+        open(form, QString(), 1);
+        QCOMPARE(shownFolder, QDir::homePath());
+        QVERIFY(messages.isEmpty());
+    }
+
     void aNewTableNeedsANewTarget()
     {
         TForm1 form;
@@ -301,6 +406,121 @@ private slots:
         }
         QVERIFY(!QFile::exists(path(QStringLiteral("old.xls"))));
         QCOMPARE(messages.count(QStringLiteral("Converting completed")), 4);
+    }
+
+    void writesAWorkbookThatReadsBackAsTheGrid()
+    {
+        // One column of texts, each a number by the program's rule or a text kept as it is.
+        const QStringList texts{
+            "Name", "0,25", "-0", "007", "1,50", "+5", " 12 ", "1e-5", "2,5E3", "12345678901234567",
+            "0.1", "-1000,000", ",5", "5,", "1,2,3", "12abc", "a&b<c>d \"q\"", "  lead", "trail ", "tab\there",
+            "\x01" "ctl", "Код 503", QString::fromUtf8("😀 smile"), QString(401, u'0'), QString(20000, u'ж'),
+            "-", "e5", "1e400",
+        };
+        const QString text = path(QStringLiteral("cells.txt"));
+        writeLines(text, texts);
+        TForm1 form;
+        open(form, text, 3);
+        saveAs(form, path(QStringLiteral("cells")), 2);
+        form.ConvertAction->trigger();
+        QCOMPARE(messages, QStringList{QStringLiteral("Converting completed")});
+        const QString book = path(QStringLiteral("cells.xlsx"));
+
+        // openpyxl: numbers as numbers of the same value, texts as strings. It does not decode the
+        // format's _xHHHH_ escape, with which a control character is written.
+        const QJsonArray rows = openpyxlCells(book);
+        QCOMPARE(rows.size(), texts.size());
+        for (qsizetype r = 0; r < texts.size(); ++r) {
+            const QJsonArray cell = rows[r].toArray().at(0).toArray();
+            const QString type = cell.at(0).toString();
+            if (const std::optional<double> number = NumberText::parseReal(QStringView(texts[r]))) {
+                QVERIFY2(type == u"int" || type == u"float", qPrintable(texts[r]));
+                QCOMPARE(cell.at(1).toDouble(), *number);
+            } else {
+                QCOMPARE(type, QStringLiteral("str"));
+                QCOMPARE(cell.at(1).toString(), texts[r] == u"\x01" "ctl" ? QStringLiteral("_x0001_ctl") : texts[r]);
+            }
+        }
+
+        // The suite's own reader: the texts as they were, the numbers in their general form.
+        QString error;
+        const std::optional<TextTable> back = XlsToGrid(book, INT_MAX, &error);
+        QVERIFY2(back, qPrintable(error));
+        QCOMPARE(back->rowCount(), int(texts.size()) + 2);
+        for (qsizetype r = 0; r < texts.size(); ++r) {
+            const std::optional<double> number = NumberText::parseReal(QStringView(texts[r]));
+            QCOMPARE(back->cell(0, int(r)), number ? NumberText::general(*number) : texts[r]);
+        }
+    }
+
+    void aWorkbookKeepsWhatXmlCannotCarry()
+    {
+        // Texts that reach the grid from workbooks: line breaks, control characters, the format's
+        // own escape written as text, the two non-characters.
+        TextTable grid(2, 3);
+        const QString texts[] = {QStringLiteral("a\r\nb\rc\nd"), QStringLiteral("\x02\x1f_x"),
+                                 QStringLiteral("_x0041_ and _x00e9_"), QString(QChar(0xFFFF)) + QChar(0xFFFE) + QStringLiteral("ok"),
+                                 QStringLiteral("_x004_"), QStringLiteral("x&#13;")};
+        for (int i = 0; i < 6; ++i)
+            grid.setCell(i / 3, i % 3, texts[i]);
+        const QString book = path(QStringLiteral("escapes.xlsx"));
+        QString error;
+        QVERIFY2(GridToXls(grid, book, &error), qPrintable(error));
+        const std::optional<TextTable> back = XlsToGrid(book, INT_MAX, &error);
+        QVERIFY2(back, qPrintable(error));
+        for (int i = 0; i < 6; ++i)
+            QCOMPARE(back->cell(i / 3, i % 3), texts[i]);
+        // A valid package, each part's CRC checked.
+        QProcess python;
+        python.start(QStringLiteral(PYTHON3), {QStringLiteral("-c"),
+                                               QStringLiteral("import sys, zipfile\nz = zipfile.ZipFile(sys.argv[1])\n"
+                                                              "assert z.testzip() is None\nprint(len(z.namelist()))"),
+                                               book});
+        QVERIFY(python.waitForFinished(60000));
+        QCOMPARE(python.exitCode(), 0);
+        QCOMPARE(openpyxlCells(book).size(), 3);
+
+        // A grid without cells makes an empty sheet that both readers open.
+        const QString empty = path(QStringLiteral("empty.xlsx"));
+        QVERIFY2(GridToXls(TextTable(1, 1), empty, &error), qPrintable(error));
+        const std::optional<TextTable> none = XlsToGrid(empty, INT_MAX, &error);
+        QVERIFY2(none, qPrintable(error));
+        QCOMPARE(none->storedCellCount(), std::size_t(0));
+        QCOMPARE(openpyxlCells(empty), QJsonArray());
+    }
+
+    void aLargeTableIsWrittenWholeOrNotAtAll()
+    {
+        // Large tables are written in two pieces made at once: every cell must come back, and a cell
+        // that cannot be written stops the write wherever it lies.
+        TextTable grid(3, 9000);
+        for (int c = 0; c < 3; ++c)
+            for (int r = 0; r < 9000; ++r)
+                if ((r + c) % 7 != 3)
+                    grid.setCell(c, r, r % 5 ? QString::number(r * 0.25 - c, 'f', 2).replace(u'.', u',')
+                                             : QStringLiteral("text %1 & <%2>").arg(r).arg(c));
+        const QString book = path(QStringLiteral("large.xlsx"));
+        QString error;
+        QVERIFY2(GridToXls(grid, book, &error), qPrintable(error));
+        const std::optional<TextTable> back = XlsToGrid(book, INT_MAX, &error);
+        QVERIFY2(back, qPrintable(error));
+        QCOMPARE(back->storedCellCount(), grid.storedCellCount());
+        for (int c = 0; c < 3; ++c)
+            for (int r = 0; r < 9000; ++r) {
+                const std::optional<double> number = NumberText::parseReal(QStringView(grid.cell(c, r)));
+                QCOMPARE(back->cell(c, r), number ? NumberText::general(*number) : grid.cell(c, r));
+            }
+        const QJsonArray rows = openpyxlCells(book);
+        QCOMPARE(rows.size(), 9000);
+        QCOMPARE(rows[8999].toArray().at(2).toArray().at(1).toDouble(), 8999 * 0.25 - 2);
+
+        for (int row : {10, 8990}) {
+            TextTable bad = grid;
+            bad.setCell(1, row, QString(40000, u'x'));
+            QVERIFY(!GridToXls(bad, book, &error));
+            QVERIFY2(error.contains(QStringLiteral("cell B%1 ").arg(row + 1)), qPrintable(error));
+            QCOMPARE(XlsToGrid(book, INT_MAX, &error)->storedCellCount(), grid.storedCellCount());
+        }
     }
 
     void aFailedOpenChangesNothing()
