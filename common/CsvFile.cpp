@@ -16,9 +16,11 @@ class Scanner {
 public:
     enum class Status { Record, End, Failed };
 
-    Scanner(QByteArrayView text, char separator)
+    // With `countStrayQuotes`, strayQuotes() counts the values whose quotes are out of place.
+    Scanner(QByteArrayView text, char separator, bool countStrayQuotes = false)
         // Without a separator the line end stands in for it, so that no character splits a line.
-        : m_p(text.data()), m_end(text.data() + text.size()), m_separator(separator ? separator : '\n')
+        : m_p(text.data()), m_end(text.data() + text.size()), m_separator(separator ? separator : '\n'),
+          m_countStrayQuotes(countStrayQuotes)
     {
     }
 
@@ -28,6 +30,9 @@ public:
     bool blank() const { return m_blank; }
     // The line of an opening quote that no quote closes, after Status::Failed from the scanner.
     long long unclosedQuoteLine() const { return m_unclosedLine; }
+    // How many values so far had a quote inside unquoted text or text after their closing quote:
+    // none in a well-formed file.
+    int strayQuotes() const { return m_strayQuotes; }
 
     // Reads the next record, calling value(index, text) for each of its values; a false from it ends
     // the scan with Status::Failed.
@@ -46,6 +51,8 @@ public:
                 const char *start = m_p;
                 skipUnquoted();
                 text = QByteArrayView(start, m_p - start);
+                if (m_countStrayQuotes && text.contains('"'))
+                    ++m_strayQuotes;
             }
             if (!value(index, text))
                 return Status::Failed;
@@ -118,6 +125,7 @@ private:
             text = QByteArrayView(start, close - start);
             return true;
         }
+        m_strayQuotes += after != m_p;
         if (!copied)
             m_scratch.clear();
         m_scratch.append(start, close - start);
@@ -129,10 +137,12 @@ private:
     const char *m_p;
     const char *m_end;
     char m_separator;
+    bool m_countStrayQuotes;
     long long m_line = 1;
     long long m_recordLine = 1;
     long long m_unclosedLine = 0;
     bool m_blank = false;
+    int m_strayQuotes = 0;
     QByteArray m_scratch;
 };
 
@@ -156,15 +166,16 @@ constexpr int SampleRecords = 50;
 char CsvFile::detectSeparator(QByteArrayView utf8, char preferred)
 {
     char best = NoSeparator;
-    int bestScore = -1;
+    int bestScore = -1, bestMisquoted = 0;
     for (const char candidate : {'\t', ';', ','}) {
-        Scanner scanner(utf8, candidate);
+        Scanner scanner(utf8, candidate, true);
         int header = 0, score = 0, records = 0, fields = 0;
         auto count = [&fields](int index, QByteArrayView) {
             fields = index + 1;
             return true;
         };
-        while (records < SampleRecords && scanner.next(count) == Scanner::Status::Record) {
+        Scanner::Status status = Scanner::Status::End;
+        while (records < SampleRecords && (status = scanner.next(count)) == Scanner::Status::Record) {
             if (scanner.blank())
                 continue;
             if (records++ == 0)
@@ -176,9 +187,14 @@ char CsvFile::detectSeparator(QByteArrayView utf8, char preferred)
             continue; // not in the header
         if (candidate == preferred)
             return candidate;
-        if (score > bestScore) {
+        // A separator that puts the quotes in the wrong places (inside unquoted text, text after a
+        // closing quote, a quote left open) is not the file's: the quotes of a value that holds it
+        // fall apart.
+        const int misquoted = scanner.strayQuotes() + (status == Scanner::Status::Failed ? SampleRecords : 0);
+        if (bestScore < 0 || misquoted < bestMisquoted || (misquoted == bestMisquoted && score > bestScore)) {
             best = candidate;
             bestScore = score;
+            bestMisquoted = misquoted;
         }
     }
     return best;
