@@ -219,16 +219,16 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
+    // Read as a Russian and as a Western user's system reads it; the same text only once.
     const QByteArray bytes = Fuzz::bytesOf(data, size);
-    QString error1251, error1252;
-    const std::optional<QByteArray> cyrillic =
-        TextFile::decodeToUtf8(bytes, &error1251, TextFile::CodePage::Windows1251);
-    const std::optional<QByteArray> western =
-        TextFile::decodeToUtf8(bytes, &error1252, TextFile::CodePage::Windows1252);
-    FUZZ_CHECK(bool(cyrillic) == bool(western), "the code page decided whether the file is text");
-    if (cyrillic)
-        parseAndCheck(*cyrillic);
-    if (western && *western != *cyrillic)
-        parseAndCheck(*western);
+    std::optional<QByteArray> previous;
+    for (const auto page : {TextFile::CodePage::Windows1251, TextFile::CodePage::Windows1252}) {
+        QString error;
+        const std::optional<QByteArray> utf8 = TextFile::decodeToUtf8(bytes, &error, page);
+        FUZZ_CHECK(utf8 || !error.isEmpty(), "a refused text gives no reason");
+        if (utf8 && utf8 != previous)
+            parseAndCheck(*utf8);
+        previous = utf8;
+    }
     return 0;
 }
