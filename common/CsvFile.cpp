@@ -6,6 +6,9 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -76,10 +79,25 @@ public:
     }
 
 private:
+    // Moves to the next separator or line end (or the end of the text).
     void skipUnquoted()
     {
         const char *p = m_p;
         const char s = m_separator;
+#if defined(__SSE2__)
+        // Sixteen bytes at a time while they lie inside the text.
+        const __m128i separator = _mm_set1_epi8(s), lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r');
+        while (m_end - p >= 16) {
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+            const int hits = _mm_movemask_epi8(
+                _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(b, separator), _mm_cmpeq_epi8(b, lf)), _mm_cmpeq_epi8(b, cr)));
+            if (hits) {
+                m_p = p + __builtin_ctz(unsigned(hits));
+                return;
+            }
+            p += 16;
+        }
+#endif
         while (p < m_end && *p != s && *p != '\n' && *p != '\r')
             ++p;
         m_p = p;
