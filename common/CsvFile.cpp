@@ -203,12 +203,12 @@ char CsvFile::detectSeparator(QByteArrayView utf8, char preferred)
         }
         if (header < 2)
             continue; // not in the header
-        if (candidate == preferred)
-            return candidate;
         // A separator that puts the quotes in the wrong places (inside unquoted text, text after a
         // closing quote, a quote left open) is not the file's: the quotes of a value that holds it
         // fall apart.
         const int misquoted = scanner.strayQuotes() + (status == Scanner::Status::Failed ? SampleRecords : 0);
+        if (candidate == preferred && misquoted == 0)
+            return candidate;
         if (bestScore < 0 || misquoted < bestMisquoted || (misquoted == bestMisquoted && score > bestScore)) {
             best = candidate;
             bestScore = score;

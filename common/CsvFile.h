@@ -33,11 +33,12 @@ namespace CsvFile {
 // "No separator": every line is one value of a one-column table.
 constexpr char NoSeparator = '\0';
 
-// The separator of a text held as UTF-8, from its first lines: of tab, semicolon and comma (the
+// The separator of a text held as UTF-8, from its first 50 rows: of tab, semicolon and comma (the
 // order in which they win a tie), those that stand outside quotes in the header compete, and the
-// one that splits the most of the following lines into as many values as the header wins. With
-// `preferred` (the tab of a .tsv file) in the header, that one is taken. NoSeparator when the
-// header holds none of them.
+// one that leaves the fewest quotes out of place (a quote inside an unquoted value, text after a
+// closing quote), then the one that splits the most of the following lines into as many values as
+// the header, wins. With `preferred` (the tab of a .tsv file) in the header and no quote out of
+// place, that one is taken. NoSeparator when the header holds none of them.
 char detectSeparator(QByteArrayView utf8, char preferred = NoSeparator);
 
 // Reads a text held as UTF-8 with the given separator (NoSeparator for one value a line). More

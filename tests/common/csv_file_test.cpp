@@ -163,6 +163,8 @@ TEST(CsvFile, ATsvFilePrefersTheTab)
     EXPECT_EQ(CsvFile::detectSeparator("A;B\tC;D\n1;2;3\n"), ';');
     EXPECT_EQ(CsvFile::detectSeparator("A;B\tC;D\n1;2;3\n", '\t'), '\t');
     EXPECT_EQ(CsvFile::detectSeparator("A;B\n1;2\n", '\t'), ';');
+    // Not where the tab stands inside a quoted name of a comma-separated file.
+    EXPECT_EQ(CsvFile::detectSeparator("x,\"a\tb\"\n1,2\n", '\t'), ',');
 }
 
 TEST(CsvFile, WhatCannotBeReadIsRefusedNamingTheLine)
