@@ -40,6 +40,12 @@ row "open a 65535 × 20 \`.qsdb\` (1.3 M cells) into the grid's model" "${ours:+
 rss=$(grep -oE 'resident size added [0-9.]+ MB' <<<"$out" | grep -oE '[0-9.]+' || true)
 row "resident size the open table adds" "${rss:+$rss MB}" "" "" "≤ 40 MB"
 
+step "Reading a CSV file (bench/csv) ..."
+out=$(run "$bin/bench_csv" || true)
+read -r ours theirs < <(grep -E '^read 65534x20 CSV' <<<"$out" | awk -F'\t' '{print $2, $3}') || true
+row "read a 65534 × 20 CSV file (1.3 M cells) into a table" "${ours:+$ours ms}" \
+    "${theirs:+our \`.qsdb\` reader, same values: $theirs ms}" "$(ratio "${ours:-}" "${theirs:-}")" "≥ 1 ×"
+
 step "Analysis kernels (bench/analysis) ..."
 out=$(run "$py" "$here/bench/analysis/compare.py" "$bin/bench_analysis" || true)
 # Each kernel's line is followed by the same kernel writing into the previous call's arrays, the way

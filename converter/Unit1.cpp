@@ -1,6 +1,7 @@
 #include "Unit1.h"
 
 #include "About.h"
+#include "CsvFile.h"
 #include "DataBaseFile.h"
 #include "TableModel.h"
 #include "Messages.h"
@@ -36,9 +37,9 @@ constexpr int ConverterLimit = 30'000'000;
 
 const QStringList openFilters{QStringLiteral("Excel files (*.xls *.xlsx)"),
                               QStringLiteral("QUARLEN system data base (*.qsdb)"),
-                              QStringLiteral("Txt files (*.txt)")};
+                              QStringLiteral("Txt files (*.txt)"), QStringLiteral("CSV files (*.csv *.tsv)")};
 const QStringList saveFilters{QStringLiteral("QUARLEN system data base (*.qsdb)"),
-                              QStringLiteral("Excel files (*.xls *.xlsx)")};
+                              QStringLiteral("Excel files (*.xls *.xlsx)"), QStringLiteral("CSV files (*.csv)")};
 
 // The converter's own settings file, beside the workbench's ("SoftWare" / "Quarlen System").
 QSettings converterSettings()
@@ -81,11 +82,13 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent), m_model(new TableModel(th
     ConvertAction->setEnabled(false);
     ConvQSDBAction = makeAction("ConvQSDBAction", QStringLiteral("Convert To *.qsdb"));
     ConvXLSAction = makeAction("ConvXLSAction", QStringLiteral("Convert To *.xls"));
+    ConvCSVAction = makeAction("ConvCSVAction", QStringLiteral("Convert To *.csv"));
     connect(OpenAction, &QAction::triggered, this, &TForm1::OpenActionExecute);
     connect(SaveAction, &QAction::triggered, this, &TForm1::SaveActionExecute);
     connect(ConvertAction, &QAction::triggered, this, &TForm1::ConvertActionExecute);
     connect(ConvQSDBAction, &QAction::triggered, this, &TForm1::ConvQSDBActionExecute);
     connect(ConvXLSAction, &QAction::triggered, this, &TForm1::ConvXLSActionExecute);
+    connect(ConvCSVAction, &QAction::triggered, this, &TForm1::ConvCSVActionExecute);
 
     // Main menu.
     MainMenu1 = new QMenuBar(this);
@@ -130,7 +133,7 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent), m_model(new TableModel(th
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
     ComboBox1->setEditable(true);
     ComboBox1->setInsertPolicy(QComboBox::NoInsert);
-    ComboBox1->addItems({QStringLiteral("qsdb"), QStringLiteral("xls, xlsx")});
+    ComboBox1->addItems({QStringLiteral("qsdb"), QStringLiteral("xls, xlsx"), QStringLiteral("csv")});
     ComboBox1->setCurrentIndex(0);
     ComboBox1->setMinimumContentsLength(9);
     ComboBox1->setToolTip(QStringLiteral("The format that Convert writes"));
@@ -235,6 +238,9 @@ QString TForm1::targetFileName(int item) const
     if (item == 0)
         return TargetName.endsWith(QStringLiteral(".qsdb"), Qt::CaseInsensitive) ? TargetName
                                                                                  : TargetName + QStringLiteral(".qsdb");
+    if (item == 2)
+        return TargetName.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive) ? TargetName
+                                                                                : TargetName + QStringLiteral(".csv");
     if (TargetName.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive))
         return TargetName;
     if (TargetName.endsWith(QStringLiteral(".xls"), Qt::CaseInsensitive))
@@ -277,6 +283,13 @@ bool TForm1::loadFile(const QString &path, int filter, QString *error)
     }
     case 2: { // QUARLEN system data base
         std::optional<TextTable> grid = DataBaseFile::read(path, ConverterLimit, error);
+        if (!grid)
+            return false;
+        loaded = std::move(*grid);
+        break;
+    }
+    case 4: { // CSV files
+        std::optional<TextTable> grid = CsvFile::read(path, ConverterLimit, error);
         if (!grid)
             return false;
         loaded = std::move(*grid);
@@ -347,9 +360,12 @@ void TForm1::ConvertActionExecute()
         case 1:
             ConvXLSAction->trigger();
             break;
+        case 2:
+            ConvCSVAction->trigger();
+            break;
         default:
-            Messages::error(this, QStringLiteral("\"%1\" is not a format that can be written. Choose \"qsdb\" or "
-                                                 "\"xls, xlsx\" in the list on the tool bar (Service › Hide toolbar "
+            Messages::error(this, QStringLiteral("\"%1\" is not a format that can be written. Choose \"qsdb\", "
+                                                 "\"xls, xlsx\" or \"csv\" in the list on the tool bar (Service › Hide toolbar "
                                                  "shows it again), then Convert.")
                                       .arg(ComboBox1->currentText()));
         }
@@ -377,6 +393,20 @@ void TForm1::ConvXLSActionExecute()
             return;
         QString error;
         if (!GridToXls(table(), targetFileName(1), &error)) {
+            Messages::error(this, error);
+            return;
+        }
+        Messages::info(this, QStringLiteral("Converting completed"));
+    });
+}
+
+void TForm1::ConvCSVActionExecute()
+{
+    guarded([&] {
+        if (TargetName.isEmpty())
+            return;
+        QString error;
+        if (!CsvFile::write(targetFileName(2), table(), &error)) {
             Messages::error(this, error);
             return;
         }

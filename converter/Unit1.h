@@ -1,5 +1,5 @@
-// The converter's main window: opens a workbook, a data base file or a text file into the grid and
-// writes the grid as a data base file (.qsdb) or a workbook (.xlsx).
+// The converter's main window: opens a workbook, a data base file, a text file or a CSV file into the
+// grid and writes the grid as a data base file (.qsdb), a workbook (.xlsx) or a CSV file (.csv).
 #pragma once
 
 #include "TextTable.h"
@@ -26,9 +26,9 @@ public:
 
     // The table the grid shows.
     const TextTable &table() const;
-    // The file that "Convert" writes for the selected ComboBox1 item (0 "qsdb", 1 "xls, xlsx"):
-    // TargetName with ".qsdb" or ".xlsx" added where that extension is missing (a name ending in
-    // ".xls" becomes ".xlsx", since the workbook written is always of that format).
+    // The file that "Convert" writes for the selected ComboBox1 item (0 "qsdb", 1 "xls, xlsx",
+    // 2 "csv"): TargetName with ".qsdb", ".xlsx" or ".csv" added where that extension is missing (a
+    // name ending in ".xls" becomes ".xlsx", since the workbook written is always of that format).
     QString targetFileName(int item) const;
     // The ComboBox1 item whose text the box shows, or -1 when text typed into it matches none.
     int selectedItem() const;
@@ -56,6 +56,7 @@ public:
     QAction *ConvertAction;
     QAction *ConvQSDBAction;
     QAction *ConvXLSAction;
+    QAction *ConvCSVAction;
     QFileDialog *OpenDialog1;
     QFileDialog *SaveDialog1;
     TAboutBox *AboutBox;
@@ -77,6 +78,7 @@ public slots:
     void ConvertActionExecute();
     void ConvQSDBActionExecute();
     void ConvXLSActionExecute();
+    void ConvCSVActionExecute();
     void Hidetoolbar1Click();
     void Exit1Click();
     void About1Click();

@@ -5,6 +5,7 @@
 #include "Chart.h"
 #include "ChartPicture.h"
 #include "Controls.h"
+#include "CsvFile.h"
 #include "DataBaseFile.h"
 #include "DialogFolder.h"
 #include "Messages.h"
@@ -124,7 +125,8 @@ TForm1::TForm1(const QStringList &arguments, QWidget *parent) : QMainWindow(pare
     OpenDialog1->setFileMode(QFileDialog::ExistingFile);
     OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
     OpenDialog1->setNameFilters({QStringLiteral("Excel files (*.xls *.xlsx)"),
-                                 QStringLiteral("QUARLEN system data base (*.qsdb)"), QStringLiteral("TXT (*.txt)")});
+                                 QStringLiteral("QUARLEN system data base (*.qsdb)"), QStringLiteral("TXT (*.txt)"),
+                                 QStringLiteral("CSV files (*.csv *.tsv)")});
     SaveDialog1 = new QFileDialog(this, QStringLiteral("Save"));
     SaveDialog1->setObjectName(QStringLiteral("SaveDialog1"));
     SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
@@ -375,6 +377,8 @@ void TForm1::FormCreate(const QStringList &arguments)
         loader = Loader::DataBase;
     else if (is({".txt", ".TXT"}))
         loader = Loader::Text;
+    else if (is({".csv", ".CSV", ".tsv", ".TSV"}))
+        loader = Loader::Csv;
 
     // A file is read and checked completely before anything changes; a failure leaves the empty window.
     if (is({".qsp", ".QSP"})) {
@@ -423,6 +427,9 @@ std::optional<TextTable> TForm1::loadTable(Loader loader, const QString &path)
     case Loader::DataBase:
         table = DataBaseFile::read(path, DataBaseFile::WorkbenchLimit, &error);
         break;
+    case Loader::Csv:
+        table = CsvFile::read(path, DataBaseFile::WorkbenchLimit, &error);
+        break;
     case Loader::Text: {
         const std::optional<QStringList> lines = TextFile::readLines(path, &error);
         if (!lines)
@@ -461,7 +468,10 @@ void TForm1::OpenActionExecute()
         return;
     const QString path = OpenDialog1->selectedFiles().constFirst();
     const qsizetype filter = OpenDialog1->nameFilters().indexOf(OpenDialog1->selectedNameFilter());
-    const Loader loader = filter == 0 ? Loader::Workbook : filter == 2 ? Loader::Text : Loader::DataBase;
+    const Loader loader = filter == 0   ? Loader::Workbook
+                          : filter == 2 ? Loader::Text
+                          : filter == 3 ? Loader::Csv
+                                        : Loader::DataBase;
 
     // Read and check the whole file first: on any error the user keeps what is shown.
     std::optional<TextTable> table = loadTable(loader, path);

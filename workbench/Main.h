@@ -294,7 +294,7 @@ protected:
     Drawing drawing() const { return m_drawing; }
 
 private:
-    enum class Loader { Workbook, DataBase, Text };
+    enum class Loader { Workbook, DataBase, Text, Csv };
 
     // Writes the project to `path`; false after a message naming the reason.
     bool writeProject(const QString &path);

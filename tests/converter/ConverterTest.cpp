@@ -178,9 +178,10 @@ private slots:
         QVERIFY(form.Open1->isEnabled() && form.ToolButton1->isEnabled());
         QVERIFY(!form.Browse1->isEnabled() && !form.ToolButton2->isEnabled());
         QVERIFY(!form.Conver1->isEnabled() && !form.ToolButton6->isEnabled());
-        QCOMPARE(form.ComboBox1->count(), 2);
+        QCOMPARE(form.ComboBox1->count(), 3);
         QCOMPARE(form.ComboBox1->itemText(0), QStringLiteral("qsdb"));
         QCOMPARE(form.ComboBox1->itemText(1), QStringLiteral("xls, xlsx"));
+        QCOMPARE(form.ComboBox1->itemText(2), QStringLiteral("csv"));
         QCOMPARE(form.ComboBox1->currentIndex(), 0);
         QVERIFY(form.ComboBox1->isEditable());
         QCOMPARE(form.ConvertAction->shortcut(), QKeySequence(QStringLiteral("Ctrl+Alt+C")));
@@ -190,10 +191,13 @@ private slots:
         QCOMPARE(form.ToolButton6->toolTip(), QStringLiteral("Convert"));
         QCOMPARE(form.ConvQSDBAction->text(), QStringLiteral("Convert To *.qsdb"));
         QCOMPARE(form.ConvXLSAction->text(), QStringLiteral("Convert To *.xls"));
+        QCOMPARE(form.ConvCSVAction->text(), QStringLiteral("Convert To *.csv"));
         QCOMPARE(form.OpenDialog1->windowTitle(), QStringLiteral("Open data base"));
-        QCOMPARE(form.OpenDialog1->nameFilters().size(), 3);
+        QCOMPARE(form.OpenDialog1->nameFilters().size(), 4);
+        QCOMPARE(form.OpenDialog1->nameFilters().at(3), QStringLiteral("CSV files (*.csv *.tsv)"));
         QCOMPARE(form.SaveDialog1->windowTitle(), QStringLiteral("Save as..."));
-        QCOMPARE(form.SaveDialog1->nameFilters().size(), 2);
+        QCOMPARE(form.SaveDialog1->nameFilters().size(), 3);
+        QCOMPARE(form.SaveDialog1->nameFilters().at(2), QStringLiteral("CSV files (*.csv)"));
         QVERIFY(form.SaveDialog1->defaultSuffix().isEmpty());
         QCOMPARE(form.Exit1->text(), QStringLiteral("Exit"));
         QCOMPARE(form.Hidetoolbar1->text(), QStringLiteral("Hide toolbar"));
@@ -523,6 +527,75 @@ private slots:
         }
     }
 
+    void convertsCsvFilesBothWays()
+    {
+        TForm1 form;
+        // Semicolons, decimal commas, a quoted name with the separator, UTF-8 with a byte-order mark.
+        const QString csv = path(QStringLiteral("measured.csv"));
+        {
+            QFile f(csv);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("\xEF\xBB\xBF\xD0\x92\xD1\x80\xD0\xB5\xD0\xBC\xD1\x8F;\"U; V\";Peak value\r\n"
+                    "0,5;1,25;3\r\n1;-2,5;\r\n");
+        }
+        open(form, csv, 4);
+        QVERIFY2(messages.isEmpty(), qPrintable(messages.join(u'\n')));
+        QVERIFY(form.TableLoaded && form.SaveAction->isEnabled());
+        QCOMPARE(form.StringGrid1->model()->columnCount(), 3);
+        QCOMPARE(form.StringGrid1->model()->rowCount(), 3);
+        QCOMPARE(gridCell(form, 0, 0), QStringLiteral("Время"));
+        QCOMPARE(gridCell(form, 1, 0), QStringLiteral("U; V"));
+        QCOMPARE(gridCell(form, 1, 2), QStringLiteral("-2,5"));
+
+        // To a data base file, as from any other source.
+        saveAs(form, path(QStringLiteral("measured")), 1);
+        form.ConvertAction->trigger();
+        QCOMPARE(fileLines(path(QStringLiteral("measured.qsdb"))),
+                 (QStringList{"3", "3", "Время", "0,5", "1", "U;V", "1,25", "-2,5", "Peakvalue", "3"}));
+
+        // To CSV: chosen in the dialog, the list follows; ".csv" is added once.
+        messages.clear();
+        saveAs(form, path(QStringLiteral("again")), 3);
+        QCOMPARE(form.ComboBox1->currentIndex(), 2);
+        QCOMPARE(form.ComboBox1->currentText(), QStringLiteral("csv"));
+        form.ConvertAction->trigger();
+        QCOMPARE(messages, QStringList{QStringLiteral("Converting completed")});
+        const QString written = path(QStringLiteral("again.csv"));
+        QVERIFY(!QFile::exists(path(QStringLiteral("again"))));
+        QFile f(written);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray("\xEF\xBB\xBF\xD0\x92\xD1\x80\xD0\xB5\xD0\xBC\xD1\x8F,\"U; V\",Peak value\r\n"
+                                         "0.5,1.25,3\r\n1,-2.5,\r\n"));
+        // pandas reads it with its defaults.
+        QProcess python;
+        python.start(QStringLiteral(PYTHON3),
+                     {QStringLiteral("-c"),
+                      QStringLiteral("import sys, pandas; f = pandas.read_csv(sys.argv[1]); "
+                                     "print('|'.join(f.columns), f.iloc[1, 1], f.iloc[0, 0] + f.iloc[1, 0])"),
+                      written});
+        QVERIFY(python.waitForFinished(60000));
+        QCOMPARE(QString::fromUtf8(python.readAllStandardOutput()).trimmed(), QStringLiteral("Время|U; V|Peak value -2.5 1.5"));
+
+        // The converted file opens as it was written.
+        saveAs(form, written, 3);
+        form.ConvertAction->trigger();
+        open(form, written, 4);
+        QCOMPARE(form.table().cell(1, 2), QStringLiteral("-2.5"));
+        QCOMPARE(form.table().cell(1, 0), QStringLiteral("U; V"));
+        QVERIFY(!QFile::exists(written + QStringLiteral(".csv")));
+
+        // A file that cannot be read names its line and changes nothing.
+        messages.clear();
+        const QString bad = path(QStringLiteral("bad.tsv"));
+        writeLines(bad, {"A\tB", "1\t2", "3\t4\t5"});
+        open(form, bad, 4);
+        QCOMPARE(messages, QStringList{QStringLiteral("\"bad.tsv\", line 3 holds more values than the 2 columns the "
+                                                      "header names. A value that holds the separator (tab) must be in "
+                                                      "double quotes.")});
+        QCOMPARE(form.table().cell(1, 2), QStringLiteral("-2.5"));
+        QVERIFY(form.TableLoaded && form.SaveAction->isEnabled());
+    }
+
     void aFailedOpenChangesNothing()
     {
         TForm1 form;
@@ -562,7 +635,8 @@ private slots:
         // Folders stand where the files would go.
         QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("blocked.qsdb")));
         QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("blocked.xlsx")));
-        for (int filter : {1, 2}) {
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("blocked.csv")));
+        for (int filter : {1, 2, 3}) {
             messages.clear();
             saveAs(form, path(QStringLiteral("blocked")), filter);
             form.ConvertAction->trigger();
@@ -577,7 +651,7 @@ private slots:
         TForm1 form;
         open(form, fourColumns(), 2);
         saveAs(form, path(QStringLiteral("typed")), 1);
-        form.ComboBox1->setEditText(QStringLiteral("csv"));
+        form.ComboBox1->setEditText(QStringLiteral("ods"));
         QCOMPARE(form.selectedItem(), -1);
         for (bool hidden : {false, true}) {
             if (hidden)
@@ -585,7 +659,7 @@ private slots:
             messages.clear();
             form.ConvertAction->trigger();
             QCOMPARE(messages.size(), 1);
-            QVERIFY2(messages[0].contains(QStringLiteral("\"csv\"")), qPrintable(messages[0]));
+            QVERIFY2(messages[0].contains(QStringLiteral("\"ods\"")), qPrintable(messages[0]));
         }
         QCOMPARE(QDir(dir.path()).entryList({QStringLiteral("typed*")}, QDir::Files), QStringList());
         // Typing an item's text selects it again.

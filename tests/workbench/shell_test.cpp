@@ -190,6 +190,11 @@ private slots:
         QTest::newRow(".txt") << "t.txt" << QByteArray("A\n1\n2\n") << true;
         QTest::newRow(".TXT") << "t.TXT" << QByteArray("A\n1\n2\n") << true;
         QTest::newRow(".XLSX matches nothing") << "t.XLSX" << qsdb << false;
+        QTest::newRow(".csv") << "t.csv" << QByteArray("A,B\n1,2\n") << true;
+        QTest::newRow(".CSV") << "t.CSV" << QByteArray("A;B\r\n1,5;2\r\n") << true;
+        QTest::newRow(".tsv") << "t.tsv" << QByteArray("A\tB\n1\t2\n") << true;
+        QTest::newRow(".TSV") << "t.TSV" << QByteArray("A\tB\n1\t2\n") << true;
+        QTest::newRow(".Csv matches nothing") << "t.Csv" << QByteArray("A,B\n1,2\n") << false;
         QTest::newRow("no extension") << "table" << qsdb << false;
     }
 
@@ -296,6 +301,46 @@ private slots:
         QCOMPARE(items(form.ComboBox1), QStringList({""}));
         QCOMPARE(form.StringGrid1->model()->rowCount(), 1);
         QCOMPARE(form.TableRows, 0);
+    }
+
+    void openCsvThroughTheDialog()
+    {
+        TForm1 form(QStringList{"QUARLEN_system"});
+        QCOMPARE(form.OpenDialog1->nameFilters(),
+                 QStringList({"Excel files (*.xls *.xlsx)", "QUARLEN system data base (*.qsdb)", "TXT (*.txt)",
+                              "CSV files (*.csv *.tsv)"}));
+        // As a spreadsheet program saves it under a comma-decimal locale: semicolons, CR LF, a byte-order mark.
+        const QByteArray csv = "\xEF\xBB\xBFTime;\"U; V\";Peak\r\n0;1,5;2\r\n0,5;-2,25;4\r\n1;3;8\r\n2;0,5;16\r\n";
+        answerOpenDialog(form, file("measured.csv", csv), 3);
+        form.OpenAction->trigger();
+        QVERIFY2(messages.isEmpty(), qPrintable(messages.join('|')));
+        QCOMPARE(form.windowTitle(), QStringLiteral("\"QUARLEN\" system - measured.csv"));
+        QCOMPARE(form.TableColumns, 3);
+        QCOMPARE(form.TableRows, 5);
+        QCOMPARE(form.StringGrid1->model()->columnCount(), 3);
+        QCOMPARE(form.StringGrid1->model()->rowCount(), 5);
+        QCOMPARE(form.StringGrid1->model()->index(2, 1).data().toString(), "-2,25");
+        QCOMPARE(items(form.ComboBox3), QStringList({"Time", "U; V", "Peak"}));
+        QCOMPARE(items(form.ComboBox9), QStringList({"", "Time", "U; V", "Peak"}));
+        for (QPushButton *b : {form.consGraph, form.Button5, form.Button6, form.Button9})
+            QVERIFY(b->isEnabled());
+
+        // Its values draw as those of any other table.
+        form.ComboBox1->setCurrentIndex(1);
+        form.RadioButton3->setChecked(true); // drawn as it is
+        form.consGraph->click();
+        QVERIFY2(messages.isEmpty(), qPrintable(messages.join('|')));
+        QCOMPARE(form.Chart1->pointCount(0), 4);
+        QCOMPARE(form.DataValues, (TArray{1.5, -2.25, 3, 0.5}));
+
+        // Another table, whose line 3 cannot be read: the message names file and line, nothing changes.
+        answerOpenDialog(form, file("broken.csv", "A,B\n1,2\n3,\"4\n"), 3);
+        form.OpenAction->trigger();
+        QCOMPARE(messages, QStringList({"\"broken.csv\", line 3: a value opened with a double quote here is not closed "
+                                        "by another before the end of the file."}));
+        QCOMPARE(form.windowTitle(), QStringLiteral("\"QUARLEN\" system - measured.csv"));
+        QCOMPARE(items(form.ComboBox1), QStringList({"Time", "U; V", "Peak"}));
+        QCOMPARE(form.Chart1->pointCount(0), 4);
     }
 
     void failedOrCancelledOpenChangesNothing()
