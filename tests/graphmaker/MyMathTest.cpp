@@ -111,7 +111,6 @@ const Case cases[] = {
     {"(x+1", 2, "0"},
     {"x+1)", 2, "0"},
     // not a number
-    {"sin(x)", 1, "'sin1' is not a valid floating point value", true},
     {"sin cos x", 1, "'' is not a valid floating point value", true},
     {"2+", {}, "'' is not a valid floating point value", true},
     {"*2", {}, "'' is not a valid floating point value", true},
@@ -142,6 +141,29 @@ const Case cases[] = {
     {" x ^ 2 ", 3, "9"},
     {"2 sin x", 0, "0"},
     {"sin  x", 0, "0"},
+    // mended: a function name directly before a bracket group applies to the group's value
+    {"sin(x)*x^2", 1, "0,841470984807897"},
+    {"sin(x)*2", 1, "1,68294196961579"},
+    {"cos(2*x)", 1, "-0,416146836547142"},
+    {"sin(x)", 1, "0,841470984807897"},
+    {"x^2*sin(x)", 1, "0,841470984807897"},
+    {"sin(2)", {}, "0,909297426825682"},
+    {"sin(x)^2", 1, "0,708073418273572"},
+    {"2sin(x)", 1, "1,68294196961579"},
+    {"sin(x)2", 1, "1,68294196961579"},
+    {"sin(x)(x+1)", 1, "1,68294196961579"},
+    {"-sin(x)", 1, "-0,841470984807897"},
+    {"sin(-x)", 1, "-0,841470984807897"},
+    {"sin(cos(x))", 1, "0,514395258523549"},
+    {"sin cos(x)", 1, "0,514395258523549"},
+    {"sinh(x)", 1, "1,1752011936438"},
+    {"cosh(0)+log(100)", {}, "3"},
+    {"sin((x+2))", 1, "0,141120008059867"},
+    {"log(0)", {}, "Floating point division by zero", true},
+    {"sin()", {}, "'sin' is not a valid floating point value", true},
+    {"sin(y)", {}, "'siny' is not a valid floating point value", true},
+    // a blank still makes the name a function of level 3, as before: sin (x)^2 is sin(x^2)
+    {"sin (x)^2", 2, "-0,756802495307928"},
     // mended: redundant brackets
     {"(2)", {}, "2"},
     {"((1+1))", {}, "2"},
@@ -328,6 +350,27 @@ for x in (0.5, 2, 3, 1234.5):
     for (long double x : {0.5L, 2.0L, 3.0L, 1234.5L}) {
         ASSERT_LT(k, oracle.size());
         expectSameTo15Digits(StrToFloat(evaluate("log x", x)), StrToFloat(pythonText(oracle[k++])), "log x", x);
+    }
+}
+
+// A long formula gives what its operations give one at a time: every product first, then the sums
+// from the left, each cut to 15 digits. Without its last operand it fails as a short one does.
+TEST(Evaluator, LongFormulaEqualsItsStepsOneAtATime)
+{
+    const int n = 3000; // 27 000 characters, which grow to 60 000 while each sine is written out
+    const QString term = Raschet(QStringLiteral("sin(1)*2"));
+    QString sum = term;
+    for (int i = 1; i < n; ++i)
+        sum = Raschet(sum + u'+' + term);
+    sum = Raschet(sum + QStringLiteral("+0"));
+    const QString formula = QStringLiteral("sin(x)*2+").repeated(n);
+    EXPECT_EQ(evaluate(formula + u'0', 1), sum);
+    EXPECT_NEAR(double(StrToFloat(sum)), n * 1.68294196961579, 1e-6); // 3000 roundings at the eleventh decimal
+    try {
+        StrToFloat(evaluate(formula, 1));
+        ADD_FAILURE() << "no error";
+    } catch (const EMathError &e) {
+        EXPECT_EQ(e.message(), MathError::notAValue(QString()));
     }
 }
 
