@@ -13,7 +13,6 @@
 #include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QFrame>
 #include <QGroupBox>
 #include <QImageReader>
 #include <QLabel>
@@ -260,15 +259,10 @@ void TForm1::createDigitizingTab()
     ToolBar1->addSeparator();
     ToolButton9 = makeToolButton(ToolBar1, QStringLiteral("ToolButton9"), QStringLiteral("Clear"),
                                  QStringLiteral(":/graphmaker/clear.png"));
-    Panel1 = new QFrame(ToolBar1);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1 = new TColorPanel(QStringLiteral("Panel1"), ToolBar1);
     Panel1->setToolTip(QStringLiteral("Graph color"));
     Panel1->setFixedSize(38, 38);
-    Panel1->setFrameShape(QFrame::Panel);
-    Panel1->setFrameShadow(QFrame::Sunken);
-    Panel1->setAutoFillBackground(true);
     ToolBar1->addWidget(Panel1);
-    setPanelColor(Qt::white);
     ToolButton3->setEnabled(false);
     ToolButton4->setEnabled(false);
     ToolButton9->setEnabled(false);
@@ -507,11 +501,11 @@ void TForm1::Image1MouseDown(QMouseEvent *event)
     if (picture.rect().contains(p)) {
         const QRgb rgb = picture.pixel(p);
         GraphColor = colorValue(rgb);
-        setPanelColor(QColor(qRed(rgb), qGreen(rgb), qBlue(rgb)));
+        Panel1->setColor(QColor(qRed(rgb), qGreen(rgb), qBlue(rgb)));
     } else {
         // Outside the picture's pixels: a colour that no pixel has; the swatch shows none.
         GraphColor = InvalidColor;
-        setPanelColor(Qt::white);
+        Panel1->setColor(Qt::white);
     }
 }
 
@@ -552,12 +546,5 @@ void TForm1::ToolButton9Click()
     ToolButton4->setEnabled(false);
     DigitizeList.clear();
     DigitizeFileName.clear();
-    setPanelColor(Qt::white);
-}
-
-void TForm1::setPanelColor(QColor color)
-{
-    QPalette p = Panel1->palette();
-    p.setColor(QPalette::Window, color);
-    Panel1->setPalette(p);
+    Panel1->setColor(Qt::white);
 }

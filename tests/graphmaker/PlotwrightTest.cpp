@@ -133,7 +133,7 @@ private slots:
         QVERIFY(!form->ToolButton3->isEnabled() && !form->ToolButton4->isEnabled() && !form->ToolButton9->isEnabled());
         QVERIFY(form->Image1->isHidden());
         QCOMPARE(form->GraphColor, 0u);
-        QCOMPARE(form->Panel1->palette().color(QPalette::Window), QColor(Qt::white));
+        QCOMPARE(form->Panel1->color(), QColor(Qt::white));
         QCOMPARE(form->SaveDialog2->windowTitle(), QStringLiteral("Save as..."));
         QCOMPARE(form->SaveDialog1->windowTitle(), QStringLiteral("Save"));
         QCOMPARE(form->OpenDialog1->nameFilters().first(), QStringLiteral("Bitmap file (*.bmp)"));
@@ -546,20 +546,32 @@ private slots:
         QVERIFY(!form->ToolButton3->isEnabled() && !form->ToolButton4->isEnabled() && !form->ToolButton9->isEnabled());
         QVERIFY(form->Image1->isHidden());
         QVERIFY(form->DigitizeFileName.isEmpty() && form->DigitizeList.isEmpty());
-        QCOMPARE(form->Panel1->palette().color(QPalette::Window), QColor(Qt::white));
+        QCOMPARE(form->Panel1->color(), QColor(Qt::white));
+    }
+
+    // The colour the swatch shows on screen: the middle pixel of the window's rendering, where Panel1 is.
+    QRgb swatchOnScreen() const
+    {
+        const QImage shown = form->grab().toImage();
+        const QPoint middle = form->Panel1->mapTo(form.get(), form->Panel1->rect().center());
+        return shown.pixel(middle) & RGB_MASK;
     }
 
     void pickedColourShowsAndOutlivesClear()
     {
+        form->PageControl1->setCurrentIndex(1);
+        QCOMPARE(swatchOnScreen(), qRgb(255, 255, 255) & RGB_MASK);
         open(savePicture(redLinePicture(false), "red.bmp"));
         sendMouse(form->Image1, QEvent::MouseButtonPress, QPoint(30, 30), Qt::RightButton);
         QCOMPARE(form->GraphColor, 0x0000FFu);
-        QCOMPARE(form->Panel1->palette().color(QPalette::Window), QColor(255, 0, 0));
+        QCOMPARE(swatchOnScreen(), qRgb(255, 0, 0) & RGB_MASK);
+        sendMouse(form->Image1, QEvent::MouseButtonPress, QPoint(110, 70));
+        QCOMPARE(swatchOnScreen(), qRgb(0, 0, 255) & RGB_MASK);
         form->ToolButton9->click();
         QVERIFY(form->Image1->isHidden());
         QVERIFY(form->ToolButton9->isEnabled()); // stays enabled after a Clear by the user
-        QCOMPARE(form->Panel1->palette().color(QPalette::Window), QColor(Qt::white));
-        QCOMPARE(form->GraphColor, 0x0000FFu);
+        QCOMPARE(swatchOnScreen(), qRgb(255, 255, 255) & RGB_MASK);
+        QCOMPARE(form->GraphColor, 0xFF0000u);
     }
 
     void absentColourWritesOnlyTheTitle()
