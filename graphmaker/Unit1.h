@@ -103,8 +103,12 @@ public slots:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
 
 private:
+    bool m_constructing = false;      // a construction is running
+    bool m_stopConstruction = false;  // set by Clear or closing the window while it runs
+
     void createCreationTab();
     void createDrawingTab();
     void createDigitizingTab();
