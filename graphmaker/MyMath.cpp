@@ -543,6 +543,12 @@ QString PlainNumber(long double value)
     return negative ? u'-' + Otv.Resh : Otv.Resh;
 }
 
+QString PointsToCommas(QString text)
+{
+    text.replace(u'.', u',');
+    return text;
+}
+
 QString PodstavitX(const QString &prepared, const QString &valueText)
 {
     QString out;

@@ -69,6 +69,8 @@ long double StrToFloat(const QString &text);
 QString FloatToStr(long double value);
 // The value in plain digits with the comma, never in exponent form (how the variable is written in).
 QString PlainNumber(long double value);
+// The text with every decimal point written as the decimal comma, as Plotwright reads its fields.
+QString PointsToCommas(QString text);
 // Writes valueText in place of every "x" and "X" of the prepared formula.
 QString PodstavitX(const QString &prepared, const QString &valueText);
 // One point of a plotted function: the prepared formula at x, read back as a number.

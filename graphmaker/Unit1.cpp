@@ -390,18 +390,12 @@ void TForm1::Button1Click()
 
 namespace {
 
-// The fields take the decimal comma and the decimal point alike; a point has no other meaning there.
-QString withCommas(QString text)
-{
-    text.replace(u'.', u',');
-    return text;
-}
-
-// The number in a field; the conversion error names the field's text as the user wrote it.
+// The number in a field, which takes the decimal comma and the decimal point alike (a point has no other
+// meaning there); the conversion error names the field's text as the user wrote it.
 long double fieldNumber(const QLineEdit *edit)
 {
     try {
-        return StrToFloat(withCommas(edit->text()));
+        return StrToFloat(PointsToCommas(edit->text()));
     } catch (const EMathError &) {
         throw EMathError(MathError::notAValue(edit->text()));
     }
@@ -462,7 +456,7 @@ void TForm1::construct()
     constexpr qint64 YieldEveryMs = 40;
     QElapsedTimer sinceYield;
     sinceYield.start();
-    const QString prepared = Podgotovka(withCommas(Edit2->text()));
+    const QString prepared = Podgotovka(PointsToCommas(Edit2->text()));
     for (int i = 0; i <= n; ++i) {
         Xmas[std::size_t(i)] = static_cast<long double>(i) * Shag + Xnach;
         Ymas[std::size_t(i)] = Znachenie(prepared, Xmas[std::size_t(i)]);

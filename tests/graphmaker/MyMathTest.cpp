@@ -4,7 +4,9 @@
 
 #include "NumberText.h"
 
+#include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStringList>
 #include <gtest/gtest.h>
 #include <cmath>
@@ -132,6 +134,7 @@ const Case cases[] = {
     {"-sin x", 1, "-0,841470984807897"},
     {"-x", 0, "-0"}, // minus zero reads back as 0
     {"-x^2", -3, "9"},
+    {"-(x^2)", 3, "-9"},
     {"3*-x", -2, "6"},
     // mended: X is the variable
     {"2X", 4, "8"},
@@ -372,6 +375,35 @@ TEST(Evaluator, LongFormulaEqualsItsStepsOneAtATime)
     } catch (const EMathError &e) {
         EXPECT_EQ(e.message(), MathError::notAValue(QString()));
     }
+}
+
+// Every formula the help pages give as an example (marked class="formula") evaluates the way the
+// "Creation" tab evaluates it, decimal points read as commas, at a few values of x.
+TEST(HelpPages, FormulaExamplesEvaluate)
+{
+    int examples = 0;
+    for (const char *page : {"/Eng/QUARLEN system help eng.htm", "/Rus/QUARLEN system help rus.htm"}) {
+        QFile file(QStringLiteral(HELP_SOURCE) + QString::fromUtf8(page));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << page;
+        const QString html = QString::fromUtf8(file.readAll());
+        static const QRegularExpression example(QStringLiteral("<code class=\"formula\">(.*?)</code>"));
+        for (auto it = example.globalMatch(html); it.hasNext();) {
+            QString formula = it.next().captured(1);
+            formula.replace(QStringLiteral("&lt;"), QStringLiteral("<"))
+                .replace(QStringLiteral("&gt;"), QStringLiteral(">"))
+                .replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+            ++examples;
+            for (long double x : {1.0L, 2.0L, 3.0L}) {
+                try {
+                    Znachenie(Podgotovka(PointsToCommas(formula)), x);
+                } catch (const EMathError &e) {
+                    ADD_FAILURE() << page << ": " << formula.toStdString() << " at " << double(x) << ": " << e.what();
+                }
+            }
+        }
+    }
+    EXPECT_GE(examples, 2 * 13);
+    EXPECT_EQ(Znachenie(Podgotovka(PointsToCommas("0.5*x")), 3), Znachenie(Podgotovka("0,5*x"), 3));
 }
 
 TEST(Evaluator, TooLongFormulaIsRefused)
