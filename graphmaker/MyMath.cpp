@@ -147,23 +147,27 @@ void setResult(long double value)
         Otv.Resh = std::move(t);
 }
 
-// The two-operand operation on its operand texts (number characters, "~" the sign): both operands are
-// read, the left one first, then the result is computed.
-long double operate(QStringView left, QStringView right, QStringView word)
+// The two-operand operation of an operator character ("^", "&", "*", "\\", "/", "+", "-") on its
+// operand texts (number characters, "~" the sign): both operands are read, the left one first, then the
+// result is computed.
+long double operate(QStringView left, QStringView right, QChar op)
 {
     const long double a = StrToFloat(signsAsMinus(left.toString()));
     const long double b = StrToFloat(signsAsMinus(right.toString()));
-    if (word == u"step")
+    switch (op.unicode()) {
+    case u'^':
         return power(a, b);
-    if (word == u"umn")
+    case u'&':
+    case u'*':
         return checked(a * b);
-    if (word == u"del" || word == u"drob")
+    case u'\\':
+    case u'/':
         return divide(a, b);
-    if (word == u"sum")
+    case u'+':
         return checked(a + b);
-    if (word == u"min")
+    default:
         return checked(a - b);
-    raise(MathError::notAValue(word.toString()));
+    }
 }
 
 // The function of the name at its argument text.
@@ -232,18 +236,18 @@ qsizetype operandEnd(const QString &text, qsizetype from)
     return from;
 }
 
-// The operation word of an operator character at one of the levels 1, 2, 4 and 5, or none.
-QStringView operatorWord(int level, QChar c)
+// Whether a character is an operator of one of the levels 1, 2, 4 and 5.
+bool isOperatorOf(int level, QChar c)
 {
     switch (level) {
     case 1:
-        return c == u'^' ? u"step" : QStringView();
+        return c == u'^';
     case 2:
-        return c == u'&' ? u"umn" : c == u'\\' ? u"drob" : QStringView();
+        return c == u'&' || c == u'\\';
     case 4:
-        return c == u'*' ? u"umn" : c == u'/' ? u"del" : QStringView();
+        return c == u'*' || c == u'/';
     default:
-        return c == u'+' ? u"sum" : c == u'-' ? u"min" : QStringView();
+        return c == u'+' || c == u'-';
     }
 }
 
@@ -255,21 +259,20 @@ QString applyOperators(const QString &group, int level)
 {
     const qsizetype n = group.size();
     qsizetype i = 0;
-    while (i < n && operatorWord(level, group[i]).isEmpty())
+    while (i < n && !isOperatorOf(level, group[i]))
         ++i;
     if (i == n)
         return group;
     QString out = group.left(i);
     out.reserve(n);
     while (i < n) {
-        const QStringView word = operatorWord(level, group[i]);
-        if (word.isEmpty()) {
+        if (!isOperatorOf(level, group[i])) {
             out += group[i++];
             continue;
         }
         const qsizetype k = operandStart(out);
         const qsizetype j = operandEnd(group, i + 1);
-        setResult(operate(QStringView(out).mid(k), QStringView(group).mid(i + 1, j - i - 1), word));
+        setResult(operate(QStringView(out).mid(k), QStringView(group).mid(i + 1, j - i - 1), group[i]));
         out.truncate(k);
         appendJoined(out, Otv.Resh);
         i = j;
@@ -582,42 +585,58 @@ QString Podgotovka(const QString &formula)
     const QString s = dropStrayBlanks(formula);
 
     // Pass A: a digit or ")" before a function name multiplies at level 4: 2sin x is 2*sin x. An inserted
-    // "*" is neither a digit nor part of a name, so one pass over the text finds every place.
+    // "*" is neither a digit nor part of a name, so one pass over the text finds every place. The text is
+    // copied only from its first change on.
     QString a;
-    a.reserve(s.size() + s.size() / 4);
-    for (qsizetype i = 0; i < s.size(); ++i) {
-        a += s[i];
-        if (i + 3 < s.size() && (isDigit(s[i]) || s[i] == u')')) {
-            const QStringView next = QStringView(s).mid(i + 1, 3);
-            for (QStringView n : shortNames) {
-                if (next == n) {
-                    a += u'*';
-                    break;
-                }
+    qsizetype copiedA = 0; // s up to here is in a
+    for (qsizetype i = 0; i + 3 < s.size(); ++i) {
+        if (!isDigit(s[i]) && s[i] != u')')
+            continue;
+        const QStringView next = QStringView(s).mid(i + 1, 3);
+        for (QStringView n : shortNames) {
+            if (next == n) {
+                a += QStringView(s).mid(copiedA, i + 1 - copiedA);
+                a += u'*';
+                copiedA = i + 1;
+                break;
             }
         }
     }
+    if (copiedA == 0)
+        a = s;
+    else
+        a += QStringView(s).mid(copiedA);
 
     // Pass B: leading zeros, the implicit product at level 2, signs. An inserted "0" or "&" changes
     // nothing at its own position, so one pass over the text does it; a sign turns the next character
     // into "~" before that character is looked at.
     QString b;
-    b.reserve(a.size() + a.size() / 4);
-    if (!a.isEmpty()) {
-        QChar c = a[0];
-        for (qsizetype i = 0; i + 1 < a.size(); ++i) {
-            QChar next = a[i + 1];
-            b += c;
-            if (!isDigit(c) && next == u',')
-                b += u'0';
-            else if ((isDigit(c) || c == u')') && (next == u'(' || (next >= u'a' && next <= u'z') || next == u'X'))
-                b += u'&';
-            else if (isSignContext(c) && next == u'-')
-                next = u'~';
-            c = next;
+    qsizetype copiedB = 0; // a up to here is in b
+    bool signTurned = false;
+    for (qsizetype i = 0; i + 1 < a.size(); ++i) {
+        const QChar c = signTurned ? u'~' : a[i];
+        const QChar next = a[i + 1];
+        signTurned = false;
+        QChar inserted;
+        if (!isDigit(c) && next == u',')
+            inserted = u'0';
+        else if ((isDigit(c) || c == u')') && (next == u'(' || (next >= u'a' && next <= u'z') || next == u'X'))
+            inserted = u'&';
+        else if (isSignContext(c) && next == u'-')
+            signTurned = true;
+        if (!inserted.isNull() || signTurned) {
+            b += QStringView(a).mid(copiedB, i + 1 - copiedB);
+            if (!inserted.isNull())
+                b += inserted;
+            else
+                b += u'~';
+            copiedB = i + 1 + (signTurned ? 1 : 0);
         }
-        b += c;
     }
+    if (copiedB == 0)
+        b = a;
+    else
+        b += QStringView(a).mid(copiedB);
     collapseSigns(b);
     return b;
 }
@@ -629,7 +648,20 @@ void Deistvie(const QString &group, quint16 p, QStringView word)
     const qsizetype end = operandEnd(group, op + 1);
     Otv.StartStr = quint16(start + 1);
     Otv.EndStr = quint16(end);
-    setResult(operate(QStringView(group).mid(start, op - start), QStringView(group).mid(op + 1, end - op - 1), word));
+    QChar c;
+    if (word == u"step")
+        c = u'^';
+    else if (word == u"umn")
+        c = u'*';
+    else if (word == u"del" || word == u"drob")
+        c = u'/';
+    else if (word == u"sum")
+        c = u'+';
+    else if (word == u"min")
+        c = u'-';
+    else
+        raise(MathError::notAValue(word.toString()));
+    setResult(operate(QStringView(group).mid(start, op - start), QStringView(group).mid(op + 1, end - op - 1), c));
 }
 
 void Funkcia(const QString &group, quint16 p, QStringView name)
@@ -720,14 +752,6 @@ QString Raschet(const QString &formula)
     qsizetype pos = 0;            // the reading position in s
     qsizetype notPlainDone = 0, notPlainRest = countNotPlain(s), closesRest = s.count(u')');
 
-    auto take = [&](QChar c) {
-        if (c == u'(')
-            opens.push_back(done.size());
-        notPlainDone += isPlainChar(c) ? 0 : 1;
-        notPlainRest -= isPlainChar(c) ? 0 : 1;
-        done += c;
-        ++pos;
-    };
 
     for (;;) {
         checkLength(done.size() + s.size() - pos);
@@ -736,8 +760,17 @@ QString Raschet(const QString &formula)
         if (notPlainDone + notPlainRest == 0 && closesRest == 0)
             break;
 
-        while (pos < s.size() && s[pos] != u')')
-            take(s[pos]);
+        // Read up to the next ")".
+        const qsizetype close = s.indexOf(u')', pos);
+        const qsizetype end = close < 0 ? s.size() : close;
+        for (qsizetype i = pos; i < end; ++i) {
+            if (s[i] == u'(')
+                opens.push_back(done.size() + i - pos);
+            else if (!isPlainChar(s[i]))
+                ++notPlainDone, --notPlainRest;
+        }
+        done += QStringView(s).mid(pos, end - pos);
+        pos = end;
         if (pos == s.size()) {
             // No bracket group left and the text still is not plain: reduced as it stands, it is the
             // result, a text that is not a number unless the reduction made it one.
