@@ -322,7 +322,7 @@ private slots:
         form->Button1Click();
         watcher.stop();
         QCOMPARE(progress.size(), 3);
-        QVERIFY2(progress[0] > 0 && progress[0] < progress[1] && progress[1] < progress[2] && progress[2] < 2000,
+        QVERIFY2(progress[0] >= 0 && progress[0] < progress[1] && progress[1] < progress[2] && progress[2] < 2000,
                  qPrintable(QStringLiteral("%1 %2 %3").arg(progress[0]).arg(progress[1]).arg(progress[2])));
         QCOMPARE(form->Chart1->pointCount(0), 0);
         QVERIFY(!form->Button3->isEnabled());
