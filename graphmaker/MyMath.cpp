@@ -752,7 +752,6 @@ QString Raschet(const QString &formula)
     qsizetype pos = 0;            // the reading position in s
     qsizetype notPlainDone = 0, notPlainRest = countNotPlain(s), closesRest = s.count(u')');
 
-
     for (;;) {
         checkLength(done.size() + s.size() - pos);
         // A plain text without brackets is the number; plain brackets left ("((2))") are unwrapped one
