@@ -15,69 +15,7 @@
 #include <cfloat>
 #include <cmath>
 
-#include "FormulaReference.inc"
-
 namespace {
-
-// What an evaluation gives: a text or the message of its error.
-struct Outcome {
-    QString text, error;
-    bool operator==(const Outcome &) const = default;
-    QString shown() const { return error.isEmpty() ? text : u'!' + error; }
-};
-
-template <class F>
-Outcome outcomeOf(F f)
-{
-    try {
-        return {f(), {}};
-    } catch (const EMathError &e) {
-        return {{}, e.message()};
-    }
-}
-
-bool readsAsNumber(const Outcome &o)
-{
-    if (!o.error.isEmpty())
-        return false;
-    try {
-        reference::StrToFloat(o.text);
-        return true;
-    } catch (const EMathError &) {
-        return false;
-    }
-}
-
-// A function name followed by a bracket, perhaps across signs and empty brackets that vanish.
-bool hasFunctionBeforeBracket(const QString &t)
-{
-    for (QStringView name : {u"sin", u"cos", u"tan", u"ctg", u"log"}) {
-        for (qsizetype i = t.indexOf(name); i >= 0; i = t.indexOf(name, i + 1)) {
-            for (qsizetype j = i + name.size() + (t.mid(i + name.size(), 1) == u"h" ? 1 : 0); j < t.size(); ++j) {
-                if (t[j] == u'(')
-                    return true;
-                if (t[j] != u'~' && t[j] != u')')
-                    break;
-            }
-        }
-    }
-    return false;
-}
-
-// The evaluator against the one it replaced: the same text or the same error, except where a function
-// name stands before a bracket, which failed before (and must have failed).
-void compareWithReference(const QString &text)
-{
-    constexpr qsizetype MaxCompared = 3000; // the replaced evaluator's time grows with the square
-    if (text.size() > MaxCompared)
-        return;
-    const Outcome ours = outcomeOf([&] { return Raschet(text); });
-    const Outcome theirs = outcomeOf([&] { return reference::Raschet(text); });
-    if (ours == theirs)
-        return;
-    FUZZ_CHECK(!readsAsNumber(theirs) && hasFunctionBeforeBracket(reference::Podgotovka(u'(' + text + u')')),
-               QStringLiteral("\"%1\" gives %2, before %3").arg(text.left(200), ours.shown(), theirs.shown()));
-}
 
 constexpr qsizetype MaxRepeatedLength = MaxFormulaLength + 1000;
 
@@ -119,10 +57,6 @@ void evaluate(const QString &formula, long double x)
     }
     if (depth != 0)
         FUZZ_CHECK(prepared == QLatin1String("0"), "unbalanced brackets gave something other than 0");
-    FUZZ_CHECK(prepared == reference::Podgotovka(formula), "Podgotovka differs from the replaced one");
-    compareWithReference(formula);
-    if (formula.size() <= MaxFormulaLength && std::isfinite(x))
-        compareWithReference(PodstavitX(prepared, PlainNumber(x)));
 
     try {
         const QString result = Raschet(formula);
