@@ -319,17 +319,22 @@ namespace {
 // through QSettings, as the suite keeps its settings), so that every dialog starts there.
 const QString LastFolderKey = QStringLiteral("LastFolder");
 
+QString settingsFile()
+{
+    return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("SoftWare"), QStringLiteral("Plotwright"))
+        .fileName();
+}
+
 QString startFolder()
 {
-    const QSettings store(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("SoftWare"),
-                          QStringLiteral("Plotwright"));
+    const QSettings store(settingsFile(), QSettings::IniFormat);
     const QString folder = store.value(LastFolderKey).toString();
     return !folder.isEmpty() && QFileInfo(folder).isDir() ? folder : QDir::homePath();
 }
 
 void rememberFolder(const QString &path)
 {
-    QSettings store(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("SoftWare"), QStringLiteral("Plotwright"));
+    QSettings store(settingsFile(), QSettings::IniFormat);
     store.setValue(LastFolderKey, QFileInfo(path).absolutePath());
 }
 
