@@ -108,7 +108,8 @@ bool checkLongSum(const QString &term, int n, const QString &formula)
         return false;
     QString error;
     const std::optional<QString> value = tryRaschet(term, &error);
-    if (!value || !tryNumber(*value))
+    // Only a number in plain digits adds up the same way: in "1E-30+1" the "-" subtracts.
+    if (!value || !tryNumber(*value) || value->contains(u'E'))
         return false;
     std::optional<QString> sum = value;
     QString sumError;

@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <string>
+#include <vector>
 
 TOtv Otv;
 
@@ -20,14 +21,6 @@ bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
 // Digits, the decimal comma and the sign "~".
 bool isNumberChar(QChar c) { return isDigit(c) || c == u',' || c == u'~'; }
 bool isPlainChar(QChar c) { return isNumberChar(c) || c == u'(' || c == u')'; }
-
-bool isPlain(const QString &s)
-{
-    for (QChar c : s)
-        if (!isPlainChar(c))
-            return false;
-    return true;
-}
 
 // A "-" after one of these is the sign of the number after it. Beyond the operators and "(", the
 // sign itself ("--5"), "^" (2^-1) and "\" count too.
@@ -154,103 +147,218 @@ void setResult(long double value)
         Otv.Resh = std::move(t);
 }
 
-// The leftmost occurrence of one of the names followed by a blank.
-template <std::size_t N>
-qsizetype findFunction(const QString &group, const std::array<QStringView, N> &names, QStringView *found)
+// The two-operand operation of an operator character ("^", "&", "*", "\\", "/", "+", "-") on its
+// operand texts (number characters, "~" the sign): both operands are read, the left one first, then the
+// result is computed.
+long double operate(QStringView left, QStringView right, QChar op)
 {
-    qsizetype best = -1;
-    if (!group.contains(u' '))
-        return best; // every function name is followed by a blank
-    for (QStringView n : names) {
-        qsizetype from = 0;
-        for (;;) {
-            const qsizetype i = group.indexOf(n, from);
-            if (i < 0)
-                break;
-            if (i + n.size() < group.size() && group[i + n.size()] == u' ') {
-                if (best < 0 || i < best) {
-                    best = i;
-                    *found = n;
-                }
-                break;
-            }
-            from = i + 1;
-        }
+    const long double a = StrToFloat(signsAsMinus(left.toString()));
+    const long double b = StrToFloat(signsAsMinus(right.toString()));
+    switch (op.unicode()) {
+    case u'^':
+        return power(a, b);
+    case u'&':
+    case u'*':
+        return checked(a * b);
+    case u'\\':
+    case u'/':
+        return divide(a, b);
+    case u'+':
+        return checked(a + b);
+    default:
+        return checked(a - b);
     }
-    return best;
 }
 
-void replaceSpan(QString &group)
+// The function of the name at its argument text.
+long double applyFunction(QStringView name, QStringView argument)
 {
-    group.replace(Otv.StartStr - 1, Otv.EndStr - Otv.StartStr + 1, Otv.Resh);
-    collapseSigns(group);
+    const long double a = StrToFloat(signsAsMinus(argument.toString()));
+    long double r = 0;
+    if (name == u"cos") {
+        r = std::cos(a);
+    } else if (name == u"sin") {
+        r = std::sin(a);
+    } else if (name == u"tan") {
+        r = divide(std::sin(a), std::cos(a));
+    } else if (name == u"ctg") {
+        r = divide(std::cos(a), std::sin(a));
+    } else if (name == u"log") {
+        if (a == 0)
+            raise(MathError::DivisionByZero);
+        if (a < 0)
+            raise(MathError::InvalidOperation);
+        r = 0.301029995663981195213738894724493026768L * std::log2(a);
+    } else if (name == u"sinh") {
+        r = std::sinh(a);
+    } else if (name == u"cosh") {
+        r = std::cosh(a);
+    } else {
+        raise(MathError::notAValue(name.toString()));
+    }
+    return checked(r);
 }
 
-void checkLength(const QString &s)
+void checkLength(qsizetype size)
 {
-    if (s.size() > MaxFormulaLength)
+    if (size > MaxFormulaLength)
         raise(QStringLiteral("The formula has grown to %1 characters while it was evaluated; at most %2 "
                              "are possible. Write it shorter.")
-                  .arg(s.size())
+                  .arg(size)
                   .arg(MaxFormulaLength));
 }
 
-// Step 5 of Raschet: the operations of one bracket group, level by level. Positions in the group are
-// 16-bit, so a group that grows past the limit while it is reduced stops the evaluation.
-void reduceGroup(QString &group)
+// Appends to the working text. The text never holds two signs side by side, so only where a piece is
+// joined can a "~" meet a "~", and the two cancel.
+void appendJoined(QString &out, QStringView piece)
 {
-    int level = 1;
-    while (level <= 5) {
-        checkLength(group);
-        if (level == 3) {
-            QStringView name;
-            qsizetype at = findFunction(group, shortNames, &name);
-            if (at < 0)
-                at = findFunction(group, longNames, &name);
-            if (at >= 0) {
-                Funkcia(group, quint16(at + 1), name);
-                replaceSpan(group);
-                continue;
-            }
-        }
-        qsizetype at = -1;
-        QStringView word;
-        for (qsizetype i = 0; i < group.size() && at < 0; ++i) {
-            const QChar c = group[i];
-            switch (level) {
-            case 1:
-                if (c == u'^')
-                    at = i, word = u"step";
-                break;
-            case 2:
-                if (c == u'&')
-                    at = i, word = u"umn";
-                else if (c == u'\\')
-                    at = i, word = u"drob";
-                break;
-            case 4:
-                if (c == u'*')
-                    at = i, word = u"umn";
-                else if (c == u'/')
-                    at = i, word = u"del";
-                break;
-            case 5:
-                if (c == u'+')
-                    at = i, word = u"sum";
-                else if (c == u'-')
-                    at = i, word = u"min";
-                break;
-            default:
-                break;
-            }
-        }
-        if (at >= 0) {
-            Deistvie(group, quint16(at + 1), word);
-            replaceSpan(group);
+    if (!piece.isEmpty() && piece.front() == u'~' && out.endsWith(u'~')) {
+        out.chop(1);
+        piece = piece.mid(1);
+    }
+    out += piece;
+}
+
+// The number characters at the end of a text: where its last operand starts.
+qsizetype operandStart(const QString &text)
+{
+    qsizetype k = text.size();
+    while (k > 0 && isNumberChar(text[k - 1]))
+        --k;
+    return k;
+}
+
+// The end of the operand that starts at `from`.
+qsizetype operandEnd(const QString &text, qsizetype from)
+{
+    while (from < text.size() && isNumberChar(text[from]))
+        ++from;
+    return from;
+}
+
+// Whether a character is an operator of one of the levels 1, 2, 4 and 5.
+bool isOperatorOf(int level, QChar c)
+{
+    switch (level) {
+    case 1:
+        return c == u'^';
+    case 2:
+        return c == u'&' || c == u'\\';
+    case 4:
+        return c == u'*' || c == u'/';
+    default:
+        return c == u'+' || c == u'-';
+    }
+}
+
+// The operators of one level in a group, from the left, each with its two operands replaced by its
+// result. A result is number characters only, so the next operator of the level always lies to the right
+// of the one just applied: one pass over the group does them all, and the group's text left of the
+// operator is what has been written so far.
+QString applyOperators(const QString &group, int level)
+{
+    const qsizetype n = group.size();
+    qsizetype i = 0;
+    while (i < n && !isOperatorOf(level, group[i]))
+        ++i;
+    if (i == n)
+        return group;
+    QString out = group.left(i);
+    out.reserve(n);
+    while (i < n) {
+        if (!isOperatorOf(level, group[i])) {
+            out += group[i++];
             continue;
         }
-        ++level;
+        const qsizetype k = operandStart(out);
+        const qsizetype j = operandEnd(group, i + 1);
+        setResult(operate(QStringView(out).mid(k), QStringView(group).mid(i + 1, j - i - 1), group[i]));
+        out.truncate(k);
+        appendJoined(out, Otv.Resh);
+        i = j;
+        // Positions in a group are 16-bit: a group that has grown past them stops the evaluation.
+        checkLength(out.size() + n - j);
     }
+    return out;
+}
+
+// The function name with a blank after it that starts at position i, or none.
+template <std::size_t N>
+QStringView functionAt(const QString &group, qsizetype i, const std::array<QStringView, N> &names)
+{
+    for (QStringView name : names)
+        if (i + name.size() < group.size() && group[i + name.size()] == u' ' && QStringView(group).mid(i, name.size()) == name)
+            return name;
+    return {};
+}
+
+// Every function of the names in a group, from the left, applied to its argument. Results hold no
+// letters, so a function applied never makes a new name to its left.
+template <std::size_t N>
+QString applyFunctions(const QString &group, const std::array<QStringView, N> &names)
+{
+    if (!group.contains(u' '))
+        return group; // every function name is followed by a blank
+    const qsizetype n = group.size();
+    QString out;
+    out.reserve(n);
+    qsizetype i = 0;
+    while (i < n) {
+        const QStringView name = functionAt(group, i, names);
+        if (name.isEmpty()) {
+            out += group[i++];
+            continue;
+        }
+        const qsizetype argument = i + name.size() + 1;
+        const qsizetype j = operandEnd(group, argument);
+        setResult(applyFunction(name, QStringView(group).mid(argument, j - argument)));
+        appendJoined(out, Otv.Resh);
+        i = j;
+        checkLength(out.size() + n - j);
+    }
+    return out;
+}
+
+// The operations of one bracket group, level by level: "^"; "&" and "\"; the functions; "*" and "/";
+// "+" and "-".
+QString reduceGroup(QString group)
+{
+    group = applyOperators(group, 1);
+    group = applyOperators(group, 2);
+    group = applyFunctions(group, shortNames);
+    group = applyFunctions(group, longNames);
+    group = applyOperators(group, 4);
+    return applyOperators(group, 5);
+}
+
+// The function whose name ends the text, if any: the name written directly before a bracket group.
+QStringView functionBefore(const QString &text)
+{
+    for (QStringView name : longNames)
+        if (text.endsWith(name))
+            return name;
+    for (QStringView name : shortNames)
+        if (text.endsWith(name))
+            return name;
+    return {};
+}
+
+bool isNumberText(QStringView t)
+{
+    if (t.isEmpty())
+        return false;
+    for (QChar c : t)
+        if (!isNumberChar(c))
+            return false;
+    return true;
+}
+
+qsizetype countNotPlain(QStringView t)
+{
+    qsizetype count = 0;
+    for (QChar c : t)
+        count += isPlainChar(c) ? 0 : 1;
+    return count;
 }
 
 } // namespace
@@ -438,6 +546,12 @@ QString PlainNumber(long double value)
     return negative ? u'-' + Otv.Resh : Otv.Resh;
 }
 
+QString PointsToCommas(QString text)
+{
+    text.replace(u'.', u',');
+    return text;
+}
+
 QString PodstavitX(const QString &prepared, const QString &valueText)
 {
     QString out;
@@ -468,107 +582,95 @@ QString Podgotovka(const QString &formula)
     if (count != 0)
         return QStringLiteral("0");
 
-    QString s = dropStrayBlanks(formula);
+    const QString s = dropStrayBlanks(formula);
 
-    // Pass A: a digit or ")" before a function name multiplies at level 4: 2sin x is 2*sin x.
+    // Pass A: a digit or ")" before a function name multiplies at level 4: 2sin x is 2*sin x. An inserted
+    // "*" is neither a digit nor part of a name, so one pass over the text finds every place. The text is
+    // copied only from its first change on.
+    QString a;
+    qsizetype copiedA = 0; // s up to here is in a
     for (qsizetype i = 0; i + 3 < s.size(); ++i) {
         if (!isDigit(s[i]) && s[i] != u')')
             continue;
         const QStringView next = QStringView(s).mid(i + 1, 3);
         for (QStringView n : shortNames) {
             if (next == n) {
-                s.insert(i + 1, u'*');
+                a += QStringView(s).mid(copiedA, i + 1 - copiedA);
+                a += u'*';
+                copiedA = i + 1;
                 break;
             }
         }
     }
+    if (copiedA == 0)
+        a = s;
+    else
+        a += QStringView(s).mid(copiedA);
 
-    // Pass B: leading zeros, the implicit product at level 2, signs. Each insertion leaves every
-    // earlier position as it was, so going on from the same position equals starting again.
-    for (qsizetype i = 0; i + 1 < s.size(); ++i) {
-        const QChar c = s[i], next = s[i + 1];
-        if (!isDigit(c) && next == u',') {
-            s.insert(i + 1, u'0');
-        } else if ((isDigit(c) || c == u')') &&
-                   (next == u'(' || (next >= u'a' && next <= u'z') || next == u'X')) {
-            s.insert(i + 1, u'&');
-        } else if (isSignContext(c) && next == u'-') {
-            s[i + 1] = u'~';
+    // Pass B: leading zeros, the implicit product at level 2, signs. An inserted "0" or "&" changes
+    // nothing at its own position, so one pass over the text does it; a sign turns the next character
+    // into "~" before that character is looked at.
+    QString b;
+    qsizetype copiedB = 0; // a up to here is in b
+    bool signTurned = false;
+    for (qsizetype i = 0; i + 1 < a.size(); ++i) {
+        const QChar c = signTurned ? u'~' : a[i];
+        const QChar next = a[i + 1];
+        signTurned = false;
+        QChar inserted;
+        if (!isDigit(c) && next == u',')
+            inserted = u'0';
+        else if ((isDigit(c) || c == u')') && (next == u'(' || (next >= u'a' && next <= u'z') || next == u'X'))
+            inserted = u'&';
+        else if (isSignContext(c) && next == u'-')
+            signTurned = true;
+        if (!inserted.isNull() || signTurned) {
+            b += QStringView(a).mid(copiedB, i + 1 - copiedB);
+            if (!inserted.isNull())
+                b += inserted;
+            else
+                b += u'~';
+            copiedB = i + 1 + (signTurned ? 1 : 0);
         }
     }
-    collapseSigns(s);
-    return s;
+    if (copiedB == 0)
+        b = a;
+    else
+        b += QStringView(a).mid(copiedB);
+    collapseSigns(b);
+    return b;
 }
 
 void Deistvie(const QString &group, quint16 p, QStringView word)
 {
     const qsizetype op = qsizetype(p) - 1; // 0-based index of the operator
-    qsizetype i = op - 1;
-    while (i >= 0 && isNumberChar(group[i]))
-        --i;
-    const qsizetype leftLen = op - 1 - i;
-    const QString left = signsAsMinus(group.mid(i + 1, leftLen));
-    Otv.StartStr = quint16(p - leftLen);
-
-    qsizetype j = op + 1;
-    while (j < group.size() && isNumberChar(group[j]))
-        ++j;
-    const qsizetype rightLen = j - op - 1;
-    const QString right = signsAsMinus(group.mid(op + 1, rightLen));
-    Otv.EndStr = quint16(p + rightLen);
-
-    const long double a = StrToFloat(left);
-    const long double b = StrToFloat(right);
-    long double r = 0;
+    const qsizetype start = operandStart(group.left(op));
+    const qsizetype end = operandEnd(group, op + 1);
+    Otv.StartStr = quint16(start + 1);
+    Otv.EndStr = quint16(end);
+    QChar c;
     if (word == u"step")
-        r = power(a, b);
+        c = u'^';
     else if (word == u"umn")
-        r = checked(a * b);
+        c = u'*';
     else if (word == u"del" || word == u"drob")
-        r = divide(a, b);
+        c = u'/';
     else if (word == u"sum")
-        r = checked(a + b);
+        c = u'+';
     else if (word == u"min")
-        r = checked(a - b);
+        c = u'-';
     else
         raise(MathError::notAValue(word.toString()));
-    setResult(r);
+    setResult(operate(QStringView(group).mid(start, op - start), QStringView(group).mid(op + 1, end - op - 1), c));
 }
 
 void Funkcia(const QString &group, quint16 p, QStringView name)
 {
     Otv.StartStr = p;
-    const qsizetype argStart = qsizetype(p) - 1 + name.size() + 1;
-    qsizetype j = argStart;
-    while (j < group.size() && isNumberChar(group[j]))
-        ++j;
-    const qsizetype argLen = j - argStart;
-    Otv.EndStr = quint16(p + name.size() + argLen);
-
-    const long double a = StrToFloat(signsAsMinus(group.mid(argStart, argLen)));
-    long double r = 0;
-    if (name == u"cos") {
-        r = std::cos(a);
-    } else if (name == u"sin") {
-        r = std::sin(a);
-    } else if (name == u"tan") {
-        r = divide(std::sin(a), std::cos(a));
-    } else if (name == u"ctg") {
-        r = divide(std::cos(a), std::sin(a));
-    } else if (name == u"log") {
-        if (a == 0)
-            raise(MathError::DivisionByZero);
-        if (a < 0)
-            raise(MathError::InvalidOperation);
-        r = 0.301029995663981195213738894724493026768L * std::log2(a);
-    } else if (name == u"sinh") {
-        r = std::sinh(a);
-    } else if (name == u"cosh") {
-        r = std::cosh(a);
-    } else {
-        raise(MathError::notAValue(name.toString()));
-    }
-    setResult(checked(r));
+    const qsizetype argument = qsizetype(p) - 1 + name.size() + 1;
+    const qsizetype end = operandEnd(group, argument);
+    Otv.EndStr = quint16(end);
+    setResult(applyFunction(name, QStringView(group).mid(argument, end - argument)));
 }
 
 void RaskrytE(const QString &number, quint16 ePos)
@@ -636,57 +738,91 @@ void ChistkaChisla(TOtv &r)
         t.prepend(u'-');
 }
 
+// The working text is reduced in one pass from the left. Everything left of the reading position is
+// written to `done`, which holds no ")" (each ")" closes its group at once) and, of the brackets, only
+// the "(" of groups still open; the rest of the text is the unread part of the prepared formula. So the
+// innermost group is always the one the next ")" closes, and each character is copied a bounded number
+// of times, however long the formula.
 QString Raschet(const QString &formula)
 {
-    QString s = Podgotovka(u'(' + formula + u')');
+    const QString s = Podgotovka(u'(' + formula + u')');
+    QString done;
+    done.reserve(s.size());
+    std::vector<qsizetype> opens; // positions in `done` of the "(" of the open groups
+    qsizetype pos = 0;            // the reading position in s
+    qsizetype notPlainDone = 0, notPlainRest = countNotPlain(s), closesRest = s.count(u')');
+
     for (;;) {
-        checkLength(s);
-        // Plainness test.
-        Otv.Resh.clear();
-        if (!isPlain(s))
-            Otv.Resh = QStringLiteral("norm");
-        const bool plain = Otv.Resh != QLatin1String("norm");
-        // A plain text without brackets is the number; plain brackets left ("((2))") are unwrapped
-        // one group at a time below.
-        if (plain && !s.contains(u')'))
+        checkLength(done.size() + s.size() - pos);
+        // A plain text without brackets is the number; plain brackets left ("((2))") are unwrapped one
+        // group at a time below.
+        if (notPlainDone + notPlainRest == 0 && closesRest == 0)
             break;
 
-        // The innermost group: from the latest "(" to the first ")".
-        qsizetype open = -1, close = -1;
-        for (qsizetype i = 0; i < s.size(); ++i) {
-            if (s[i] == u'(') {
-                open = i;
-            } else if (s[i] == u')') {
-                close = i;
-                break;
-            }
+        // Read up to the next ")".
+        const qsizetype close = s.indexOf(u')', pos);
+        const qsizetype end = close < 0 ? s.size() : close;
+        for (qsizetype i = pos; i < end; ++i) {
+            if (s[i] == u'(')
+                opens.push_back(done.size() + i - pos);
+            else if (!isPlainChar(s[i]))
+                ++notPlainDone, --notPlainRest;
         }
-        if (close >= 0 && open < 0)
-            return signsAsMinus(s); // a ")" before any "(": not a formula
-        const bool whole = close < 0;
-        QString group = whole ? s : s.mid(open, close - open + 1);
-
-        if (!whole && isPlain(group)) {
-            s.replace(open, close - open + 1, group.mid(1, group.size() - 2));
-            collapseSigns(s);
-            continue;
+        done += QStringView(s).mid(pos, end - pos);
+        pos = end;
+        if (pos == s.size()) {
+            // No bracket group left and the text still is not plain: reduced as it stands, it is the
+            // result, a text that is not a number unless the reduction made it one.
+            QString rest = reduceGroup(done);
+            if (rest.startsWith(u'('))
+                rest.remove(0, 1);
+            if (rest.endsWith(u')'))
+                rest.chop(1);
+            return signsAsMinus(rest);
         }
+        if (opens.empty())
+            return signsAsMinus(done + s.mid(pos)); // a ")" before any "(": not a formula
 
-        reduceGroup(group);
-        if (group.startsWith(u'('))
-            group.remove(0, 1);
-        if (group.endsWith(u')'))
-            group.chop(1);
-        if (whole)
-            return signsAsMinus(group); // nothing left to reduce and still not a number
-        s.replace(open, close - open + 1, group);
-        collapseSigns(s);
+        // The innermost group, from its "(" to this ")".
+        const qsizetype open = opens.back();
+        opens.pop_back();
+        ++pos;
+        --closesRest;
+        QString group = done.mid(open) + u')';
+        const qsizetype groupNotPlain = countNotPlain(group);
+        notPlainDone -= groupNotPlain;
+        done.truncate(open);
+        if (groupNotPlain != 0)
+            group = reduceGroup(std::move(group));
+        QStringView content = QStringView(group).mid(1, group.size() - 2);
+
+        // A function name written directly before the group applies to the group's value, as in sin(x).
+        const QStringView name = functionBefore(done);
+        if (!name.isEmpty() && isNumberText(content)) {
+            setResult(applyFunction(name, content));
+            done.chop(name.size());
+            notPlainDone -= name.size();
+            group = Otv.Resh;
+            // A number written directly after it multiplies: sin(x)2 is sin(x)&2, not the digits run
+            // together.
+            if (pos < s.size() && (isDigit(s[pos]) || s[pos] == u','))
+                group += u'&';
+            content = group;
+        }
+        appendJoined(done, content);
+        notPlainDone += countNotPlain(content);
+        // The sign after the group may meet a sign that ends it.
+        if (pos < s.size() && s[pos] == u'~' && done.endsWith(u'~')) {
+            done.chop(1);
+            ++pos;
+        }
     }
-    if (s.startsWith(u'('))
-        s.remove(0, 1);
-    if (s.endsWith(u')'))
-        s.chop(1);
-    if (s.startsWith(u'~'))
-        s[0] = u'-';
-    return s;
+    QString result = done + s.mid(pos);
+    if (result.startsWith(u'('))
+        result.remove(0, 1);
+    if (result.endsWith(u')'))
+        result.chop(1);
+    if (result.startsWith(u'~'))
+        result[0] = u'-';
+    return result;
 }

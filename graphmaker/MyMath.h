@@ -2,6 +2,9 @@
 // written in, is evaluated by rewriting its text: the innermost bracket group is reduced one operation
 // at a time in five levels (^; & and \; functions; * and /; + and -), each result written back as a
 // plain decimal number, until only a number is left. Arithmetic is 80-bit extended (long double).
+// A function name written directly before a bracket group (sin(x)) applies to the group's value as soon
+// as the group is reduced; written with a blank (sin x) it is applied at its level. The rewriting is
+// done in passes from the left, so an evaluation takes time in proportion to the formula's length.
 //
 // Inside the working text "~" is the sign of a negative number and "-" is always subtraction.
 // The routines share the one result record Otv and are not re-entrant.
@@ -69,6 +72,8 @@ long double StrToFloat(const QString &text);
 QString FloatToStr(long double value);
 // The value in plain digits with the comma, never in exponent form (how the variable is written in).
 QString PlainNumber(long double value);
+// The text with every decimal point written as the decimal comma, as Plotwright reads its fields.
+QString PointsToCommas(QString text);
 // Writes valueText in place of every "x" and "X" of the prepared formula.
 QString PodstavitX(const QString &prepared, const QString &valueText);
 // One point of a plotted function: the prepared formula at x, read back as a number.

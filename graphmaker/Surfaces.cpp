@@ -70,3 +70,25 @@ void TImageView::paintEvent(QPaintEvent *event)
     painter.fillRect(event->rect(), palette().color(QPalette::Window));
     painter.drawImage(0, 0, m_picture);
 }
+
+TColorPanel::TColorPanel(const QString &name, QWidget *parent) : QFrame(parent)
+{
+    setObjectName(name);
+    setFrameShape(QFrame::Panel);
+    setFrameShadow(QFrame::Sunken);
+}
+
+void TColorPanel::setColor(QColor color)
+{
+    m_color = color;
+    update();
+}
+
+void TColorPanel::paintEvent(QPaintEvent *event)
+{
+    {
+        QPainter painter(this);
+        painter.fillRect(contentsRect(), m_color);
+    }
+    QFrame::paintEvent(event);
+}

@@ -1,7 +1,9 @@
-// The two picture surfaces of the main window: the drawing surface of "Drawing" and the picture view of
-// "Digitizing". Both report mouse presses to their window, which owns what they mean.
+// The picture surfaces of the main window: the drawing surface of "Drawing", the picture view of
+// "Digitizing" and its colour swatch. The first two report mouse presses to their window, which owns
+// what they mean.
 #pragma once
 
+#include <QFrame>
 #include <QImage>
 #include <QPen>
 #include <QWidget>
@@ -61,4 +63,20 @@ protected:
 
 private:
     QImage m_picture;
+};
+
+// A sunken swatch that shows one colour. It paints the colour itself, so no style or palette of the
+// tool bar it sits on can hide it.
+class TColorPanel : public QFrame {
+    Q_OBJECT
+public:
+    explicit TColorPanel(const QString &name, QWidget *parent = nullptr);
+    void setColor(QColor color);
+    QColor color() const { return m_color; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QColor m_color = Qt::white;
 };

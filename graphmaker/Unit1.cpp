@@ -10,10 +10,11 @@
 #include "Unit2.h"
 
 #include <QApplication>
+#include <QCloseEvent>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QFrame>
 #include <QGroupBox>
 #include <QImageReader>
 #include <QLabel>
@@ -23,6 +24,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSettings>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
@@ -260,15 +262,10 @@ void TForm1::createDigitizingTab()
     ToolBar1->addSeparator();
     ToolButton9 = makeToolButton(ToolBar1, QStringLiteral("ToolButton9"), QStringLiteral("Clear"),
                                  QStringLiteral(":/graphmaker/clear.png"));
-    Panel1 = new QFrame(ToolBar1);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1 = new TColorPanel(QStringLiteral("Panel1"), ToolBar1);
     Panel1->setToolTip(QStringLiteral("Graph color"));
     Panel1->setFixedSize(38, 38);
-    Panel1->setFrameShape(QFrame::Panel);
-    Panel1->setFrameShadow(QFrame::Sunken);
-    Panel1->setAutoFillBackground(true);
     ToolBar1->addWidget(Panel1);
-    setPanelColor(Qt::white);
     ToolButton3->setEnabled(false);
     ToolButton4->setEnabled(false);
     ToolButton9->setEnabled(false);
@@ -316,8 +313,36 @@ void TForm1::Clear1Click()
 
 void TForm1::About1Click() { AboutBox->exec(); }
 
+namespace {
+
+// Where the last file was taken from or saved to, kept in the per-user settings of Plotwright (an INI file
+// through QSettings, as the suite keeps its settings), so that every dialog starts there.
+const QString LastFolderKey = QStringLiteral("LastFolder");
+
+QString settingsFile()
+{
+    return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("SoftWare"), QStringLiteral("Plotwright"))
+        .fileName();
+}
+
+QString startFolder()
+{
+    const QSettings store(settingsFile(), QSettings::IniFormat);
+    const QString folder = store.value(LastFolderKey).toString();
+    return !folder.isEmpty() && QFileInfo(folder).isDir() ? folder : QDir::homePath();
+}
+
+void rememberFolder(const QString &path)
+{
+    QSettings store(settingsFile(), QSettings::IniFormat);
+    store.setValue(LastFolderKey, QFileInfo(path).absolutePath());
+}
+
+} // namespace
+
 QString TForm1::chooseFile(QFileDialog *dialog)
 {
+    dialog->setDirectory(startFolder());
     QString path;
     if (fileChooser()) {
         path = fileChooser()(dialog);
@@ -328,6 +353,8 @@ QString TForm1::chooseFile(QFileDialog *dialog)
     if (!path.isEmpty() && dialog->acceptMode() == QFileDialog::AcceptSave && !dialog->defaultSuffix().isEmpty() &&
         QFileInfo(path).suffix().isEmpty())
         path += u'.' + dialog->defaultSuffix();
+    if (!path.isEmpty())
+        rememberFolder(path);
     return path;
 }
 
@@ -345,8 +372,13 @@ bool TForm1::writeSeries(const QString &path, const QStringList &lines)
 
 void TForm1::Button1Click()
 {
+    if (m_constructing)
+        return; // a construction is running; its own loop lets the window handle this click
     Chart1->clearSeries(0);
     Button3->setEnabled(false);
+    m_constructing = true;
+    m_stopConstruction = false;
+    Button1->setEnabled(false);
     try {
         construct();
     } catch (const EMathError &e) {
@@ -354,22 +386,52 @@ void TForm1::Button1Click()
     } catch (const std::exception &e) {
         Messages::error(this, QString::fromLocal8Bit(e.what()));
     }
+    m_constructing = false;
+    Button1->setEnabled(true);
     if (Chart1->pointCount(0) > 0)
         Chart1->rescaleAxes();
     Chart1->replot();
 }
 
+namespace {
+
+// The number in a field, which takes the decimal comma and the decimal point alike (a point has no other
+// meaning there); the conversion error names the field's text as the user wrote it.
+long double fieldNumber(const QLineEdit *edit)
+{
+    try {
+        return StrToFloat(PointsToCommas(edit->text()));
+    } catch (const EMathError &) {
+        throw EMathError(MathError::notAValue(edit->text()));
+    }
+}
+
+// The number of whole steps in an interval. A quotient that lies within the rounding of the division
+// below a whole number counts as that number (1,8 / 0,3 is 5,9999999999999999996 in extended
+// arithmetic, and the user asked for 6 steps); any other quotient is truncated, so an interval that is
+// not a whole number of steps ends short of its end.
+long double wholeSteps(long double span, long double step)
+{
+    const long double quotient = span / step;
+    const long double up = std::ceil(quotient);
+    if (up - quotient <= 1e-12L * up)
+        return up;
+    return std::trunc(quotient);
+}
+
+} // namespace
+
 void TForm1::construct()
 {
-    Xkon = StrToFloat(Edit4->text());
-    Xnach = StrToFloat(Edit3->text());
+    Xkon = fieldNumber(Edit4);
+    Xnach = fieldNumber(Edit3);
     if (Xnach > Xkon) {
         const QString t = Edit3->text();
         Edit3->setText(Edit4->text());
         Edit4->setText(t);
         std::swap(Xnach, Xkon);
     }
-    Shag = StrToFloat(Edit5->text());
+    Shag = fieldNumber(Edit5);
     const long double span = std::fabs(Xkon - Xnach);
     if (std::isinf(span))
         throw EMathError(MathError::Overflow);
@@ -379,7 +441,7 @@ void TForm1::construct()
     }
     if (Shag == 0)
         throw EMathError(span == 0 ? MathError::InvalidOperation : MathError::DivisionByZero);
-    const long double steps = std::trunc(span / Shag);
+    const long double steps = wholeSteps(span, Shag);
     if (steps + 1 > MaxPoints) {
         Messages::show(this, Messages::Kind::Warning,
                        QStringLiteral("The interval from %1 to %2 with step %3 gives %4 points; at most %5 points "
@@ -393,22 +455,38 @@ void TForm1::construct()
     Ymas.assign(std::size_t(n) + 1, 0);
     Gauge1->setMaximum(qMax(n, 1));
     Gauge1->setValue(0);
-    // The progress bar repaints at most about 200 times, however many points there are.
-    const int progressEvery = qMax(1, n / 200);
 
-    const QString prepared = Podgotovka(Edit2->text());
+    // A long formula or many points take a while: every few hundredths of a second the progress is shown
+    // and the window handles what has come in (a Clear or closing the window stops the construction).
+    constexpr qint64 YieldEveryMs = 40;
+    QElapsedTimer sinceYield;
+    sinceYield.start();
+    const QString prepared = Podgotovka(PointsToCommas(Edit2->text()));
     for (int i = 0; i <= n; ++i) {
         Xmas[std::size_t(i)] = static_cast<long double>(i) * Shag + Xnach;
         Ymas[std::size_t(i)] = Znachenie(prepared, Xmas[std::size_t(i)]);
         Chart1->addPoint(0, double(Xmas[std::size_t(i)]), double(Ymas[std::size_t(i)]));
-        if (i % progressEvery == 0 || i == n)
+        if (sinceYield.elapsed() >= YieldEveryMs && i < n) {
             Gauge1->setValue(i);
+            QCoreApplication::processEvents();
+            sinceYield.restart();
+            if (m_stopConstruction)
+                return;
+        }
     }
+    Gauge1->setValue(n);
     Button3->setEnabled(true);
+}
+
+void TForm1::closeEvent(QCloseEvent *event)
+{
+    m_stopConstruction = true;
+    QMainWindow::closeEvent(event);
 }
 
 void TForm1::Button2Click()
 {
+    m_stopConstruction = true;
     Chart1->clearSeries(0);
     Chart1->replot();
     Button3->setEnabled(false);
@@ -507,11 +585,11 @@ void TForm1::Image1MouseDown(QMouseEvent *event)
     if (picture.rect().contains(p)) {
         const QRgb rgb = picture.pixel(p);
         GraphColor = colorValue(rgb);
-        setPanelColor(QColor(qRed(rgb), qGreen(rgb), qBlue(rgb)));
+        Panel1->setColor(QColor(qRed(rgb), qGreen(rgb), qBlue(rgb)));
     } else {
         // Outside the picture's pixels: a colour that no pixel has; the swatch shows none.
         GraphColor = InvalidColor;
-        setPanelColor(Qt::white);
+        Panel1->setColor(Qt::white);
     }
 }
 
@@ -552,12 +630,5 @@ void TForm1::ToolButton9Click()
     ToolButton4->setEnabled(false);
     DigitizeList.clear();
     DigitizeFileName.clear();
-    setPanelColor(Qt::white);
-}
-
-void TForm1::setPanelColor(QColor color)
-{
-    QPalette p = Panel1->palette();
-    p.setColor(QPalette::Window, color);
-    Panel1->setPalette(p);
+    Panel1->setColor(Qt::white);
 }

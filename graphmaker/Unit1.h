@@ -14,7 +14,6 @@ class Chart;
 class QAction;
 class QCPGraph;
 class QFileDialog;
-class QFrame;
 class QGroupBox;
 class QLineEdit;
 class QMouseEvent;
@@ -25,6 +24,7 @@ class QTabWidget;
 class QToolBar;
 class QToolButton;
 class TAboutBox;
+class TColorPanel;
 class TImageView;
 class TPaintBox;
 
@@ -69,7 +69,7 @@ public:
     // ---- "Digitizing" ----
     QToolBar *ToolBar1;
     QToolButton *ToolButton1, *ToolButton3, *ToolButton4, *ToolButton9;
-    QFrame *Panel1;
+    TColorPanel *Panel1;
     QScrollArea *ScrollBox1;
     TImageView *Image1;
     QImage DigitizeBitmap; // the copy of the opened picture that digitizing scans
@@ -103,8 +103,12 @@ public slots:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
 
 private:
+    bool m_constructing = false;      // a construction is running
+    bool m_stopConstruction = false;  // set by Clear or closing the window while it runs
+
     void createCreationTab();
     void createDrawingTab();
     void createDigitizingTab();
@@ -112,5 +116,4 @@ private:
     QString chooseFile(QFileDialog *dialog);
     // Writes a series file; on failure shows the message naming the file and the reason.
     bool writeSeries(const QString &path, const QStringList &lines);
-    void setPanelColor(QColor color);
 };

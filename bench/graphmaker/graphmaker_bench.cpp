@@ -1,6 +1,7 @@
 // Plotwright's speed: a function plotted over 100 000 points (target: at least 100 000 points per
 // second end to end), once through the evaluator alone and once through the "Creation" tab's
-// "Construct" with its chart; and the column scan of digitizing over a large picture.
+// "Construct" with its chart; one point of a long formula ("sin(x)*2+" repeated N times), whose time
+// must grow no faster than N log N; and the column scan of digitizing over a large picture.
 //   graphmaker_bench --benchmark_counters_tabular=true
 #include "Chart.h"
 #include "MyMath.h"
@@ -29,6 +30,37 @@ void BM_EvaluateSeries(benchmark::State &state)
     state.counters["points_per_s"] = benchmark::Counter(double(Points), benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_EvaluateSeries)->Unit(benchmark::kMillisecond);
+
+// One point of a long formula, a term repeated N times and a final 0, at x = 1: the time per character
+// stays flat as N grows when an evaluation is linear in the formula's length. Term 0 is "sin(x)*2+",
+// whose sines, written out as 15 digits, grow the text past its 65 535 characters from about 3300
+// terms on (the evaluation then stops there with its message); term 1 is "x^2*2+", which stays short.
+void BM_LongFormula(benchmark::State &state)
+{
+    const int n = int(state.range(1));
+    const QString term = state.range(0) == 0 ? QStringLiteral("sin(x)*2+") : QStringLiteral("x^2*2+");
+    const QString prepared = Podgotovka(term.repeated(n) + u'0');
+    long double sum = 0;
+    int failed = 0;
+    for (auto _ : state) {
+        try {
+            sum += Znachenie(prepared, 1);
+        } catch (const EMathError &) {
+            ++failed;
+        }
+    }
+    benchmark::DoNotOptimize(sum);
+    state.counters["points_per_s"] = benchmark::Counter(1, benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["chars"] = double(prepared.size());
+    state.counters["us_per_kchar"] = benchmark::Counter(double(prepared.size()) / 1000,
+                                                        benchmark::Counter::kIsIterationInvariantRate |
+                                                            benchmark::Counter::kInvert);
+    state.counters["failed"] = failed > 0 ? 1 : 0;
+}
+BENCHMARK(BM_LongFormula)
+    ->ArgsProduct({{0, 1}, {1000, 2000, 5000}})
+    ->ArgNames({"term", "n"})
+    ->Unit(benchmark::kMillisecond);
 
 // "Construct" on the window: fields read, every point evaluated and added to Chart1, the chart drawn.
 void BM_ConstructWindow(benchmark::State &state)

@@ -4,7 +4,9 @@
 
 #include "NumberText.h"
 
+#include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStringList>
 #include <gtest/gtest.h>
 #include <cmath>
@@ -111,7 +113,6 @@ const Case cases[] = {
     {"(x+1", 2, "0"},
     {"x+1)", 2, "0"},
     // not a number
-    {"sin(x)", 1, "'sin1' is not a valid floating point value", true},
     {"sin cos x", 1, "'' is not a valid floating point value", true},
     {"2+", {}, "'' is not a valid floating point value", true},
     {"*2", {}, "'' is not a valid floating point value", true},
@@ -133,6 +134,7 @@ const Case cases[] = {
     {"-sin x", 1, "-0,841470984807897"},
     {"-x", 0, "-0"}, // minus zero reads back as 0
     {"-x^2", -3, "9"},
+    {"-(x^2)", 3, "-9"},
     {"3*-x", -2, "6"},
     // mended: X is the variable
     {"2X", 4, "8"},
@@ -142,6 +144,29 @@ const Case cases[] = {
     {" x ^ 2 ", 3, "9"},
     {"2 sin x", 0, "0"},
     {"sin  x", 0, "0"},
+    // mended: a function name directly before a bracket group applies to the group's value
+    {"sin(x)*x^2", 1, "0,841470984807897"},
+    {"sin(x)*2", 1, "1,68294196961579"},
+    {"cos(2*x)", 1, "-0,416146836547142"},
+    {"sin(x)", 1, "0,841470984807897"},
+    {"x^2*sin(x)", 1, "0,841470984807897"},
+    {"sin(2)", {}, "0,909297426825682"},
+    {"sin(x)^2", 1, "0,708073418273572"},
+    {"2sin(x)", 1, "1,68294196961579"},
+    {"sin(x)2", 1, "1,68294196961579"},
+    {"sin(x)(x+1)", 1, "1,68294196961579"},
+    {"-sin(x)", 1, "-0,841470984807897"},
+    {"sin(-x)", 1, "-0,841470984807897"},
+    {"sin(cos(x))", 1, "0,514395258523549"},
+    {"sin cos(x)", 1, "0,514395258523549"},
+    {"sinh(x)", 1, "1,1752011936438"},
+    {"cosh(0)+log(100)", {}, "3"},
+    {"sin((x+2))", 1, "0,141120008059867"},
+    {"log(0)", {}, "Floating point division by zero", true},
+    {"sin()", {}, "'sin' is not a valid floating point value", true},
+    {"sin(y)", {}, "'siny' is not a valid floating point value", true},
+    // a blank still makes the name a function of level 3, as before: sin (x)^2 is sin(x^2)
+    {"sin (x)^2", 2, "-0,756802495307928"},
     // mended: redundant brackets
     {"(2)", {}, "2"},
     {"((1+1))", {}, "2"},
@@ -329,6 +354,56 @@ for x in (0.5, 2, 3, 1234.5):
         ASSERT_LT(k, oracle.size());
         expectSameTo15Digits(StrToFloat(evaluate("log x", x)), StrToFloat(pythonText(oracle[k++])), "log x", x);
     }
+}
+
+// A long formula gives what its operations give one at a time: every product first, then the sums
+// from the left, each cut to 15 digits. Without its last operand it fails as a short one does.
+TEST(Evaluator, LongFormulaEqualsItsStepsOneAtATime)
+{
+    const int n = 3000; // 27 000 characters, which grow to 60 000 while each sine is written out
+    const QString term = Raschet(QStringLiteral("sin(1)*2"));
+    QString sum = term;
+    for (int i = 1; i < n; ++i)
+        sum = Raschet(sum + u'+' + term);
+    sum = Raschet(sum + QStringLiteral("+0"));
+    const QString formula = QStringLiteral("sin(x)*2+").repeated(n);
+    EXPECT_EQ(evaluate(formula + u'0', 1), sum);
+    EXPECT_NEAR(double(StrToFloat(sum)), n * 1.68294196961579, 1e-6); // 3000 roundings at the eleventh decimal
+    try {
+        StrToFloat(evaluate(formula, 1));
+        ADD_FAILURE() << "no error";
+    } catch (const EMathError &e) {
+        EXPECT_EQ(e.message(), MathError::notAValue(QString()));
+    }
+}
+
+// Every formula the help pages give as an example (marked class="formula") evaluates the way the
+// "Creation" tab evaluates it, decimal points read as commas, at a few values of x.
+TEST(HelpPages, FormulaExamplesEvaluate)
+{
+    int examples = 0;
+    for (const char *page : {"/Eng/QUARLEN system help eng.htm", "/Rus/QUARLEN system help rus.htm"}) {
+        QFile file(QStringLiteral(HELP_SOURCE) + QString::fromUtf8(page));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << page;
+        const QString html = QString::fromUtf8(file.readAll());
+        static const QRegularExpression example(QStringLiteral("<code class=\"formula\">(.*?)</code>"));
+        for (auto it = example.globalMatch(html); it.hasNext();) {
+            QString formula = it.next().captured(1);
+            formula.replace(QStringLiteral("&lt;"), QStringLiteral("<"))
+                .replace(QStringLiteral("&gt;"), QStringLiteral(">"))
+                .replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+            ++examples;
+            for (long double x : {1.0L, 2.0L, 3.0L}) {
+                try {
+                    Znachenie(Podgotovka(PointsToCommas(formula)), x);
+                } catch (const EMathError &e) {
+                    ADD_FAILURE() << page << ": " << formula.toStdString() << " at " << double(x) << ": " << e.what();
+                }
+            }
+        }
+    }
+    EXPECT_GE(examples, 2 * 13);
+    EXPECT_EQ(Znachenie(Podgotovka(PointsToCommas("0.5*x")), 3), Znachenie(Podgotovka("0,5*x"), 3));
 }
 
 TEST(Evaluator, TooLongFormulaIsRefused)

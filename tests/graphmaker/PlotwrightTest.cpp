@@ -19,6 +19,7 @@
 #include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSettings>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -76,6 +77,7 @@ class PlotwrightTest : public QObject {
     QList<Message> messages;
     QStringList chosenFiles; // answers of the next file dialogs, in order
     QStringList dialogTitles;
+    QStringList dialogFolders; // the folder each dialog started in
     QTemporaryDir dir;
 
     QString path(const QString &name) const { return dir.filePath(name); }
@@ -92,9 +94,12 @@ private slots:
     void initTestCase()
     {
         QVERIFY(dir.isValid());
+        // The settings of this run live in the run's own folder.
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, path("settings"));
         Messages::setResponder([this](Messages::Kind kind, const QString &text) { messages.append({kind, text}); });
         TForm1::setFileChooser([this](QFileDialog *d) {
             dialogTitles << d->windowTitle();
+            dialogFolders << d->directory().absolutePath();
             return chosenFiles.isEmpty() ? QString() : chosenFiles.takeFirst();
         });
     }
@@ -104,6 +109,7 @@ private slots:
         messages.clear();
         chosenFiles.clear();
         dialogTitles.clear();
+        dialogFolders.clear();
         form = std::make_unique<TForm1>();
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
@@ -133,7 +139,7 @@ private slots:
         QVERIFY(!form->ToolButton3->isEnabled() && !form->ToolButton4->isEnabled() && !form->ToolButton9->isEnabled());
         QVERIFY(form->Image1->isHidden());
         QCOMPARE(form->GraphColor, 0u);
-        QCOMPARE(form->Panel1->palette().color(QPalette::Window), QColor(Qt::white));
+        QCOMPARE(form->Panel1->color(), QColor(Qt::white));
         QCOMPARE(form->SaveDialog2->windowTitle(), QStringLiteral("Save as..."));
         QCOMPARE(form->SaveDialog1->windowTitle(), QStringLiteral("Save"));
         QCOMPARE(form->OpenDialog1->nameFilters().first(), QStringLiteral("Bitmap file (*.bmp)"));
@@ -216,6 +222,13 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::newRow("step 3") << "-10" << "10" << "3" << 7 << 8.0 << "";
         QTest::newRow("step 0,5") << "-1" << "1" << "0,5" << 5 << 1.0 << "";
+        // A whole number of steps ends at the end, though the quotient falls short of it in extended
+        // arithmetic (1,8 / 0,3 is 5,9999999999999999996); anything else ends short.
+        QTest::newRow("whole steps of 0,3") << "-0,9" << "0,9" << "0,3" << 7 << 0.9 << "";
+        QTest::newRow("whole steps of 0,1") << "0" << "1" << "0,1" << 11 << 1.0 << "";
+        QTest::newRow("steps of 0,3 in 1") << "0" << "1" << "0,3" << 4 << 0.9 << "";
+        QTest::newRow("just short of 10 steps") << "0" << "0,999999999" << "0,1" << 10 << 0.9 << "";
+        QTest::newRow("decimal points") << "-1.5" << "1.5" << ".5" << 7 << 1.5 << "";
         QTest::newRow("whole interval") << "0" << "2" << "2" << 2 << 2.0 << "";
         QTest::newRow("step 25") << "-10" << "10" << "25" << 0 << 0.0 << "Неверный шаг";
         QTest::newRow("step -1") << "-10" << "10" << "-1" << 0 << 0.0 << "Неверный шаг";
@@ -224,8 +237,8 @@ private slots:
         QTest::newRow("step 0, equal ends") << "5" << "5" << "0" << 0 << 0.0 << "Invalid floating point operation";
         QTest::newRow("step not a number") << "-10" << "10" << "abc" << 0 << 0.0
                                            << "'abc' is not a valid floating point value";
-        QTest::newRow("end not a number") << "-10" << "1.5" << "1" << 0 << 0.0
-                                          << "'1.5' is not a valid floating point value";
+        QTest::newRow("end not a number") << "-10" << "1.5.5" << "1" << 0 << 0.0
+                                          << "'1.5.5' is not a valid floating point value";
         QTest::newRow("empty start") << "" << "10" << "1" << 0 << 0.0 << "'' is not a valid floating point value";
     }
 
@@ -262,18 +275,59 @@ private slots:
 
     void valuesNearZeroEvaluate()
     {
-        // In extended arithmetic the fourth x is 5,42101086242752E-20, written in as plain digits. 1,8 / 0,3
-        // is a little less than 6 there, so the truncation gives n = 5 and six points.
+        // In extended arithmetic the fourth x is 5,42101086242752E-20, written in as plain digits; the
+        // seventh is 0,9, the end of the interval.
         form->Edit3->setText("-0,9");
         form->Edit4->setText("0,9");
         form->Edit5->setText("0,3");
         form->Button1Click();
         QCOMPARE(texts(), QStringList());
-        QCOMPARE(form->Chart1->pointCount(0), 6);
+        QCOMPARE(form->Chart1->pointCount(0), 7);
         QCOMPARE(FloatToStr(form->Xmas[3]), QStringLiteral("5,42101086242752E-20"));
         QVERIFY(form->Xmas[3] != 0 && std::fabs(double(form->Xmas[3])) < 1e-18);
         QCOMPARE(double(form->Ymas[3]), 0.0);
+        QCOMPARE(FloatToStr(form->Xmas[6]), QStringLiteral("0,9"));
+        QCOMPARE(FloatToStr(form->Ymas[6]), QStringLiteral("0,81"));
         QVERIFY(form->Button3->isEnabled());
+    }
+
+    void formulaTakesDecimalPoints()
+    {
+        form->Edit2->setText("x*0.5+sin(x)*.25");
+        form->Edit3->setText("0");
+        form->Edit4->setText("1");
+        form->Button1Click();
+        QCOMPARE(texts(), QStringList());
+        QCOMPARE(form->Chart1->pointCount(0), 2);
+        QCOMPARE(FloatToStr(form->Ymas[1]), QStringLiteral("0,710367746201974")); // 0,5 + sin(1)/4
+        choose(path("points.txt"));
+        form->Button3Click();
+        QCOMPARE(readSeries(path("points.txt")).first(), QStringLiteral("x*0.5+sin(x)*.25")); // as written
+    }
+
+    // A long construction leaves the window working: the progress bar moves, and Clear stops it.
+    void longConstructionStaysResponsive()
+    {
+        form->Edit2->setText(QStringLiteral("sin(x)*2+").repeated(2000) + u'0');
+        form->Edit5->setText("0,01");
+        QList<int> progress;
+        QTimer watcher;
+        connect(&watcher, &QTimer::timeout, this, [&] {
+            progress << form->Gauge1->value();
+            QVERIFY(!form->Button1->isEnabled());
+            if (progress.size() == 3)
+                form->Button2->click();
+        });
+        watcher.start(0);
+        form->Button1Click();
+        watcher.stop();
+        QCOMPARE(progress.size(), 3);
+        QVERIFY2(progress[0] >= 0 && progress[0] < progress[1] && progress[1] < progress[2] && progress[2] < 2000,
+                 qPrintable(QStringLiteral("%1 %2 %3").arg(progress[0]).arg(progress[1]).arg(progress[2])));
+        QCOMPARE(form->Chart1->pointCount(0), 0);
+        QVERIFY(!form->Button3->isEnabled());
+        QVERIFY(form->Button1->isEnabled());
+        QCOMPARE(texts(), QStringList());
     }
 
     void errorStopsAtItsPoint()
@@ -347,6 +401,33 @@ private slots:
         QVERIFY2(messages[0].text.startsWith(QStringLiteral("Cannot create file \"%1\".").arg(bad)),
                  qPrintable(messages[0].text));
         QVERIFY(!QFile::exists(bad));
+    }
+
+    // Every dialog starts in the folder the last file was taken from or saved to, the home folder at
+    // first; the folder is kept for the next start.
+    void dialogsStartWhereTheUserLeftOff()
+    {
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, path("fresh-settings"));
+        QVERIFY(QDir(dir.path()).mkpath("series") && QDir(dir.path()).mkpath("pictures"));
+        form->Button1Click();
+        form->Button3Click(); // cancelled: remembers nothing
+        choose(path("series/a.txt"));
+        form->Button3Click();
+        open(savePicture(redLinePicture(false), "pictures/p.bmp"));
+        stroke(form->PaintBox1, {QPoint(1, 1), QPoint(5, 1)});
+        form->save1Click();
+        QCOMPARE(dialogTitles, (QStringList{"Save as...", "Save as...", "Open picture", "Save"}));
+        QCOMPARE(dialogFolders, (QStringList{QDir::homePath(), QDir::homePath(), path("series"), path("pictures")}));
+
+        form = std::make_unique<TForm1>(); // the next start
+        dialogFolders.clear();
+        form->ToolButton3Click();
+        QCOMPARE(dialogFolders, QStringList{path("pictures")});
+        // A folder that has gone: the home folder again.
+        QVERIFY(QDir(path("pictures")).removeRecursively());
+        form->ToolButton1Click();
+        QCOMPARE(dialogFolders.last(), QDir::homePath());
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, path("settings"));
     }
 
     void cancelledDialogDoesNothing()
@@ -546,20 +627,32 @@ private slots:
         QVERIFY(!form->ToolButton3->isEnabled() && !form->ToolButton4->isEnabled() && !form->ToolButton9->isEnabled());
         QVERIFY(form->Image1->isHidden());
         QVERIFY(form->DigitizeFileName.isEmpty() && form->DigitizeList.isEmpty());
-        QCOMPARE(form->Panel1->palette().color(QPalette::Window), QColor(Qt::white));
+        QCOMPARE(form->Panel1->color(), QColor(Qt::white));
+    }
+
+    // The colour the swatch shows on screen: the middle pixel of the window's rendering, where Panel1 is.
+    QRgb swatchOnScreen() const
+    {
+        const QImage shown = form->grab().toImage();
+        const QPoint middle = form->Panel1->mapTo(form.get(), form->Panel1->rect().center());
+        return shown.pixel(middle) & RGB_MASK;
     }
 
     void pickedColourShowsAndOutlivesClear()
     {
+        form->PageControl1->setCurrentIndex(1);
+        QCOMPARE(swatchOnScreen(), qRgb(255, 255, 255) & RGB_MASK);
         open(savePicture(redLinePicture(false), "red.bmp"));
         sendMouse(form->Image1, QEvent::MouseButtonPress, QPoint(30, 30), Qt::RightButton);
         QCOMPARE(form->GraphColor, 0x0000FFu);
-        QCOMPARE(form->Panel1->palette().color(QPalette::Window), QColor(255, 0, 0));
+        QCOMPARE(swatchOnScreen(), qRgb(255, 0, 0) & RGB_MASK);
+        sendMouse(form->Image1, QEvent::MouseButtonPress, QPoint(110, 70));
+        QCOMPARE(swatchOnScreen(), qRgb(0, 0, 255) & RGB_MASK);
         form->ToolButton9->click();
         QVERIFY(form->Image1->isHidden());
         QVERIFY(form->ToolButton9->isEnabled()); // stays enabled after a Clear by the user
-        QCOMPARE(form->Panel1->palette().color(QPalette::Window), QColor(Qt::white));
-        QCOMPARE(form->GraphColor, 0x0000FFu);
+        QCOMPARE(swatchOnScreen(), qRgb(255, 255, 255) & RGB_MASK);
+        QCOMPARE(form->GraphColor, 0xFF0000u);
     }
 
     void absentColourWritesOnlyTheTitle()
