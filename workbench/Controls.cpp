@@ -1,5 +1,7 @@
 #include "Controls.h"
 
+#include <QAccessibleValueInterface>
+#include <QAccessibleWidget>
 #include <QAction>
 #include <QLabel>
 #include <algorithm>
@@ -7,10 +9,53 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+namespace {
+
+// The up-down as assistive tools see it: a spin box named by its accessible name (its object name
+// unless one was given) whose value is the position.
+class UpDownAccessible : public QAccessibleWidget, public QAccessibleValueInterface {
+public:
+    explicit UpDownAccessible(UpDown *u) : QAccessibleWidget(u, QAccessible::SpinBox) {}
+
+    void *interface_cast(QAccessible::InterfaceType t) override
+    {
+        return t == QAccessible::ValueInterface ? static_cast<QAccessibleValueInterface *>(this)
+                                                : QAccessibleWidget::interface_cast(t);
+    }
+    QString text(QAccessible::Text t) const override
+    {
+        const QString s = QAccessibleWidget::text(t);
+        if (t == QAccessible::Name && s.isEmpty())
+            return upDown()->objectName();
+        if (t == QAccessible::Value)
+            return QString::number(upDown()->position());
+        return s;
+    }
+    QVariant currentValue() const override { return upDown()->position(); }
+    void setCurrentValue(const QVariant &value) override { upDown()->setPosition(value.toInt()); }
+    QVariant maximumValue() const override { return upDown()->maximum(); }
+    QVariant minimumValue() const override { return upDown()->minimum(); }
+    QVariant minimumStepSize() const override { return 1; }
+
+private:
+    UpDown *upDown() const { return static_cast<UpDown *>(widget()); }
+};
+
+QAccessibleInterface *upDownAccessible(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("UpDown") && object && object->isWidgetType())
+        return new UpDownAccessible(static_cast<UpDown *>(object));
+    return nullptr;
+}
+
+} // namespace
+
 UpDown::UpDown(const QString &name, int min, int max, int position, QWidget *parent)
     : QWidget(parent), m_up(new QToolButton(this)), m_down(new QToolButton(this)), m_min(min), m_max(max),
       m_position(position)
 {
+    static const bool accessibleInstalled = (QAccessible::installFactory(upDownAccessible), true);
+    Q_UNUSED(accessibleInstalled);
     setObjectName(name);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -23,12 +68,25 @@ UpDown::UpDown(const QString &name, int min, int max, int position, QWidget *par
     }
     m_up->setArrowType(Qt::UpArrow);
     m_down->setArrowType(Qt::DownArrow);
+    m_up->setAccessibleName(tr("Up"));
+    m_down->setAccessibleName(tr("Down"));
     connect(m_up, &QToolButton::clicked, this, [this] { step(+1); });
     connect(m_down, &QToolButton::clicked, this, [this] { step(-1); });
     setFixedSize(17, 22);
 }
 
-void UpDown::setPosition(int position) { m_position = std::clamp(position, m_min, m_max); }
+void UpDown::setPosition(int position)
+{
+    position = std::clamp(position, m_min, m_max);
+    if (position == m_position)
+        return;
+    m_position = position;
+    emit positionChanged(position);
+    if (QAccessible::isActive()) {
+        QAccessibleValueChangeEvent event(this, position);
+        QAccessible::updateAccessibility(&event);
+    }
+}
 
 void UpDown::step(int delta)
 {

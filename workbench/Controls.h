@@ -12,8 +12,12 @@ class QPushButton;
 class QToolButton;
 
 // A pair of arrow buttons that step a position within a range; the value is shown by a label beside it.
+// To assistive tools it is a spin box whose value is the position.
 class UpDown : public QWidget {
     Q_OBJECT
+    Q_PROPERTY(int position READ position WRITE setPosition NOTIFY positionChanged)
+    Q_PROPERTY(int minimum READ minimum CONSTANT)
+    Q_PROPERTY(int maximum READ maximum CONSTANT)
 public:
     UpDown(const QString &name, int min, int max, int position, QWidget *parent = nullptr);
 
@@ -26,6 +30,7 @@ public:
     void step(int delta);
 
 signals:
+    void positionChanged(int position);
     // A click on an arrow, after the position has moved.
     void mouseDown();
 

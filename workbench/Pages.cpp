@@ -98,6 +98,7 @@ QProgressBar *progressBar(QWidget *parent, const char *name, QRect geometry)
 UpDown *upDown(QWidget *parent, const char *name, QPoint at)
 {
     auto *u = new UpDown(QString::fromLatin1(name), 1, 10, 7, parent);
+    u->setAccessibleName(QStringLiteral("LSM degree"));
     u->move(at);
     return u;
 }
@@ -214,8 +215,6 @@ void TForm1::createSchedulePage()
     addSeries(Chart1, {{"Series1", Red}, {"Series7", Orange}, {"Series2", Green}, {"Series3", Black},
                        {"Series4", Blue}, {"Series5", Fuchsia}});
     Chart1->setZoomSteps(100);
-    connect(Chart1, &Chart::zoomed, this, &TForm1::Chart1Zoom);
-    connect(Chart1, &Chart::zoomUndone, this, &TForm1::Chart1UndoZoom);
     Chart1->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(Chart1, &QWidget::customContextMenuRequested, this,
             [this](QPoint at) { PopupMenu1->popup(Chart1->mapToGlobal(at)); });

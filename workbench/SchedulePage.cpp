@@ -340,10 +340,6 @@ void TForm1::RadioButton3Click()
     setFontColor(Label11, DisabledCaption);
 }
 
-void TForm1::Chart1Zoom() { Chart1->setBottomAxisVisible(false); }
-
-void TForm1::Chart1UndoZoom() { Chart1->setBottomAxisVisible(true); }
-
 void TForm1::UndoActionExecute()
 {
     if (m_drawing == Drawing::Schedule || ScheduleSeriesIndex == 0)
