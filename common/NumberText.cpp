@@ -2,6 +2,7 @@
 
 #include <QLocale>
 #include <charconv>
+#include <cstdint>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -98,12 +99,15 @@ std::optional<double> parseAscii(const char *p, const char *end)
     bool negative = false;
     if (*p == '+' || *p == '-')
         negative = *p++ == '-';
-    int mantissaDigits = 0;
+    int mantissaDigits = 0, fractionDigits = 0;
+    std::uint64_t mantissa = 0; // exact while mantissaDigits <= 19
     bool point = false;
     for (; p < end; ++p) {
         if (isDigit(*p)) {
             buf[n++] = *p;
             ++mantissaDigits;
+            mantissa = mantissa * 10 + std::uint64_t(*p - '0');
+            fractionDigits += point ? 1 : 0;
         } else if ((*p == ',' || *p == '.') && !point) {
             buf[n++] = '.';
             point = true;
@@ -113,6 +117,14 @@ std::optional<double> parseAscii(const char *p, const char *end)
     }
     if (mantissaDigits == 0)
         return std::nullopt;
+    // Up to 15 digits without an exponent: the mantissa and the power of ten are exact doubles, so
+    // one division gives the correctly rounded value, the one from_chars would give.
+    if (p == end && mantissaDigits <= 15 && fractionDigits <= 22) {
+        static constexpr double Pow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                           1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+        const double value = double(mantissa) / Pow10[fractionDigits];
+        return negative ? -value : value;
+    }
     if (p < end && (*p == 'e' || *p == 'E')) {
         buf[n++] = 'e';
         ++p;

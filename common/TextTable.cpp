@@ -39,6 +39,20 @@ QString TextTable::cell(int column, int row) const
     return TextFile::fromUtf8(c.cellBytes(std::size_t(i)));
 }
 
+QByteArrayView TextTable::cellUtf8(int column, int row) const
+{
+    if (column < 0 || row < 0 || column >= int(m_data.size()))
+        return {};
+    const Column &c = m_data[std::size_t(column)];
+    const std::ptrdiff_t i = c.find(std::uint32_t(row));
+    if (i < 0)
+        return {};
+    const std::uint32_t begin = c.offsets[std::size_t(i)];
+    const std::uint32_t end = std::size_t(i) + 1 < c.offsets.size() ? c.offsets[std::size_t(i) + 1]
+                                                                     : std::uint32_t(c.bytes.size());
+    return QByteArrayView(c.bytes.constData() + begin, end - begin);
+}
+
 bool TextTable::isCellEmpty(int column, int row) const
 {
     if (column < 0 || row < 0 || column >= int(m_data.size()))

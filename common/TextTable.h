@@ -24,6 +24,8 @@ public:
     void clearCells() { m_data.clear(); }
 
     QString cell(int column, int row) const;
+    // The cell's UTF-8 bytes without a copy; valid until the table next changes.
+    QByteArrayView cellUtf8(int column, int row) const;
     bool isCellEmpty(int column, int row) const;
     // Stores a cell (an empty text removes it). Appending below the last stored row of a column is
     // the fast path; any other position is also accepted.

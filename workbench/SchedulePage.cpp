@@ -21,6 +21,9 @@
 #include <QTimer>
 
 namespace {
+// Every curve spans 0 .. 1: point k of n at k / (n - 1), a spline's at k / n.
+double scheduleX(int k, int n, bool spline) { return spline ? double(k) / n : double(k) / (n - 1); }
+
 // "Stop" and "Start" swap, and so do the Russian "Пауза" and "Возобн."; any other caption stays.
 QString toggledPauseCaption(const QString &caption)
 {
@@ -209,8 +212,13 @@ void TForm1::graph()
         Timer1->start();
         return;
     }
-    for (int k = 0; k < m_schedulePoints; ++k)
-        drawSchedulePoint(std::uint16_t(k));
+    // At once, the whole curve goes into its series in one step.
+    QList<double> xs(m_schedulePoints), ys(m_schedulePoints);
+    for (int k = 0; k < m_schedulePoints; ++k) {
+        xs[k] = scheduleX(k, m_schedulePoints, m_scheduleSpline);
+        ys[k] = Normir(m_scheduleCurve.data(), std::uint16_t(k), m_scheduleScale);
+    }
+    Chart1->setPoints(ScheduleSeriesIndex, xs, ys);
     PointCounter = std::uint16_t(m_schedulePoints);
     Chart1->queueReplot();
     ++ScheduleSeriesIndex;
@@ -229,7 +237,7 @@ void TForm1::postroenie(const TArray &mass, double obmax, std::uint16_t i, int n
 void TForm1::drawSchedulePoint(std::uint16_t k)
 {
     if (m_scheduleSpline)
-        Chart1->addPoint(ScheduleSeriesIndex, double(k) / m_schedulePoints,
+        Chart1->addPoint(ScheduleSeriesIndex, scheduleX(k, m_schedulePoints, true),
                          Normir(m_scheduleCurve.data(), k, m_scheduleScale));
     else
         postroenie(m_scheduleCurve, m_scheduleScale, k, m_schedulePoints);
