@@ -3,7 +3,13 @@
 #include <QAccessibleValueInterface>
 #include <QAccessibleWidget>
 #include <QAction>
+#include <QCheckBox>
+#include <QGroupBox>
 #include <QLabel>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QStyle>
+#include <QStyleOption>
 #include <algorithm>
 #include <QPushButton>
 #include <QToolButton>
@@ -119,6 +125,109 @@ QVariant ColumnNamesModel::data(const QModelIndex &index, int role) const
     if (!index.isValid() || index.row() >= m_names.size() || (role != Qt::DisplayRole && role != Qt::EditRole))
         return {};
     return m_names[index.row()];
+}
+
+int captionWidth(const QWidget *w)
+{
+    const QFontMetrics fm = w->fontMetrics();
+    const auto plain = [](QString text) { return text.remove(QRegularExpression(QStringLiteral("&(?!&)"))); };
+    if (const auto *l = qobject_cast<const QLabel *>(w)) {
+        if (l->text().isEmpty() || l->wordWrap() || !l->pixmap().isNull())
+            return 0;
+        const int frame = l->width() - l->contentsRect().width();
+        return fm.horizontalAdvance(l->text()) + 2 * l->margin() + frame + 1;
+    }
+    if (const auto *b = qobject_cast<const QPushButton *>(w)) {
+        if (b->text().isEmpty())
+            return 0;
+        QStyleOptionButton o;
+        o.initFrom(b);
+        const int bevel = b->width() - b->style()->subElementRect(QStyle::SE_PushButtonContents, &o, b).width();
+        return fm.horizontalAdvance(plain(b->text())) + b->style()->pixelMetric(QStyle::PM_ButtonMargin, &o, b) + bevel;
+    }
+    if (qobject_cast<const QCheckBox *>(w) || qobject_cast<const QRadioButton *>(w))
+        return static_cast<const QAbstractButton *>(w)->text().isEmpty() ? 0 : w->sizeHint().width();
+    if (const auto *g = qobject_cast<const QGroupBox *>(w)) {
+        if (g->title().isEmpty())
+            return 0;
+        QStyleOptionGroupBox o;
+        o.initFrom(g);
+        o.text = g->title();
+        o.subControls = QStyle::SC_GroupBoxLabel | QStyle::SC_GroupBoxFrame;
+        const QRect label = g->style()->subControlRect(QStyle::CC_GroupBox, &o, QStyle::SC_GroupBoxLabel, g);
+        return label.right() + 1 + std::max(label.left(), 4);
+    }
+    return 0;
+}
+
+namespace {
+const char *const DesignGeometry = "designGeometry";
+
+QRect designOf(QWidget *w)
+{
+    QVariant v = w->property(DesignGeometry);
+    if (!v.isValid()) {
+        w->setProperty(DesignGeometry, w->geometry());
+        return w->geometry();
+    }
+    return v.toRect();
+}
+
+bool fitsByHand(const QWidget *w)
+{
+    return !w->isWindow() && !w->layout() &&
+           (qobject_cast<const QGroupBox *>(w) || w->metaObject() == &QWidget::staticMetaObject);
+}
+} // namespace
+
+void watchCaptions(QWidget *container, QObject *filter)
+{
+    QList<QWidget *> all = container->findChildren<QWidget *>();
+    all.prepend(container);
+    for (QWidget *w : all)
+        if (w == container || fitsByHand(w)) {
+            w->setProperty(FitsCaptions, true);
+            w->installEventFilter(filter);
+        }
+}
+
+int fitToCaptions(QWidget *container)
+{
+    struct Item {
+        QWidget *w;
+        QRect design;
+        int x, width;
+    };
+    std::vector<Item> items;
+    for (QWidget *w : container->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (w->isWindow())
+            continue;
+        const QRect design = designOf(w);
+        const int width = fitsByHand(w) ? fitToCaptions(w) : std::max(design.width(), captionWidth(w));
+        items.push_back({w, design, design.x(), width});
+    }
+    std::stable_sort(items.begin(), items.end(), [](const Item &a, const Item &b) { return a.design.x() < b.design.x(); });
+    int right = 0, designRight = 0;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        Item &c = items[i];
+        const QRect now = c.w->geometry();
+        for (std::size_t j = 0; j < i; ++j) {
+            const Item &d = items[j];
+            const QRect dn = d.w->geometry();
+            const bool sameRow = std::min(now.bottom(), dn.bottom()) - std::max(now.top(), dn.top()) > 2;
+            if (sameRow && d.design.x() < c.design.x())
+                c.x = std::max(c.x, d.x + d.width + std::max(0, c.design.x() - d.design.right() - 1));
+        }
+        if (c.x != now.x() || c.width != now.width())
+            c.w->setGeometry(c.x, now.y(), c.width, now.height());
+        right = std::max(right, c.x + c.width);
+        designRight = std::max(designRight, c.design.right() + 1);
+    }
+    const QRect design = designOf(container);
+    const int width = std::max({design.width(), captionWidth(container), right + std::max(0, design.width() - designRight)});
+    if (fitsByHand(container) && width != container->width())
+        container->resize(width, container->height());
+    return width;
 }
 
 void bindButton(QPushButton *button, QAction *action)

@@ -60,6 +60,21 @@ private:
 inline const QColor DisabledCaption(128, 128, 128);
 void setFontColor(QLabel *label, QColor color);
 
+// Widens the captioned controls of a container laid out by hand (labels, buttons, check boxes, radio
+// buttons, group box titles), and the container itself, so that each caption fits in the control's
+// own font, never below the control's designed width. A control that grows pushes the controls to its
+// right in its row along, keeping the designed gaps. Nested containers are fitted first. The first
+// call records the designed geometry, so later calls (a new language, a longer text) start from it.
+// Returns the container's width.
+int fitToCaptions(QWidget *container);
+// Marks `container` and the hand-laid containers inside it with the property FitsCaptions and installs
+// `filter` on them, so that the filter hears of a caption that changed (a layout request) and of a
+// container shown again, and can fit them anew.
+inline constexpr char FitsCaptions[] = "fitsCaptions";
+void watchCaptions(QWidget *container, QObject *filter);
+// The width a captioned control needs for its caption, or 0 for a control without one.
+int captionWidth(const QWidget *control);
+
 // A push button that stands for an action: it shows the action's text and enabled state and
 // triggers it when clicked.
 void bindButton(QPushButton *button, QAction *action);
