@@ -94,4 +94,17 @@ TEST(NumberText, ParseRealGivesTheCorrectlyRoundedValueOfEveryDecimal)
                 ASSERT_TRUE(got) << text;
                 ASSERT_EQ(std::bit_cast<std::uint64_t>(*got), std::bit_cast<std::uint64_t>(expected)) << text;
             }
+    const struct {
+        const char *text;
+        double value;
+    } edges[] = {{"5,", 5}, {",5", 0.5}, {"-,25", -0.25}, {"+7", 7}, {"-0", -0.0}, {"007.50", 7.5},
+                 {"999999999999999", 999999999999999.0}, {"1234567890123456", 1234567890123456.0},
+                 {"0,000000000000001", 1e-15}, {"0,0000000000000001", 1e-16}, {"  12,5\t", 12.5}};
+    for (const auto &e : edges) {
+        const std::optional<double> got = NumberText::parseReal(QByteArrayView(e.text));
+        ASSERT_TRUE(got) << e.text;
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(*got), std::bit_cast<std::uint64_t>(e.value)) << e.text;
+    }
+    for (const char *bad : {"", "-", ",", "1,2,3", "1e", "--1", "1 2", "+,"})
+        EXPECT_FALSE(NumberText::parseReal(QByteArrayView(bad))) << bad;
 }
