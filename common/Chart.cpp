@@ -1,5 +1,6 @@
 #include "Chart.h"
 
+#include <QAccessibleWidget>
 #include <QPageLayout>
 #include <QPainterPath>
 #include <QPrinter>
@@ -16,6 +17,37 @@ constexpr int UndoMinPixels = 3;   // a drag up or left of at least this much un
 constexpr int ZoomDurationMs = 300; // an animated zoom takes about this long whatever its steps
 
 QPolygonF quad(QPointF a, QPointF b, QPointF d0, QPointF d1) { return QPolygonF({a + d0, b + d0, b + d1, a + d1}); }
+
+// What a screen reader learns of a chart: its role, its name (the object name unless one was given)
+// and, as its description, the titles and point counts of the series that hold points.
+class ChartAccessible : public QAccessibleWidget {
+public:
+    explicit ChartAccessible(QWidget *w) : QAccessibleWidget(w, QAccessible::Chart) {}
+    QString text(QAccessible::Text t) const override
+    {
+        QString s = QAccessibleWidget::text(t);
+        if (!s.isEmpty())
+            return s;
+        const auto *chart = static_cast<const Chart *>(widget());
+        if (t == QAccessible::Name)
+            return chart->objectName();
+        if (t == QAccessible::Description) {
+            QStringList parts;
+            for (int i = 0; i < chart->seriesCount(); ++i)
+                if (const int n = chart->pointCount(i); n > 0)
+                    parts << QStringLiteral("%1: %2 points").arg(chart->seriesTitle(i).trimmed()).arg(n);
+            return parts.join(QStringLiteral("; "));
+        }
+        return s;
+    }
+};
+
+QAccessibleInterface *chartAccessible(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("Chart") && object && object->isWidgetType())
+        return new ChartAccessible(static_cast<QWidget *>(object));
+    return nullptr;
+}
 
 } // namespace
 
@@ -285,6 +317,8 @@ private:
 
 Chart::Chart(const QString &name, QWidget *parent) : QCustomPlot(parent)
 {
+    static const bool accessibleInstalled = (QAccessible::installFactory(chartAccessible), true);
+    Q_UNUSED(accessibleInstalled);
     setObjectName(name);
     setBackground(Qt::white);
     setNoAntialiasingOnDrag(true);
@@ -334,6 +368,7 @@ int Chart::addSeries(QColor color, SeriesKind kind, const QString &title)
     p->setName(title);
     p->setAntialiased(false);
     p->setLayer(m_view3D ? m_hiddenLayer : m_flatLayer);
+    emit seriesCountChanged(plottableCount());
     return plottableCount() - 1;
 }
 
@@ -378,6 +413,18 @@ void Chart::addPoint(int i, double x, double y)
 }
 
 void Chart::appendValue(int i, double y) { addPoint(i, pointCount(i), y); }
+
+void Chart::setPoints(int i, const QList<double> &x, const QList<double> &y)
+{
+    if (QCPGraph *g = graphAt(i)) {
+        g->setData(x, y, true);
+    } else if (QCPCurve *c = curveAt(i)) {
+        QList<double> t(x.size());
+        for (qsizetype k = 0; k < t.size(); ++k)
+            t[k] = double(k);
+        c->setData(t, x, y, true);
+    }
+}
 
 int Chart::pointCount(int i) const
 {
@@ -434,8 +481,9 @@ bool Chart::isBottomAxisVisible() const { return xAxis->visible(); }
 
 void Chart::setAxisLabelsVisible(bool visible)
 {
-    xAxis->setTickLabels(visible);
-    yAxis->setTickLabels(visible);
+    m_labelsWanted = visible;
+    xAxis->setTickLabels(visible || m_zoomed);
+    yAxis->setTickLabels(visible || m_zoomed);
 }
 
 void Chart::setLeftGridDashed(bool dashed)
@@ -472,8 +520,11 @@ void Chart::setAxesThroughMiddle(bool horizontal, bool vertical)
 
 void Chart::setLegendVisible(bool visible)
 {
+    const bool changed = visible != m_legendWanted;
     m_legendWanted = visible;
     syncLegend();
+    if (changed)
+        emit legendVisibleChanged(visible);
 }
 
 bool Chart::isLegendVisible() const { return m_legendWanted; }
@@ -516,6 +567,7 @@ void Chart::setView3D(bool on)
     layer(QStringLiteral("grid"))->setVisible(!on);
     updateDepth();
     queueReplot();
+    emit view3DChanged(on);
 }
 
 void Chart::updateDepth()
@@ -547,6 +599,15 @@ void Chart::setZoomEnabled(bool enabled)
     }
 }
 
+void Chart::setZoomedState(bool zoomed)
+{
+    if (zoomed == m_zoomed)
+        return;
+    m_zoomed = zoomed;
+    setAxisLabelsVisible(m_labelsWanted);
+    emit zoomedChanged(zoomed);
+}
+
 void Chart::setZoomSteps(int steps) { m_zoomSteps = std::max(1, steps); }
 
 void Chart::setViewRanges(const QCPRange &bottom, const QCPRange &left)
@@ -563,7 +624,7 @@ void Chart::zoomTo(const QCPRange &bottom, const QCPRange &left)
     m_zoomToLeft = left;
     m_zoomToBottom.normalize();
     m_zoomToLeft.normalize();
-    m_zoomed = true;
+    setZoomedState(true);
     m_zoomStep = 0;
     m_zoomTimer.stop();
     if (m_zoomSteps <= 1) {
@@ -594,7 +655,7 @@ void Chart::undoZoom()
 {
     m_zoomTimer.stop();
     setViewRanges(m_homeBottom, m_homeLeft);
-    m_zoomed = false;
+    setZoomedState(false);
     queueReplot();
     emit zoomUndone();
 }
@@ -632,7 +693,7 @@ void Chart::mouseMoveEvent(QMouseEvent *event)
         const double dy = (pos.y() - m_pressPos.y()) * perPixelY * (yAxis->rangeReversed() ? -1 : 1);
         setViewRanges(QCPRange(m_panBottom.lower - dx, m_panBottom.upper - dx),
                       QCPRange(m_panLeft.lower + dy, m_panLeft.upper + dy));
-        m_zoomed = true;
+        setZoomedState(true);
         queueReplot();
     }
     QCustomPlot::mouseMoveEvent(event);

@@ -22,6 +22,10 @@ class QPrinter;
 
 class Chart : public QCustomPlot {
     Q_OBJECT
+    Q_PROPERTY(int seriesCount READ seriesCount NOTIFY seriesCountChanged)
+    Q_PROPERTY(bool legendVisible READ isLegendVisible WRITE setLegendVisible NOTIFY legendVisibleChanged)
+    Q_PROPERTY(bool view3D READ isView3D WRITE setView3D NOTIFY view3DChanged)
+    Q_PROPERTY(bool zoomed READ isZoomed NOTIFY zoomedChanged)
 public:
     enum class SeriesKind { Line, Portrait };
 
@@ -50,6 +54,9 @@ public:
     void addPoint(int i, double x, double y);
     // Adds y at the next index of the series (x = 0, 1, 2, ...).
     void appendValue(int i, double y);
+    // Replaces the points of series i by (x[k], y[k]) in one step. A line series needs x in rising
+    // order; a portrait keeps the order given.
+    void setPoints(int i, const QList<double> &x, const QList<double> &y);
     int pointCount(int i) const;
     QPointF point(int i, int k) const;
 
@@ -62,7 +69,10 @@ public:
     void setBottomAxisVisible(bool visible);
     bool isLeftAxisVisible() const;
     bool isBottomAxisVisible() const;
+    // The tick labels of both axes. While zoomed or panned the chart shows them whatever this says,
+    // with the grid and ticks of the range on view, so that the user keeps the scale.
     void setAxisLabelsVisible(bool visible);
+    bool areAxisLabelsVisible() const { return m_labelsWanted; }
     void setLeftGridDashed(bool dashed);
     void setBottomGridVisible(bool visible);
     // Draws the horizontal axis (and with both, the vertical one) through the middle of the plot
@@ -110,6 +120,11 @@ public:
     void queueReplot();
 
 signals:
+    void seriesCountChanged(int count);
+    void legendVisibleChanged(bool visible);
+    void view3DChanged(bool on);
+    // Entering or leaving a zoomed or panned view.
+    void zoomedChanged(bool zoomed);
     // The user's zoom has reached its rectangle (after the last animation step).
     void zoomed();
     // The zoom was undone, by a drag up or to the left or by undoZoom().
@@ -135,6 +150,7 @@ private:
     void zoomStep();
     void updateDepth();
     void syncLegend();
+    void setZoomedState(bool zoomed);
     int depth() const { return m_view3D ? m_depth : 0; }
 
     enum class Drag { None, Zoom, Pan };
@@ -145,6 +161,7 @@ private:
     bool m_middleBottom = false, m_middleLeft = false;
     QPen m_bottomBasePen, m_bottomTickPen, m_leftBasePen, m_leftTickPen;
     bool m_legendWanted = false;
+    bool m_labelsWanted = true;
 
     QCPRange m_homeBottom, m_homeLeft; // the fixed ranges
     bool m_zoomed = false;

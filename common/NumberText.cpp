@@ -2,6 +2,7 @@
 
 #include <QLocale>
 #include <charconv>
+#include <cstdint>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -84,6 +85,38 @@ QStringView trimmed(QStringView t)
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
+// A sign, up to 15 digits and at most one decimal point or comma, nothing else: the digits and the
+// power of ten are exact doubles, so one division gives the correctly rounded value, the one
+// from_chars would give. Anything else is left to the full grammar.
+std::optional<double> shortDecimal(const char *p, const char *end)
+{
+    static constexpr double Pow10[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                       1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const bool negative = p < end && *p == '-';
+    if (p < end && (*p == '+' || *p == '-'))
+        ++p;
+    std::uint64_t mantissa = 0;
+    int digits = 0, fraction = 0;
+    bool point = false;
+    for (; p < end; ++p) {
+        const unsigned d = unsigned(static_cast<unsigned char>(*p)) - unsigned('0');
+        if (d < 10) {
+            mantissa = mantissa * 10 + d;
+            fraction += point;
+            if (++digits > 15)
+                return std::nullopt;
+        } else if ((*p == ',' || *p == '.') && !point) {
+            point = true;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (digits == 0)
+        return std::nullopt;
+    const double value = double(mantissa) / Pow10[fraction];
+    return negative ? -value : value;
+}
+
 // The grammar of parseReal over ASCII; anything else (also any non-ASCII byte) is not a number.
 std::optional<double> parseAscii(const char *p, const char *end)
 {
@@ -93,6 +126,8 @@ std::optional<double> parseAscii(const char *p, const char *end)
         --end;
     if (p == end || end - p > 400)
         return std::nullopt;
+    if (const std::optional<double> v = shortDecimal(p, end))
+        return v;
     char buf[420];
     std::size_t n = 0;
     bool negative = false;

@@ -48,7 +48,8 @@ QByteArrayView TextTable::cellUtf8(int column, int row) const
     if (i < 0)
         return {};
     const std::uint32_t begin = c.offsets[std::size_t(i)];
-    const std::uint32_t end = std::size_t(i) + 1 < c.offsets.size() ? c.offsets[std::size_t(i) + 1] : std::uint32_t(c.bytes.size());
+    const std::uint32_t end = std::size_t(i) + 1 < c.offsets.size() ? c.offsets[std::size_t(i) + 1]
+                                                                     : std::uint32_t(c.bytes.size());
     return QByteArrayView(c.bytes.constData() + begin, end - begin);
 }
 

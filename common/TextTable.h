@@ -24,9 +24,9 @@ public:
     void clearCells() { m_data.clear(); }
 
     QString cell(int column, int row) const;
-    bool isCellEmpty(int column, int row) const;
-    // A cell's stored UTF-8 text, valid until the table changes (empty for an empty cell).
+    // The cell's UTF-8 bytes without a copy; valid until the table next changes.
     QByteArrayView cellUtf8(int column, int row) const;
+    bool isCellEmpty(int column, int row) const;
     // Stores a cell (an empty text removes it). Appending below the last stored row of a column is
     // the fast path; any other position is also accepted.
     void setCell(int column, int row, QStringView text);

@@ -1,5 +1,6 @@
 #include "Artwork.h"
 
+#include <QFontMetricsF>
 #include <QHash>
 #include <QLinearGradient>
 #include <QPainter>
@@ -199,9 +200,14 @@ QPixmap Artwork::banner(QSize size, const QString &title, const QString &subtitl
     p.setPen(QPen(QColor(255, 210, 110), 1.6));
     p.drawPath(schedule(curves.adjusted(0, 10, 0, -10), 1.3));
 
+    // The title in bold at a fifth of the height, smaller where it would not fit the width.
     QFont f;
-    f.setPixelSize(int(all.height() * 0.2));
     f.setBold(true);
+    for (int px = int(all.height() * 0.2); px > 8; --px) {
+        f.setPixelSize(px);
+        if (QFontMetricsF(f).horizontalAdvance(title) <= text.width() - 2)
+            break;
+    }
     p.setFont(f);
     p.setPen(Qt::white);
     p.drawText(QRectF(text.left(), text.top(), text.width(), text.height() * 0.3), Qt::AlignLeft | Qt::AlignVCenter,

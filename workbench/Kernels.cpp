@@ -6,19 +6,41 @@
 #include "NumberText.h"
 #include "Options.h"
 #include "QRL.h"
+#include "TextFile.h"
 
 #include <QGroupBox>
+#include <algorithm>
+
+namespace {
+bool isPlainNumberText(QByteArrayView bytes)
+{
+    return std::all_of(bytes.begin(), bytes.end(), [](char c) {
+        return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.' || c == ',' || c == 'e' || c == 'E';
+    });
+}
+} // namespace
 
 void TForm1::CM(int Combo)
 {
     Form4->GroupBox3->setEnabled(false);
     TArray values;
     const int rows = table().rowCount();
+    values.reserve(std::size_t(std::clamp(table().storedRowCount(Combo) - 1, 0, int(Analysis::MaxValues))));
     for (int r = 1; r < rows; ++r) {
-        const QString text = ProbelDel(table().cell(Combo, r));
-        if (text.isEmpty())
-            break;
-        const std::optional<double> value = NumberText::parseReal(TchkVZpt(text));
+        std::optional<double> value;
+        QString text;
+        // A cell of digits, signs, points, commas and exponent letters holds no blank to remove and
+        // reads the same with its points as commas: it is read from its bytes as it stands.
+        if (const QByteArrayView bytes = table().cellUtf8(Combo, r); !bytes.isEmpty() && isPlainNumberText(bytes)) {
+            value = NumberText::parseReal(bytes);
+            if (!value)
+                text = TextFile::fromUtf8(bytes);
+        } else {
+            text = ProbelDel(table().cell(Combo, r));
+            if (text.isEmpty())
+                break;
+            value = NumberText::parseReal(TchkVZpt(text));
+        }
         if (!value)
             throw ConstructError(QStringLiteral("'%1' is not a valid floating point value (column %2, row %3).")
                                      .arg(text)

@@ -341,6 +341,11 @@ bool TForm1::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::Resize && watched == TabSheet2)
         FormResize();
+    // A caption that changed asks its container for room (a layout request); a page shown again may
+    // hold captions changed while it was hidden.
+    else if ((event->type() == QEvent::LayoutRequest || event->type() == QEvent::Show) &&
+             watched->property(FitsCaptions).toBool())
+        FormResize();
     return QMainWindow::eventFilter(watched, event);
 }
 
@@ -581,12 +586,17 @@ void TForm1::FormResize()
     const int W = TabSheet2->width();
     const int H = TabSheet2->height();
 
-    Chart1->setGeometry(Chart1->x(), Chart1->y(), W - 140, H);
-    SchedulePanel->move(W - 140 + 2, SchedulePanel->y());
+    // The control panels grow to their captions; the charts beside them take the rest, the designed
+    // widths being the least the panels keep.
+    const int scheduleSide = std::max(140, fitToCaptions(SchedulePanel) + 4);
+    Chart1->setGeometry(Chart1->x(), Chart1->y(), W - scheduleSide, H);
+    SchedulePanel->move(W - scheduleSide + 2, SchedulePanel->y());
 
     // The two portrait pages share one rule.
     auto portrait = [W, H](Chart *chart, Chart *companion, QLabel *red, QLabel *blue, QGroupBox *properties,
                            QWidget *panel) {
+        const int side = std::max(139, fitToCaptions(panel) + 4);
+        fitToCaptions(properties);
         if (!companion->isHidden()) {
             const int h = (H / 3) * 2;
             chart->setGeometry(chart->x(), chart->y(), h + 100, h);
@@ -596,9 +606,9 @@ void TForm1::FormResize()
             blue->move(red->x(), blue->y());
             properties->move(chart->x() + chart->width() + 10, properties->y());
         } else {
-            chart->setGeometry(chart->x(), chart->y(), W - 139, H);
+            chart->setGeometry(chart->x(), chart->y(), W - side, H);
         }
-        panel->move(W - 139 + 2, panel->y());
+        panel->move(W - side + 2, panel->y());
     };
     portrait(Chart2, Chart9, Label32, Label33, GroupBox10, PhasePanel);
     Label1->move(Chart2->width() / 2 + 20, Label1->y());
@@ -611,10 +621,23 @@ void TForm1::FormResize()
     const std::array<Chart *, 5> charts{Chart4, Chart5, Chart6, Chart7, Chart8};
     const std::array<std::pair<QLabel *, QLabel *>, 5> labels{
         {{Label6, Label7}, {Label24, Label25}, {Label26, Label27}, {Label28, Label29}, {Label30, Label31}}};
+    // The panel and the name and maximum labels grow to their texts and move the charts right; with
+    // the labels covered (FiveChartsLeft below its design value) only the panel moves them.
+    const int panelExtra = std::max(0, fitToCaptions(FivePanel) - 138);
+    int labelWidth = 60;
+    for (const auto &[name, max] : labels)
+        labelWidth = std::max({labelWidth, captionWidth(name), captionWidth(max)});
+    const int labelLeft = 142 + panelExtra;
+    for (const auto &[name, max] : labels) {
+        name->setGeometry(labelLeft, name->y(), labelWidth, name->height());
+        max->setGeometry(labelLeft, max->y(), labelWidth, max->height());
+    }
+    const int chartLeft = FiveChartsLeft >= 204 ? std::max(FiveChartsLeft + panelExtra, labelLeft + labelWidth + 2)
+                                                : FiveChartsLeft + panelExtra;
     for (int n = 0; n < 5; ++n) {
         Chart *c = charts[std::size_t(n)];
         const int top = n == 0 ? c->y() : n * h + (n - 1);
-        c->setGeometry(c->x(), top, W - FiveChartsLeft, h);
+        c->setGeometry(chartLeft, top, W - chartLeft, h);
         labels[std::size_t(n)].first->move(labels[std::size_t(n)].first->x(), top);
         labels[std::size_t(n)].second->move(labels[std::size_t(n)].second->x(), top + 25);
     }

@@ -204,8 +204,6 @@ public:
     void RadioButton1Click();
     void RadioButton2Click();
     void RadioButton3Click();
-    void Chart1Zoom();
-    void Chart1UndoZoom();
     void UndoActionExecute();
     void RedoActionExecute();
     void SaveToBitmapActionExecute();

@@ -98,6 +98,7 @@ QProgressBar *progressBar(QWidget *parent, const char *name, QRect geometry)
 UpDown *upDown(QWidget *parent, const char *name, QPoint at)
 {
     auto *u = new UpDown(QString::fromLatin1(name), 1, 10, 7, parent);
+    u->setAccessibleName(QStringLiteral("LSM degree"));
     u->move(at);
     return u;
 }
@@ -214,8 +215,6 @@ void TForm1::createSchedulePage()
     addSeries(Chart1, {{"Series1", Red}, {"Series7", Orange}, {"Series2", Green}, {"Series3", Black},
                        {"Series4", Blue}, {"Series5", Fuchsia}});
     Chart1->setZoomSteps(100);
-    connect(Chart1, &Chart::zoomed, this, &TForm1::Chart1Zoom);
-    connect(Chart1, &Chart::zoomUndone, this, &TForm1::Chart1UndoZoom);
     Chart1->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(Chart1, &QWidget::customContextMenuRequested, this,
             [this](QPoint at) { PopupMenu1->popup(Chart1->mapToGlobal(at)); });
@@ -233,16 +232,16 @@ void TForm1::createSchedulePage()
     CheckBox5 = check(GroupBox5, "CheckBox5", QStringLiteral("Derivative"), QRect(8, 84, 120, 18));
 
     GroupBox2 = group(p, "GroupBox2", QString(), QRect(0, 146, 136, 102));
-    consGraph = button(GroupBox2, "consGraph", QStringLiteral("Construct"), QRect(4, 10, 64, 26), false);
-    BClear = button(GroupBox2, "BClear", QString(), QRect(68, 10, 64, 26), false);
-    Button1 = button(GroupBox2, "Button1", QString(), QRect(4, 38, 64, 26), false);
-    BStartStop = button(GroupBox2, "BStartStop", QString(), QRect(68, 38, 64, 26), false);
+    consGraph = button(GroupBox2, "consGraph", QStringLiteral("Construct"), QRect(2, 10, 66, 26), false);
+    BClear = button(GroupBox2, "BClear", QString(), QRect(68, 10, 66, 26), false);
+    Button1 = button(GroupBox2, "Button1", QString(), QRect(2, 38, 66, 26), false);
+    BStartStop = button(GroupBox2, "BStartStop", QString(), QRect(68, 38, 66, 26), false);
     bindButton(BClear, ClearAction);
     bindButton(Button1, AbortAction);
     bindButton(BStartStop, SSAction);
     CheckBox1 = check(GroupBox2, "CheckBox1", QStringLiteral("Animate:"), QRect(6, 72, 120, 20));
-    TrackBar1 = trackBar(GroupBox2, "TrackBar1", QRect(4, 100, 84, 22));
-    Label12 = label(GroupBox2, "Label12", QStringLiteral("50 ms/p"), QRect(90, 101, 46, 20));
+    TrackBar1 = trackBar(GroupBox2, "TrackBar1", QRect(4, 100, 70, 22));
+    Label12 = label(GroupBox2, "Label12", QStringLiteral("50 ms/p"), QRect(76, 101, 58, 20));
     ProgressBar1 = progressBar(GroupBox2, "ProgressBar1", QRect(6, 128, 124, 12));
 
     GroupBox3 = group(p, "GroupBox3", QStringLiteral("Schedule info"), QRect(0, 254, 136, 100));
@@ -250,6 +249,7 @@ void TForm1::createSchedulePage()
     Label4->setWordWrap(true);
     Label4->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Label5 = label(GroupBox3, "Label5", QString(), QRect(6, 70, 126, 22));
+    watchCaptions(SchedulePanel, this);
 }
 
 void TForm1::createPhasePage()
@@ -276,13 +276,15 @@ void TForm1::createPhasePage()
     Label13 = label(GroupBox6, "Label13", QStringLiteral("7"), QRect(104, 66, 26, 20));
 
     GroupBox1 = group(p, "GroupBox1", QString(), QRect(0, 136, 135, 94));
-    Button5 = button(GroupBox1, "Button5", QStringLiteral("Construct"), QRect(4, 10, 127, 26), false);
-    Button3 = button(GroupBox1, "Button3", QStringLiteral("Stop"), QRect(4, 38, 63, 26), false);
-    Button4 = button(GroupBox1, "Button4", QStringLiteral("Abort"), QRect(68, 38, 63, 26), false);
+    Button5 = button(GroupBox1, "Button5", QStringLiteral("Construct"), QRect(2, 10, 131, 26), false);
+    Button3 = button(GroupBox1, "Button3", QStringLiteral("Stop"), QRect(2, 38, 63, 26), false);
+    Button4 = button(GroupBox1, "Button4", QStringLiteral("Abort"), QRect(65, 38, 68, 26), false);
     CheckBox2 = check(GroupBox1, "CheckBox2", QStringLiteral("Animate:"), QRect(6, 70, 120, 20));
-    TrackBar2 = trackBar(GroupBox1, "TrackBar2", QRect(4, 96, 84, 22));
-    Label14 = label(GroupBox1, "Label14", QStringLiteral("50 ms/p"), QRect(90, 97, 45, 20));
+    TrackBar2 = trackBar(GroupBox1, "TrackBar2", QRect(4, 96, 70, 22));
+    Label14 = label(GroupBox1, "Label14", QStringLiteral("50 ms/p"), QRect(76, 97, 58, 20));
     ProgressBar2 = progressBar(GroupBox1, "ProgressBar2", QRect(6, 124, 123, 12));
+    watchCaptions(PhasePanel, this);
+    watchCaptions(GroupBox10, this);
 }
 
 void TForm1::createPseudoPage()
@@ -309,16 +311,18 @@ void TForm1::createPseudoPage()
     RadioButton7 = radio(GroupBox7, "RadioButton7", QStringLiteral("Spline"), QRect(8, 42, 80, 20));
 
     GroupBox4 = group(p, "GroupBox4", QString(), QRect(0, 140, 135, 93));
-    Button6 = button(GroupBox4, "Button6", QStringLiteral("Construct"), QRect(4, 8, 127, 23), false);
-    Button8 = button(GroupBox4, "Button8", QStringLiteral("Stop"), QRect(4, 32, 63, 23), false);
-    Button7 = button(GroupBox4, "Button7", QStringLiteral("Abort"), QRect(68, 32, 63, 23), false);
+    Button6 = button(GroupBox4, "Button6", QStringLiteral("Construct"), QRect(2, 8, 131, 23), false);
+    Button8 = button(GroupBox4, "Button8", QStringLiteral("Stop"), QRect(2, 32, 63, 23), false);
+    Button7 = button(GroupBox4, "Button7", QStringLiteral("Abort"), QRect(65, 32, 68, 23), false);
     Label8 = label(GroupBox4, "Label8", QStringLiteral("LSM degree"), QRect(6, 56, 72, 18));
     UpDown1 = upDown(GroupBox4, "UpDown1", QPoint(80, 54));
     Label15 = label(GroupBox4, "Label15", QStringLiteral("7"), QRect(102, 56, 28, 18));
     CheckBox3 = check(GroupBox4, "CheckBox3", QStringLiteral("Animate"), QRect(6, 74, 120, 18));
-    TrackBar3 = trackBar(GroupBox4, "TrackBar3", QRect(4, 96, 84, 22));
-    Label16 = label(GroupBox4, "Label16", QStringLiteral("50 ms/p"), QRect(90, 97, 45, 20));
+    TrackBar3 = trackBar(GroupBox4, "TrackBar3", QRect(4, 96, 70, 22));
+    Label16 = label(GroupBox4, "Label16", QStringLiteral("50 ms/p"), QRect(76, 97, 58, 20));
     ProgressBar3 = progressBar(GroupBox4, "ProgressBar3", QRect(6, 122, 123, 12));
+    watchCaptions(PseudoPanel, this);
+    watchCaptions(GroupBox11, this);
 }
 
 void TForm1::createFivePage()
@@ -339,15 +343,15 @@ void TForm1::createFivePage()
     RadioButton10 = radio(GroupBox8, "RadioButton10", QStringLiteral("Spline"), QRect(8, 64, 80, 20));
 
     GroupBox9 = group(p, "GroupBox9", QString(), QRect(2, 246, 134, 168));
-    Button9 = button(GroupBox9, "Button9", QStringLiteral("Construct"), QRect(4, 10, 126, 26), false);
-    Button10 = button(GroupBox9, "Button10", QStringLiteral("Stop"), QRect(4, 38, 62, 26), false);
-    Button11 = button(GroupBox9, "Button11", QStringLiteral("Abort"), QRect(68, 38, 62, 26), false);
+    Button9 = button(GroupBox9, "Button9", QStringLiteral("Construct"), QRect(2, 10, 130, 26), false);
+    Button10 = button(GroupBox9, "Button10", QStringLiteral("Stop"), QRect(2, 38, 62, 26), false);
+    Button11 = button(GroupBox9, "Button11", QStringLiteral("Abort"), QRect(64, 38, 68, 26), false);
     Label17 = label(GroupBox9, "Label17", QStringLiteral("LSM degree"), QRect(6, 72, 74, 20));
     UpDown4 = upDown(GroupBox9, "UpDown4", QPoint(82, 71));
     Label19 = label(GroupBox9, "Label19", QStringLiteral("7"), QRect(104, 72, 26, 20));
     Label18 = label(GroupBox9, "Label18", QStringLiteral("Animate"), QRect(6, 96, 120, 20));
-    TrackBar4 = trackBar(GroupBox9, "TrackBar4", QRect(4, 116, 84, 22));
-    Label21 = label(GroupBox9, "Label21", QStringLiteral("50 ms/p"), QRect(90, 117, 44, 20));
+    TrackBar4 = trackBar(GroupBox9, "TrackBar4", QRect(4, 116, 70, 22));
+    Label21 = label(GroupBox9, "Label21", QStringLiteral("50 ms/p"), QRect(75, 117, 58, 20));
     ProgressBar4 = progressBar(GroupBox9, "ProgressBar4", QRect(6, 146, 122, 12));
 
     Label20 = label(p, "Label20", QStringLiteral("T= 0 s."), QRect(4, 422, 132, 26));
@@ -383,4 +387,6 @@ void TForm1::createFivePage()
         *f.chart = c;
         top += 121;
     }
+    watchCaptions(FivePanel, this);
+    TabSheet5->setProperty(FitsCaptions, true); // for the name and maximum labels
 }

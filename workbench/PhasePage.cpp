@@ -222,18 +222,16 @@ void TForm1::CheckBox7Click()
     Chart9->queueReplot();
 }
 
+// Zoomed, the chart shows the scale of the range on view; the axis names, which stand for the
+// axes through the middle of the whole portrait, give way to it.
 void TForm1::Chart2Zoom()
 {
-    Chart2->setLeftAxisVisible(false);
-    Chart2->setBottomAxisVisible(false);
     Label1->hide();
     Label2->hide();
 }
 
 void TForm1::Chart2UndoZoom()
 {
-    Chart2->setLeftAxisVisible(true);
-    Chart2->setBottomAxisVisible(true);
     Label1->show();
     Label2->show();
 }

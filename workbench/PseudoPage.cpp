@@ -239,18 +239,16 @@ void TForm1::CheckBox10Click()
     Chart10->queueReplot();
 }
 
+// Zoomed, the chart shows the scale of the range on view; the axis names, which stand for the
+// axes through the middle of the whole portrait, give way to it.
 void TForm1::Chart3Zoom()
 {
-    Chart3->setLeftAxisVisible(false);
-    Chart3->setBottomAxisVisible(false);
     Label22->hide();
     Label23->hide();
 }
 
 void TForm1::Chart3UndoZoom()
 {
-    Chart3->setLeftAxisVisible(true);
-    Chart3->setBottomAxisVisible(true);
     Label22->show();
     Label23->show();
 }

@@ -21,6 +21,9 @@
 #include <QTimer>
 
 namespace {
+// Every curve spans 0 .. 1: point k of n at k / (n - 1), a spline's at k / n.
+double scheduleX(int k, int n, bool spline) { return spline ? double(k) / n : double(k) / (n - 1); }
+
 // "Stop" and "Start" swap, and so do the Russian "Пауза" and "Возобн."; any other caption stays.
 QString toggledPauseCaption(const QString &caption)
 {
@@ -211,8 +214,13 @@ void TForm1::graph()
         Timer1->start();
         return;
     }
-    for (int k = 0; k < m_schedulePoints; ++k)
-        drawSchedulePoint(std::uint16_t(k));
+    // At once, the whole curve goes into its series in one step.
+    QList<double> xs(m_schedulePoints), ys(m_schedulePoints);
+    for (int k = 0; k < m_schedulePoints; ++k) {
+        xs[k] = scheduleX(k, m_schedulePoints, m_scheduleSpline);
+        ys[k] = Normir(m_scheduleCurve.data(), std::uint16_t(k), m_scheduleScale);
+    }
+    Chart1->setPoints(ScheduleSeriesIndex, xs, ys);
     PointCounter = std::uint16_t(m_schedulePoints);
     scheduleCurveDrawn();
     if (ScheduleSeriesIndex > 5)
@@ -238,7 +246,7 @@ void TForm1::postroenie(const TArray &mass, double obmax, std::uint16_t i, int n
 void TForm1::drawSchedulePoint(std::uint16_t k)
 {
     if (m_scheduleSpline)
-        Chart1->addPoint(ScheduleSeriesIndex, double(k) / m_schedulePoints,
+        Chart1->addPoint(ScheduleSeriesIndex, scheduleX(k, m_schedulePoints, true),
                          Normir(m_scheduleCurve.data(), k, m_scheduleScale));
     else
         postroenie(m_scheduleCurve, m_scheduleScale, k, m_schedulePoints);
@@ -348,10 +356,6 @@ void TForm1::RadioButton3Click()
     UpDown2->setEnabled(false);
     setFontColor(Label11, DisabledCaption);
 }
-
-void TForm1::Chart1Zoom() { Chart1->setBottomAxisVisible(false); }
-
-void TForm1::Chart1UndoZoom() { Chart1->setBottomAxisVisible(true); }
 
 void TForm1::UndoActionExecute()
 {

@@ -4,13 +4,24 @@
 #include "Main.h"
 #include "TextFile.h"
 
+#include <QFile>
 #include <QRandomGenerator>
 #include <QSlider>
 #include <QTemporaryDir>
 #include <memory>
 
+// The values come from the text file named by QUARLEN_BENCH_WALK (one number a line, so that a
+// comparison program can draw the same data) or, without it, from a seeded random walk.
 inline QString writeBenchTable(const QTemporaryDir &dir, int columns, int values)
 {
+    QStringList given;
+    if (const QString walk = qEnvironmentVariable("QUARLEN_BENCH_WALK"); !walk.isEmpty()) {
+        QFile f(walk);
+        if (f.open(QIODevice::ReadOnly | QIODevice::Text))
+            given = QString::fromLatin1(f.readAll()).split(u'\n', Qt::SkipEmptyParts);
+        if (given.size() < values)
+            qFatal("%s holds fewer than %d values", qPrintable(walk), values);
+    }
     QRandomGenerator rng(7);
     QStringList lines{QString::number(columns), QString::number(values + 1)};
     for (int c = 0; c < columns; ++c) {
@@ -18,7 +29,7 @@ inline QString writeBenchTable(const QTemporaryDir &dir, int columns, int values
         double y = 0;
         for (int i = 0; i < values; ++i) {
             y += rng.generateDouble() - 0.5;
-            lines << QString::number(y, 'f', 4).replace(u'.', u',');
+            lines << (given.isEmpty() ? QString::number(y, 'f', 4) : given[i].trimmed()).replace(u'.', u',');
         }
     }
     const QString path = dir.filePath(QStringLiteral("walk.qsdb"));

@@ -1,11 +1,13 @@
 // Construct without animation, to the finished replot: a 65534-value column with LSM degree 10 on
-// "Schedule" (target <= 30 ms) and a spline portrait of 1311 values, 65500 points, on "Phase
-// portrait" (target <= 40 ms).
+// "Schedule", as values and as derivative (target <= 30 ms), and a spline portrait of 1311 values,
+// 65500 points, on "Phase portrait" (target <= 40 ms). The counters give the chart's size, for a
+// comparison program to draw a figure of the same size (bench/workbench/speed_draw.sh).
 #include "BenchTable.h"
 #include "Chart.h"
 #include "Controls.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QApplication>
 #include <QComboBox>
 #include <QRadioButton>
@@ -14,11 +16,18 @@
 namespace {
 std::unique_ptr<TForm1> g_long, g_spline;
 
-void BM_ScheduleLsm10AtOnce(benchmark::State &state)
+void chartSize(benchmark::State &state, const Chart *chart)
+{
+    state.counters["chart_w"] = chart->width();
+    state.counters["chart_h"] = chart->height();
+}
+
+void scheduleAtOnce(benchmark::State &state, bool derivative)
 {
     TForm1 &f = *g_long;
     f.RadioButton1->setChecked(true);
     f.UpDown2->setPosition(10);
+    f.CheckBox5->setChecked(derivative);
     for (auto _ : state) {
         f.consGraphClick();
         f.Chart1->replot(QCustomPlot::rpImmediateRefresh);
@@ -26,8 +35,13 @@ void BM_ScheduleLsm10AtOnce(benchmark::State &state)
         f.ClearActionExecute();
         state.ResumeTiming();
     }
+    chartSize(state, f.Chart1);
 }
+
+void BM_ScheduleLsm10AtOnce(benchmark::State &state) { scheduleAtOnce(state, false); }
+void BM_ScheduleLsm10DerivativeAtOnce(benchmark::State &state) { scheduleAtOnce(state, true); }
 BENCHMARK(BM_ScheduleLsm10AtOnce)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ScheduleLsm10DerivativeAtOnce)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 void BM_SplinePortraitAtOnce(benchmark::State &state)
 {
@@ -39,6 +53,7 @@ void BM_SplinePortraitAtOnce(benchmark::State &state)
         f.Chart2->replot(QCustomPlot::rpImmediateRefresh);
     }
     state.counters["points"] = f.Chart2->pointCount(0);
+    chartSize(state, f.Chart2);
 }
 BENCHMARK(BM_SplinePortraitAtOnce)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 } // namespace

@@ -1,5 +1,11 @@
 #include "NumberText.h"
 
+#include <algorithm>
+#include <bit>
+#include <charconv>
+#include <random>
+#include <string>
+
 #include <gtest/gtest.h>
 
 TEST(NumberText, GeneralFormHasFifteenDigitsAndSwitchesToExponentsAtTheEdges)
@@ -61,4 +67,44 @@ TEST(NumberText, ParseWholeTakesDecimalDigitsOnly)
     EXPECT_EQ(NumberText::parseWhole(u"abc"), std::nullopt);
     EXPECT_EQ(NumberText::parseWhole(u""), std::nullopt);
     EXPECT_EQ(NumberText::parseWhole(u"99999999999999999999999"), std::nullopt);
+}
+
+// Short decimals take a shortcut past from_chars; the value must be the same bit for bit, for
+// every length of integer and fraction part up to the 15 digits the shortcut takes and beyond.
+TEST(NumberText, ParseRealGivesTheCorrectlyRoundedValueOfEveryDecimal)
+{
+    std::mt19937_64 rng(11);
+    for (int digits = 1; digits <= 18; ++digits)
+        for (int fraction = 0; fraction <= digits; ++fraction)
+            for (int k = 0; k < 300; ++k) {
+                std::string text = (k % 3 == 0) ? "-" : "";
+                for (int d = 0; d < digits; ++d) {
+                    if (d == digits - fraction && fraction > 0)
+                        text += d == 0 ? "0," : ",";
+                    text += char('0' + rng() % 10);
+                }
+                std::string dotted = text;
+                std::replace(dotted.begin(), dotted.end(), ',', '.');
+                double expected = 0;
+                const char *first = dotted.data() + (dotted[0] == '-');
+                std::from_chars(first, dotted.data() + dotted.size(), expected);
+                if (dotted[0] == '-')
+                    expected = -expected;
+                const std::optional<double> got = NumberText::parseReal(QByteArrayView(text.data(), qsizetype(text.size())));
+                ASSERT_TRUE(got) << text;
+                ASSERT_EQ(std::bit_cast<std::uint64_t>(*got), std::bit_cast<std::uint64_t>(expected)) << text;
+            }
+    const struct {
+        const char *text;
+        double value;
+    } edges[] = {{"5,", 5}, {",5", 0.5}, {"-,25", -0.25}, {"+7", 7}, {"-0", -0.0}, {"007.50", 7.5},
+                 {"999999999999999", 999999999999999.0}, {"1234567890123456", 1234567890123456.0},
+                 {"0,000000000000001", 1e-15}, {"0,0000000000000001", 1e-16}, {"  12,5\t", 12.5}};
+    for (const auto &e : edges) {
+        const std::optional<double> got = NumberText::parseReal(QByteArrayView(e.text));
+        ASSERT_TRUE(got) << e.text;
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(*got), std::bit_cast<std::uint64_t>(e.value)) << e.text;
+    }
+    for (const char *bad : {"", "-", ",", "1,2,3", "1e", "--1", "1 2", "+,"})
+        EXPECT_FALSE(NumberText::parseReal(QByteArrayView(bad))) << bad;
 }

@@ -1,0 +1,30 @@
+// Every caption of the converter's windows fits its control at the windows' design sizes.
+#include "../workbench/CaptionFaults.h"
+#include "About.h"
+#include "Unit1.h"
+
+#include <QApplication>
+#include <QtTest>
+
+class CaptionsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void everyCaptionFits()
+    {
+        TForm1 form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        TAboutBox about;
+        QStringList found;
+        for (QWidget *window : {static_cast<QWidget *>(&form), static_cast<QWidget *>(&about)}) {
+            window->show();
+            QApplication::processEvents();
+            for (const QString &fault : CaptionFaults::faults(window))
+                found << window->objectName() + ": " + fault;
+        }
+        QVERIFY2(found.isEmpty(), qPrintable(found.join("\n")));
+    }
+};
+
+QTEST_MAIN(CaptionsTest)
+#include "CaptionsTest.moc"
