@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <map>
@@ -504,6 +505,36 @@ bool readSheet(Records &records, const Globals &g, GridBuilder &grid, QString *w
     return false;
 }
 
+// libgsf reads the directory as a tree from its root entry, and the siblings a damaged root entry
+// claims are read too but then dropped without being freed, leaking memory on every open. A root
+// entry has no siblings in any compound file, so such a file is refused before libgsf reads it.
+// Everything else about the header and the directory is left to libgsf, which refuses what it
+// cannot read without leaking.
+bool rootEntryHasSiblings(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false; // libgsf says why
+    const QByteArray header = file.read(512);
+    if (header.size() < 512)
+        return false;
+    const auto *h = reinterpret_cast<const std::uint8_t *>(header.constData());
+    const unsigned shift = u16(h + 0x1E);
+    if (shift < 6 || shift > 30)
+        return false;
+    // The first directory sector; the header takes the first sector, at least 512 bytes.
+    const qint64 sector = qint64(1) << shift;
+    const qint64 entry = std::max<qint64>(512, sector) + qint64(u32(h + 0x30)) * sector;
+    if (!file.seek(entry + 0x44))
+        return false;
+    const QByteArray links = file.read(8);
+    if (links.size() < 8)
+        return false;
+    const auto *l = reinterpret_cast<const std::uint8_t *>(links.constData());
+    constexpr std::uint32_t NoStream = 0xFFFFFFFF;
+    return u32(l) != NoStream || u32(l + 4) != NoStream;
+}
+
 template <class T> struct GObjectPtr {
     T *p = nullptr;
     ~GObjectPtr()
@@ -523,6 +554,10 @@ std::optional<TextTable> readXls(const QString &path, int limit, QString *why)
     if (!input.p) {
         *why = QStringLiteral("the file cannot be read (%1).").arg(QString::fromUtf8(error ? error->message : "unknown error"));
         g_clear_error(&error);
+        return std::nullopt;
+    }
+    if (rootEntryHasSiblings(path)) {
+        *why = damaged("the compound file directory");
         return std::nullopt;
     }
     GObjectPtr<GsfInfile> ole;

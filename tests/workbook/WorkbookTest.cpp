@@ -255,6 +255,8 @@ TEST(XlsToGrid, RefusesWhatItCannotReadWithAMessageNamingTheFile)
         {fixture("encrypted.xlsx"), "encrypted"},
         {fixture("doctype.xlsx"), "document type"},
         {fixture("encrypted.xls"), "encrypted"},
+        // A root directory entry with siblings, which the compound file library would leak.
+        {fixture("../../fuzz/regressions/xls/compound-directory-leak.xls"), "compound file directory"},
     };
     for (const Case &c : cases) {
         QString error;
