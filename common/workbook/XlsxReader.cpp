@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -242,6 +243,18 @@ std::string_view localName(const char *name)
     return std::string_view(local, std::size_t(p - local));
 }
 
+// Compares with a literal inline: element names are compared millions of times in a large sheet.
+template <std::size_t N> bool is(std::string_view text, const char (&literal)[N])
+{
+    return text.size() == N - 1 && std::memcmp(text.data(), literal, N - 1) == 0;
+}
+
+std::string_view localName(std::string_view name)
+{
+    const std::size_t colon = name.rfind(':');
+    return colon == std::string_view::npos ? name : name.substr(colon + 1);
+}
+
 const char *attribute(const char **atts, std::string_view name)
 {
     for (; *atts; atts += 2)
@@ -262,7 +275,8 @@ public:
     {
         if (m_failure.isEmpty())
             m_failure = why;
-        XML_StopParser(m_parser, XML_FALSE);
+        if (m_parser)
+            XML_StopParser(m_parser, XML_FALSE);
     }
     const QString &failure() const { return m_failure; }
     void setParser(XML_Parser parser) { m_parser = parser; }
@@ -434,14 +448,12 @@ public:
     }
 };
 
-bool parseInt(const char *text, long long *value)
+bool parseInt(std::string_view text, long long *value)
 {
-    if (!text)
-        return false;
-    const char *end = text + std::strlen(text);
-    const auto [stop, ec] = std::from_chars(text, end, *value);
-    return ec == std::errc() && stop == end;
+    const auto [stop, ec] = std::from_chars(text.data(), text.data() + text.size(), *value);
+    return !text.empty() && ec == std::errc() && stop == text.data() + text.size();
 }
+bool parseInt(const char *text, long long *value) { return text && parseInt(std::string_view(text), value); }
 
 class StylesHandler : public XmlHandler {
 public:
@@ -511,19 +523,19 @@ class StringCollector {
 public:
     void start(std::string_view name)
     {
-        if (name == "rPh")
+        if (is(name, "rPh"))
             ++m_phonetic;
-        else if (name == "t" && m_phonetic == 0)
+        else if (is(name, "t") && m_phonetic == 0)
             m_collect = true;
     }
     void end(std::string_view name)
     {
-        if (name == "rPh")
+        if (is(name, "rPh"))
             --m_phonetic;
-        else if (name == "t")
+        else if (is(name, "t"))
             m_collect = false;
     }
-    void text(const char *s, int len, QByteArray &into) const
+    template <class Text> void text(const char *s, int len, Text &into) const
     {
         if (m_collect)
             into.append(s, len);
@@ -542,7 +554,7 @@ public:
 
     void start(std::string_view name, const char **) override
     {
-        if (name == "si") {
+        if (is(name, "si")) {
             m_inItem = true;
             m_item.resize(0); // keeps the buffer
             m_strings.reset();
@@ -552,7 +564,7 @@ public:
     }
     void end(std::string_view name) override
     {
-        if (name == "si") {
+        if (is(name, "si")) {
             decodeEscapes(m_item);
             starts.push_back(bytes.size());
             bytes += m_item;
@@ -592,7 +604,7 @@ struct CellBatch {
         std::uint32_t size;
     };
     std::vector<Cell> cells;
-    QByteArray bytes;
+    std::string bytes;
     int endRow = -1;
     bool endRowKnown = false;
     QString failure;
@@ -600,11 +612,11 @@ struct CellBatch {
     void add(int column, int row, bool relative, QByteArrayView text)
     {
         cells.push_back({column, row, relative, std::uint32_t(bytes.size()), std::uint32_t(text.size())});
-        bytes.append(text);
+        bytes.append(text.data(), std::size_t(text.size()));
     }
 };
 
-class SheetHandler : public XmlHandler {
+class SheetHandler final : public XmlHandler {
 public:
     SheetHandler(CellBatch &out, const SharedStringsHandler &strings,
                  const std::vector<CellText::NumberFormat> &formats, const CellText::Renderer &renderer)
@@ -618,13 +630,35 @@ public:
         m_out.endRowKnown = m_rowKnown;
     }
 
+    // The attributes that matter in a sheet's elements, by local name, the first of each: r (a cell
+    // reference or a row number), t (a cell's type) and s (its style).
+    struct Attributes {
+        std::optional<std::string_view> r, t, s;
+        void keep(std::string_view local, std::string_view value)
+        {
+            if (local.size() != 1)
+                return;
+            std::optional<std::string_view> *slot = local[0] == 'r' ? &r : local[0] == 't' ? &t : local[0] == 's' ? &s : nullptr;
+            if (slot && !*slot)
+                *slot = value;
+        }
+    };
+
     void start(std::string_view name, const char **atts) override
     {
+        Attributes list;
+        for (; *atts; atts += 2)
+            list.keep(localName(atts[0]), atts[1]);
+        start(name, list);
+    }
+
+    void start(std::string_view name, const Attributes &atts)
+    {
         if (m_inCell) {
-            if (name == "v") {
+            if (is(name, "v")) {
                 m_inValue = true;
                 m_hasValue = true;
-            } else if (name == "is") {
+            } else if (is(name, "is")) {
                 m_inInline = true;
                 m_hasValue = true;
                 m_strings2.reset();
@@ -633,11 +667,11 @@ public:
             }
             return;
         }
-        if (name == "c") {
+        if (is(name, "c")) {
             startCell(atts);
-        } else if (name == "row") {
+        } else if (is(name, "row")) {
             long long r = 0;
-            if (parseInt(attribute(atts, "r"), &r)) {
+            if (atts.r && parseInt(*atts.r, &r)) {
                 if (r < 1 || r > 1048576)
                     return fail(QStringLiteral("the workbook is damaged (row number %1).").arg(r));
                 m_row = int(r - 1);
@@ -653,11 +687,11 @@ public:
     {
         if (!m_inCell)
             return;
-        if (name == "c") {
+        if (is(name, "c")) {
             endCell();
-        } else if (name == "v") {
+        } else if (is(name, "v")) {
             m_inValue = false;
-        } else if (name == "is") {
+        } else if (is(name, "is")) {
             m_inInline = false;
         } else if (m_inInline) {
             m_strings2.end(name);
@@ -675,7 +709,7 @@ public:
 private:
     enum class Type { Number, Shared, Inline, String, Boolean, Error, Date };
 
-    void startCell(const char **atts)
+    void startCell(const Attributes &atts)
     {
         m_inCell = true;
         m_hasValue = false;
@@ -684,16 +718,17 @@ private:
         m_style = 0;
         int column = m_nextColumn, row = std::max(m_row, 0);
         m_relative = !m_rowKnown;
-        if (const char *ref = attribute(atts, "r")) {
-            if (!CellText::parseReference(ref, &column, &row))
-                return fail(QStringLiteral("the workbook is damaged (cell reference \"%1\").").arg(QString::fromUtf8(ref)));
+        if (const std::optional<std::string_view> &ref = atts.r) {
+            if (!CellText::parseReference(*ref, &column, &row))
+                return fail(QStringLiteral("the workbook is damaged (cell reference \"%1\").")
+                                .arg(QString::fromUtf8(ref->data(), qsizetype(ref->size()))));
             m_relative = false;
         }
         m_column = column;
         m_cellRow = row;
         m_nextColumn = column + 1;
-        if (const char *t = attribute(atts, "t")) {
-            const std::string_view type(t);
+        if (atts.t) {
+            const std::string_view type(*atts.t);
             m_type = type == "s"           ? Type::Shared
                      : type == "inlineStr" ? Type::Inline
                      : type == "str"       ? Type::String
@@ -703,7 +738,7 @@ private:
                                            : Type::Number;
         }
         long long style = 0;
-        if (parseInt(attribute(atts, "s"), &style) && style >= 0)
+        if (atts.s && parseInt(*atts.s, &style) && style >= 0)
             m_style = style;
     }
 
@@ -715,27 +750,31 @@ private:
         switch (m_type) {
         case Type::Shared: {
             long long index = -1;
-            m_value.append('\0');
-            const bool ok = parseInt(m_value.constData(), &index);
+            const bool ok = parseInt(std::string_view(m_value), &index);
             if (!ok || index < 0 || std::size_t(index) >= m_strings.starts.size())
                 return fail(QStringLiteral("the workbook is damaged (cell %1 refers to shared string %2, "
                                            "which the workbook does not hold).")
                                 .arg(reference())
-                                .arg(QString::fromUtf8(m_value.constData())));
+                                .arg(QString::fromUtf8(m_value.data(), qsizetype(m_value.size()))));
             m_out.add(m_column, m_cellRow, m_relative, m_strings.item(std::size_t(index)));
             return;
         }
-        case Type::Inline:
-            decodeEscapes(m_value);
-            [[fallthrough]];
+        case Type::Inline: {
+            QByteArray text(m_value.data(), qsizetype(m_value.size()));
+            decodeEscapes(text);
+            m_value.assign(text.constData(), std::size_t(text.size()));
+            break;
+        }
         case Type::String:
         case Type::Error:
             break;
-        case Type::Boolean:
-            m_value = CellText::Renderer::boolean(m_value.trimmed() == "1" || m_value.trimmed() == "true");
+        case Type::Boolean: {
+            const QByteArray value = QByteArray(m_value.data(), qsizetype(m_value.size())).trimmed();
+            m_value = CellText::Renderer::boolean(value == "1" || value == "true").toStdString();
             break;
+        }
         case Type::Date: {
-            const QDateTime moment = QDateTime::fromString(QString::fromUtf8(m_value).trimmed(), Qt::ISODateWithMs);
+            const QDateTime moment = QDateTime::fromString(QString::fromStdString(m_value).trimmed(), Qt::ISODateWithMs);
             if (moment.isValid()) {
                 const QDate date = moment.date();
                 const QTime time = moment.time();
@@ -743,7 +782,7 @@ private:
                 f.date = date != QDate(1899, 12, 30);
                 f.time = time != QTime(0, 0) || !f.date;
                 f.seconds = time.second() != 0;
-                m_value = m_renderer.moment(date, time, f);
+                m_value = m_renderer.moment(date, time, f).toStdString();
             }
             break;
         }
@@ -751,12 +790,12 @@ private:
             static const CellText::NumberFormat general;
             const CellText::NumberFormat &format =
                 std::size_t(m_style) < m_formats.size() ? m_formats[std::size_t(m_style)] : general;
-            if (m_renderer.decimal(m_value, format, m_text))
-                std::swap(m_value, m_text);
+            if (m_renderer.decimal(QByteArrayView(m_value.data(), qsizetype(m_value.size())), format, m_text))
+                return m_out.add(m_column, m_cellRow, m_relative, QByteArrayView(m_text.data(), qsizetype(m_text.size())));
             break;
         }
         }
-        m_out.add(m_column, m_cellRow, m_relative, m_value);
+        m_out.add(m_column, m_cellRow, m_relative, QByteArrayView(m_value.data(), qsizetype(m_value.size())));
     }
 
     QString reference() const
@@ -781,8 +820,223 @@ private:
     long long m_style = 0;
     Type m_type = Type::Number;
     bool m_inCell = false, m_inValue = false, m_inInline = false, m_hasValue = false;
-    QByteArray m_value;
-    QByteArray m_text;
+    std::string m_value;
+    std::string m_text;
+};
+
+// ---- the sheet scanner ------------------------------------------------------------------------------
+
+// Reads a run of rows in the shape that spreadsheet programs write, several times faster than expat:
+// start and end tags with plain attribute values, text with the predefined entities and character
+// references, names and text in ASCII. It holds what it reads to the rules of XML as expat does, and
+// leaves everything else (comments, CDATA sections, processing instructions, other entities, bytes
+// outside ASCII, carriage returns, which XML turns into line feeds) to expat by returning false
+// before the handler has seen any of it, so that both readings always give the same cells.
+class RowScanner {
+public:
+    explicit RowScanner(SheetHandler &handler) : m_handler(handler) {}
+
+    bool scan(std::string_view xml)
+    {
+        const char *p = xml.data();
+        const char *const end = p + xml.size();
+        while (p < end && m_handler.failure().isEmpty()) {
+            const char *lt = static_cast<const char *>(std::memchr(p, '<', std::size_t(end - p)));
+            const char *textEnd = lt ? lt : end;
+            if (textEnd > p && !text(p, textEnd))
+                return false;
+            if (!lt)
+                break;
+            p = lt + 1;
+            if (!(*p == '/' ? endTag(p, end) : startTag(p, end)))
+                return false;
+        }
+        return m_open.empty() || !m_handler.failure().isEmpty();
+    }
+
+private:
+    static bool nameStart(unsigned char c) { return ((c | 0x20) >= 'a' && (c | 0x20) <= 'z') || c == '_' || c == ':'; }
+    static bool nameChar(unsigned char c) { return nameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.'; }
+    static bool space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+    // Names are short: a loop beats a call of memcmp.
+    static bool same(std::string_view a, std::string_view b)
+    {
+        if (a.size() != b.size())
+            return false;
+        for (std::size_t i = 0; i < a.size(); ++i)
+            if (a[i] != b[i])
+                return false;
+        return true;
+    }
+    static const char *skipSpace(const char *p, const char *end)
+    {
+        while (p < end && space(*p))
+            ++p;
+        return p;
+    }
+    static std::string_view name(const char *&p, const char *end)
+    {
+        const char *begin = p;
+        if (p == end || !nameStart(static_cast<unsigned char>(*p)))
+            return {};
+        while (++p < end && nameChar(static_cast<unsigned char>(*p))) {
+        }
+        return std::string_view(begin, std::size_t(p - begin));
+    }
+
+    bool endTag(const char *&p, const char *end)
+    {
+        ++p;
+        const std::string_view n = name(p, end);
+        p = skipSpace(p, end);
+        if (n.empty() || p == end || *p != '>' || m_open.empty() || !same(m_open.back(), n))
+            return false;
+        ++p;
+        m_open.pop_back();
+        m_handler.end(localName(n));
+        return true;
+    }
+
+    bool startTag(const char *&p, const char *end)
+    {
+        const std::string_view element = name(p, end);
+        if (element.empty())
+            return false; // <! and <?, or no name
+        std::array<std::string_view, 16> names; // for the check of repeated attributes
+        SheetHandler::Attributes kept;
+        std::size_t count = 0;
+        bool empty = false;
+        for (;;) {
+            const char *before = p;
+            p = skipSpace(p, end);
+            if (p == end)
+                return false;
+            if (*p == '>') {
+                ++p;
+                break;
+            }
+            if (*p == '/') {
+                if (end - p < 2 || p[1] != '>')
+                    return false;
+                p += 2;
+                empty = true;
+                break;
+            }
+            if (p == before || count == names.size())
+                return false;
+            const std::string_view attribute = name(p, end);
+            p = skipSpace(p, end);
+            if (attribute.empty() || p == end || *p != '=')
+                return false;
+            p = skipSpace(p + 1, end);
+            if (p == end || (*p != '"' && *p != '\''))
+                return false;
+            const char quote = *p++;
+            const char *close = static_cast<const char *>(std::memchr(p, quote, std::size_t(end - p)));
+            if (!close)
+                return false;
+            for (const char *q = p; q < close; ++q) // what XML would replace or refuse
+                if (*q == '<' || *q == '&' || static_cast<unsigned char>(*q) < 0x20 || static_cast<unsigned char>(*q) >= 0x80)
+                    return false;
+            for (std::size_t i = 0; i < count; ++i)
+                if (same(names[i], attribute))
+                    return false;
+            names[count++] = attribute;
+            kept.keep(localName(attribute), std::string_view(p, std::size_t(close - p)));
+            p = close + 1;
+        }
+        const std::string_view local = localName(element);
+        m_handler.start(local, kept);
+        if (empty)
+            m_handler.end(local);
+        else
+            m_open.push_back(element);
+        return true;
+    }
+
+    // Character data between markup, its references resolved.
+    bool text(const char *p, const char *end)
+    {
+        const char *amp = nullptr;
+        for (const char *q = p; q < end; ++q) {
+            const unsigned char c = static_cast<unsigned char>(*q);
+            if (c == '&') {
+                amp = amp ? amp : q;
+            } else if (c >= 0x80 || (c < 0x20 && c != '\t' && c != '\n')) {
+                return false;
+            } else if (c == '>' && q - p >= 2 && q[-1] == ']' && q[-2] == ']') {
+                return false; // "]]>" is not allowed in text
+            }
+        }
+        if (!amp) {
+            m_handler.text(p, int(end - p));
+            return true;
+        }
+        m_scratch.assign(p, amp);
+        for (const char *q = amp; q < end;) {
+            if (*q != '&') {
+                m_scratch += *q++;
+                continue;
+            }
+            const char *semi = static_cast<const char *>(std::memchr(q, ';', std::size_t(end - q)));
+            if (!semi)
+                return false;
+            const std::string_view ref(q + 1, std::size_t(semi - q - 1));
+            if (ref == "lt")
+                m_scratch += '<';
+            else if (ref == "gt")
+                m_scratch += '>';
+            else if (ref == "amp")
+                m_scratch += '&';
+            else if (ref == "quot")
+                m_scratch += '"';
+            else if (ref == "apos")
+                m_scratch += '\'';
+            else if (!character(ref))
+                return false;
+            q = semi + 1;
+        }
+        m_handler.text(m_scratch.data(), int(m_scratch.size()));
+        return true;
+    }
+
+    // A character reference (#1050 or #x41A) as UTF-8; false for anything XML does not allow.
+    bool character(std::string_view ref)
+    {
+        if (ref.size() < 2 || ref[0] != '#')
+            return false;
+        const bool hex = ref[1] == 'x';
+        const std::string_view digits = ref.substr(hex ? 2 : 1);
+        std::uint32_t code = 0;
+        const auto [stop, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), code, hex ? 16 : 10);
+        if (digits.empty() || ec != std::errc() || stop != digits.data() + digits.size() || digits[0] == '+' ||
+            digits[0] == '-')
+            return false;
+        const bool allowed = code == 0x9 || code == 0xA || code == 0xD || (code >= 0x20 && code <= 0xD7FF) ||
+                             (code >= 0xE000 && code <= 0xFFFD) || (code >= 0x10000 && code <= 0x10FFFF);
+        if (!allowed)
+            return false;
+        if (code < 0x80) {
+            m_scratch += char(code);
+        } else if (code < 0x800) {
+            m_scratch += char(0xC0 | code >> 6);
+            m_scratch += char(0x80 | (code & 0x3F));
+        } else if (code < 0x10000) {
+            m_scratch += char(0xE0 | code >> 12);
+            m_scratch += char(0x80 | (code >> 6 & 0x3F));
+            m_scratch += char(0x80 | (code & 0x3F));
+        } else {
+            m_scratch += char(0xF0 | code >> 18);
+            m_scratch += char(0x80 | (code >> 12 & 0x3F));
+            m_scratch += char(0x80 | (code >> 6 & 0x3F));
+            m_scratch += char(0x80 | (code & 0x3F));
+        }
+        return true;
+    }
+
+    SheetHandler &m_handler;
+    std::vector<std::string_view> m_open; // the elements open at this point of the run
+    std::string m_scratch;
 };
 
 // Parses one run of whole rows (<row>...</row> ...) as the content of an element of its own. The
@@ -862,7 +1116,7 @@ private:
         bool done = false;
     };
 
-    static constexpr std::size_t RunBytes = 32 * 1024; // small runs keep each thread's memory small
+    static constexpr std::size_t RunBytes = 256 * 1024; // a few runs in memory at a time, each worth a thread's while
 
     // Takes the next inflated chunk; false stops the inflating.
     bool take(const char *data, std::size_t size, bool last)
@@ -949,10 +1203,25 @@ private:
             }
             // Among the rows only end tags, comments, CDATA and processing instructions matter; a
             // start tag holds no "<", so the search goes on right after its "<".
-            if (m_state == State::Rows && lt + 1 < m_buffer.size() && m_buffer[lt + 1] != '/' &&
-                m_buffer[lt + 1] != '!' && m_buffer[lt + 1] != '?') {
-                m_scan = lt + 1;
-                continue;
+            if (m_state == State::Rows && lt + 1 < m_buffer.size() && m_buffer[lt + 1] != '!' && m_buffer[lt + 1] != '?') {
+                if (m_buffer[lt + 1] != '/') {
+                    m_scan = lt + 1;
+                    continue;
+                }
+                // Of the end tags only those of rows and of the sheet data matter.
+                std::size_t i = lt + 2;
+                while (i < m_buffer.size() && m_buffer[i] != '>' && m_buffer[i] != ' ' && m_buffer[i] != '\t' &&
+                       m_buffer[i] != '\r' && m_buffer[i] != '\n')
+                    ++i;
+                if (i == m_buffer.size()) {
+                    m_scan = lt; // wait for more
+                    break;
+                }
+                const std::string_view local = localName(std::string_view(m_buffer).substr(lt + 2, i - lt - 2));
+                if (!is(local, "row") && !is(local, "sheetData")) {
+                    m_scan = i;
+                    continue;
+                }
             }
             bool startTag, endTag;
             std::string_view name;
@@ -984,9 +1253,11 @@ private:
                 m_state = State::Done;
                 return finishRuns();
             }
-            if (endTag && name == "row" && end >= RunBytes) {
-                std::string run = m_buffer.substr(0, end);
-                m_buffer.erase(0, end);
+            if (endTag && is(name, "row") && end >= RunBytes) {
+                // The buffer becomes the run; only what follows its end is copied.
+                std::string run = std::move(m_buffer);
+                m_buffer.assign(run, end);
+                run.resize(end);
                 m_scan = 0;
                 submit(std::move(run));
                 if (!m_failure.isEmpty())
@@ -1003,9 +1274,25 @@ private:
 
     void parse(Job &job) const
     {
-        SheetHandler handler(job.cells, m_strings, m_formats, m_renderer);
-        parseRows(job.xml.data(), job.xml.size(), handler, m_part, job.cells);
+        if (!scanRows(job) ) {
+            job.cells = CellBatch();
+            SheetHandler handler(job.cells, m_strings, m_formats, m_renderer);
+            parseRows(job.xml.data(), job.xml.size(), handler, m_part, job.cells);
+        }
         std::string().swap(job.xml);
+    }
+
+    // The run read by the sheet scanner; false when it is one for expat.
+    bool scanRows(Job &job) const
+    {
+        SheetHandler handler(job.cells, m_strings, m_formats, m_renderer);
+        RowScanner scanner(handler);
+        if (!scanner.scan(job.xml))
+            return false;
+        if (!handler.failure().isEmpty())
+            job.cells.failure = handler.failure();
+        handler.finish();
+        return true;
     }
 
     // Hands a run to the workers, first joining finished runs so that only a few are held.
@@ -1060,7 +1347,7 @@ private:
             const long long row = c.relative ? m_lastRow + 1ll + c.row : c.row;
             if (row > 1048575)
                 return fail(QStringLiteral("the workbook is damaged (more than 1048576 rows)."));
-            if (!m_grid.put(c.column, int(row), QByteArrayView(job.cells.bytes.constData() + c.offset, c.size), &why))
+            if (!m_grid.put(c.column, int(row), QByteArrayView(job.cells.bytes.data() + c.offset, c.size), &why))
                 return fail(why);
         }
         m_lastRow = job.cells.endRowKnown ? job.cells.endRow : int(std::min(m_lastRow + 1ll + job.cells.endRow, 1048576ll));
