@@ -7,7 +7,9 @@
 #include "WorkbookReaders.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <expat.h>
+#include <libdeflate.h>
 #include <zip.h>
 
 #include <algorithm>
@@ -42,8 +44,10 @@ public:
     {
         int code = 0;
         m_zip = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &code);
-        if (m_zip)
+        if (m_zip) {
+            m_archiveBytes = QFileInfo(path).size();
             return true;
+        }
         switch (code) {
         case ZIP_ER_NOENT:
             *why = QStringLiteral("the file does not exist.");
@@ -119,6 +123,8 @@ public:
             return false;
         }
         std::unique_ptr<zip_file_t, int (*)(zip_file_t *)> closer(file, zip_fclose);
+        if (st.comp_method == ZIP_CM_DEFLATE && st.size <= wholeBudget())
+            return inflateWhole(index, st, name, sink, why);
         Inflater inflater(file, st.size, name);
         for (;;) {
             const Inflater::Chunk *chunk = inflater.next(why);
@@ -133,6 +139,56 @@ public:
     }
 
 private:
+    // A part unpacks at once into memory when that costs no more than twice the archive's size (or
+    // a few MB), else in chunks while it is parsed.
+    zip_uint64_t wholeBudget() const { return std::max<zip_uint64_t>(2 * zip_uint64_t(m_archiveBytes), 4 << 20); }
+
+    // Inflates a deflated part in one call of libdeflate, several times faster than zlib's streaming,
+    // into a buffer of exactly the size the archive declares: data that runs past it, or ends short
+    // of it, or does not match the declared checksum, is a damaged part.
+    template <class Sink>
+    bool inflateWhole(zip_int64_t index, const zip_stat_t &st, const std::string &name, Sink &sink, QString *why)
+    {
+        auto damaged = [&](const QString &what) {
+            *why = QStringLiteral("the workbook is damaged (part %1 %2).").arg(QString::fromStdString(name), what);
+            return false;
+        };
+        zip_file_t *raw = zip_fopen_index(m_zip, zip_uint64_t(index), ZIP_FL_COMPRESSED);
+        if (!raw)
+            return damaged(QStringLiteral("cannot be read: %1").arg(QString::fromUtf8(zip_strerror(m_zip))));
+        std::unique_ptr<zip_file_t, int (*)(zip_file_t *)> closer(raw, zip_fclose);
+        std::string packed(std::size_t(st.comp_size), '\0');
+        if (zip_fread(raw, packed.data(), st.comp_size) != zip_int64_t(st.comp_size))
+            return damaged(QStringLiteral("is shorter than the archive says"));
+        std::unique_ptr<libdeflate_decompressor, void (*)(libdeflate_decompressor *)> inflater(
+            libdeflate_alloc_decompressor(), libdeflate_free_decompressor);
+        if (!inflater) {
+            *why = QStringLiteral("there is not enough memory.");
+            return false;
+        }
+        std::string data(std::size_t(st.size), '\0');
+        std::size_t size = 0;
+        switch (libdeflate_deflate_decompress(inflater.get(), packed.data(), packed.size(), data.data(), data.size(), &size)) {
+        case LIBDEFLATE_SUCCESS:
+            if (size != data.size())
+                return damaged(QStringLiteral("is smaller than declared"));
+            break;
+        case LIBDEFLATE_INSUFFICIENT_SPACE:
+            return damaged(QStringLiteral("is larger than declared"));
+        default:
+            return damaged(QStringLiteral("cannot be unpacked"));
+        }
+        if ((st.valid & ZIP_STAT_CRC) && libdeflate_crc32(0, data.data(), data.size()) != st.crc)
+            return damaged(QStringLiteral("does not match its checksum"));
+        std::string().swap(packed);
+        // Handed on in slices, as the streaming path does.
+        constexpr std::size_t Slice = 1 << 20;
+        for (std::size_t at = 0; at < data.size(); at += Slice)
+            if (!sink(data.data() + at, std::min(Slice, data.size() - at), false))
+                return false;
+        return sink(data.data(), 0, true);
+    }
+
     // Inflates a part in a thread of its own, a few chunks ahead of the parser, so that inflating
     // and parsing overlap. Stops at the size the archive declares for the part.
     class Inflater {
@@ -228,6 +284,7 @@ private:
     };
 
     zip_t *m_zip = nullptr;
+    qint64 m_archiveBytes = 0;
 };
 
 // ---- XML ------------------------------------------------------------------------------------------

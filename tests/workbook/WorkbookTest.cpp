@@ -347,6 +347,45 @@ TEST(XlsToGrid, RefusesWhatItCannotReadWithAMessageNamingTheFile)
     }
 }
 
+TEST(XlsToGrid, RefusesAPartWhoseSizeOrChecksumIsNotWhatTheArchiveDeclares)
+{
+    // openpyxl.xlsx with the declared size or checksum of its worksheet changed in the archive's
+    // directory and in the entry's own header.
+    struct Case {
+        const char *field; // offset in the central directory entry, in the local header
+        int central, local;
+        long change;
+        const char *reason;
+    };
+    const Case cases[] = {
+        {"size", 24, 22, 10, "smaller than declared"},
+        {"size", 24, 22, -10, "larger than declared"},
+        {"crc", 16, 14, 1, "checksum"},
+    };
+    QTemporaryDir dir;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.field) + " " + std::to_string(c.change));
+        const QString path = dir.filePath(QStringLiteral("lying.xlsx"));
+        python(QStringLiteral(R"(import sys, struct
+d = bytearray(open(sys.argv[1], 'rb').read())
+central, local, change = int(sys.argv[3]), int(sys.argv[4]), int(sys.argv[5])
+name = b'xl/worksheets/sheet1.xml'
+for signature, at, name_at in ((b'PK\x01\x02', central, 46), (b'PK\x03\x04', local, 30)):
+    i = d.find(signature)
+    while i >= 0:
+        n = struct.unpack_from('<H', d, i + (28 if name_at == 46 else 26))[0]
+        if d[i + name_at:i + name_at + n] == name:
+            struct.pack_into('<I', d, i + at, (struct.unpack_from('<I', d, i + at)[0] + change) % 2**32)
+        i = d.find(signature, i + 4)
+open(sys.argv[2], 'wb').write(d)
+)"),
+               {fixture("openpyxl.xlsx"), path, QString::number(c.central), QString::number(c.local), QString::number(c.change)});
+        QString error;
+        EXPECT_FALSE(XlsToGrid(path, INT_MAX, &error).has_value());
+        EXPECT_TRUE(error.contains(QLatin1StringView(c.reason))) << error.toStdString();
+    }
+}
+
 TEST(XlsToGrid, RefusesMoreUsedRowsOrColumnsThanTheLimit)
 {
     // libreoffice.* use A1:G12.
