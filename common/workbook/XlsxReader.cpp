@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <expat.h>
+#include <sched.h>
+#include <isa-l/igzip_lib.h>
 #include <libdeflate.h>
 #include <zip.h>
 
@@ -125,7 +127,16 @@ public:
         std::unique_ptr<zip_file_t, int (*)(zip_file_t *)> closer(file, zip_fclose);
         if (st.comp_method == ZIP_CM_DEFLATE && st.size <= wholeBudget())
             return inflateWhole(index, st, name, sink, why);
-        Inflater inflater(file, st.size, name);
+        // A larger deflated part streams through ISA-L's inflater, a stored one (or any other method)
+        // through libzip's.
+        zip_file_t *raw = st.comp_method == ZIP_CM_DEFLATE ? zip_fopen_index(m_zip, zip_uint64_t(index), ZIP_FL_COMPRESSED) : nullptr;
+        std::unique_ptr<zip_file_t, int (*)(zip_file_t *)> rawCloser(raw, zip_fclose);
+        if (st.comp_method == ZIP_CM_DEFLATE && !raw) {
+            *why = QStringLiteral("the workbook is damaged (part %1: %2).")
+                       .arg(QString::fromStdString(name), QString::fromUtf8(zip_strerror(m_zip)));
+            return false;
+        }
+        Inflater inflater(raw ? raw : file, raw != nullptr, st, name);
         for (;;) {
             const Inflater::Chunk *chunk = inflater.next(why);
             if (!chunk)
@@ -198,9 +209,18 @@ private:
             std::size_t size = 0;
         };
 
-        Inflater(zip_file_t *file, zip_uint64_t declared, const std::string &name)
-            : m_file(file), m_declared(declared), m_name(name), m_thread([this] { run(); })
+        // `deflated`: the file gives the part's raw deflate data, which is inflated here and checked
+        // against the declared size and checksum; else libzip gives the part's bytes.
+        Inflater(zip_file_t *file, bool deflated, const zip_stat_t &st, const std::string &name)
+            : m_file(file), m_deflated(deflated), m_declared(st.size), m_crc((st.valid & ZIP_STAT_CRC) ? std::optional(st.crc) : std::nullopt),
+              m_name(name)
         {
+            if (deflated) {
+                isal_inflate_init(&m_state);
+                m_state.crc_flag = ISAL_GZIP_NO_HDR; // the CRC-32 that zip archives carry
+                m_input.resize(256 * 1024);
+            }
+            m_thread = std::thread([this] { run(); }); // once everything it uses is ready
         }
         ~Inflater()
         {
@@ -247,14 +267,20 @@ private:
                     m_free.pop_back();
                 }
                 Chunk &chunk = m_chunks[std::size_t(slot)];
-                const zip_int64_t n = zip_fread(m_file, chunk.bytes.data(), chunk.bytes.size());
                 QString failure;
-                if (n < 0)
+                const zip_int64_t n = m_deflated ? inflate(chunk.bytes.data(), chunk.bytes.size(), &failure)
+                                                 : zip_fread(m_file, chunk.bytes.data(), chunk.bytes.size());
+                if (!failure.isEmpty())
+                    ;
+                else if (n < 0)
                     failure = QStringLiteral("the workbook is damaged (part %1: %2).")
                                   .arg(QString::fromStdString(m_name), QString::fromUtf8(zip_file_strerror(m_file)));
                 else if ((total += zip_uint64_t(n)) > m_declared)
-                    failure = QStringLiteral("the workbook is damaged (part %1 is larger than declared).")
-                                  .arg(QString::fromStdString(m_name));
+                    failure = damaged("is larger than declared");
+                else if (m_deflated && n == 0 && total != m_declared)
+                    failure = damaged("is smaller than declared");
+                else if (m_deflated && n == 0 && m_crc && m_state.crc != *m_crc)
+                    failure = damaged("does not match its checksum");
                 std::lock_guard lock(m_mutex);
                 if (!failure.isEmpty()) {
                     m_failure = failure;
@@ -269,8 +295,50 @@ private:
             }
         }
 
+        QString damaged(const char *what) const
+        {
+            return QStringLiteral("the workbook is damaged (part %1 %2).").arg(QString::fromStdString(m_name), QLatin1StringView(what));
+        }
+
+        // Fills `out` with the next inflated bytes; 0 at the end of the deflate data.
+        zip_int64_t inflate(char *out, std::size_t capacity, QString *failure)
+        {
+            m_state.next_out = reinterpret_cast<std::uint8_t *>(out);
+            m_state.avail_out = std::uint32_t(capacity);
+            while (m_state.avail_out > 0 && m_state.block_state != ISAL_BLOCK_FINISH) {
+                if (m_state.avail_in == 0 && !m_inputEnded) {
+                    const zip_int64_t n = zip_fread(m_file, m_input.data(), m_input.size());
+                    if (n < 0) {
+                        *failure = QStringLiteral("the workbook is damaged (part %1: %2).")
+                                       .arg(QString::fromStdString(m_name), QString::fromUtf8(zip_file_strerror(m_file)));
+                        return -1;
+                    }
+                    m_inputEnded = n == 0;
+                    m_state.next_in = m_input.data();
+                    m_state.avail_in = std::uint32_t(n);
+                }
+                // The inflater may hold output of input it has taken: it goes on without new input.
+                const std::uint32_t room = m_state.avail_out;
+                if (isal_inflate(&m_state) != ISAL_DECOMP_OK) {
+                    *failure = damaged("cannot be unpacked");
+                    return -1;
+                }
+                if (m_inputEnded && m_state.avail_in == 0 && m_state.avail_out == room &&
+                    m_state.block_state != ISAL_BLOCK_FINISH) {
+                    *failure = damaged("ends inside its compressed data");
+                    return -1;
+                }
+            }
+            return zip_int64_t(capacity - m_state.avail_out);
+        }
+
         zip_file_t *m_file;
+        bool m_deflated;
         zip_uint64_t m_declared;
+        std::optional<std::uint32_t> m_crc;
+        inflate_state m_state{};
+        std::vector<std::uint8_t> m_input;
+        bool m_inputEnded = false;
         std::string m_name;
         std::array<Chunk, 8> m_chunks;
         std::vector<int> m_free{0, 1, 2, 3, 4, 5, 6, 7};
@@ -280,7 +348,7 @@ private:
         QString m_failure;
         std::mutex m_mutex;
         std::condition_variable m_changed;
-        std::thread m_thread; // last: starts once everything above exists
+        std::thread m_thread;
     };
 
     zip_t *m_zip = nullptr;
@@ -666,6 +734,16 @@ struct CellBatch {
     bool endRowKnown = false;
     QString failure;
 
+    // Empties the batch for the next run, keeping its memory.
+    void clear()
+    {
+        cells.clear();
+        bytes.clear();
+        endRow = -1;
+        endRowKnown = false;
+        failure.clear();
+    }
+
     void add(int column, int row, bool relative, QByteArrayView text)
     {
         cells.push_back({column, row, relative, std::uint32_t(bytes.size()), std::uint32_t(text.size())});
@@ -786,13 +864,13 @@ private:
         m_nextColumn = column + 1;
         if (atts.t) {
             const std::string_view type(*atts.t);
-            m_type = type == "s"           ? Type::Shared
-                     : type == "inlineStr" ? Type::Inline
-                     : type == "str"       ? Type::String
-                     : type == "b"         ? Type::Boolean
-                     : type == "e"         ? Type::Error
-                     : type == "d"         ? Type::Date
-                                           : Type::Number;
+            m_type = is(type, "s")           ? Type::Shared
+                     : is(type, "inlineStr") ? Type::Inline
+                     : is(type, "str")       ? Type::String
+                     : is(type, "b")         ? Type::Boolean
+                     : is(type, "e")         ? Type::Error
+                     : is(type, "d")         ? Type::Date
+                                             : Type::Number;
         }
         long long style = 0;
         if (atts.s && parseInt(*atts.s, &style) && style >= 0)
@@ -989,8 +1067,10 @@ private:
             if (p == end || (*p != '"' && *p != '\''))
                 return false;
             const char quote = *p++;
-            const char *close = static_cast<const char *>(std::memchr(p, quote, std::size_t(end - p)));
-            if (!close)
+            const char *close = p; // values are short: a loop beats a call of memchr
+            while (close < end && *close != quote)
+                ++close;
+            if (close == end)
                 return false;
             for (const char *q = p; q < close; ++q) // what XML would replace or refuse
                 if (*q == '<' || *q == '&' || static_cast<unsigned char>(*q) < 0x20 || static_cast<unsigned char>(*q) >= 0x80)
@@ -1136,8 +1216,11 @@ public:
                 const CellText::Renderer &renderer, GridBuilder &grid, std::string part)
         : m_strings(strings), m_formats(formats), m_renderer(renderer), m_grid(grid), m_part(std::move(part))
     {
-        const unsigned cores = std::thread::hardware_concurrency();
-        m_threads = int(std::clamp(cores, 1u, 4u));
+        // The processors this process may run on (a machine's count says nothing under taskset). With
+        // two or more, the runs are parsed on other threads than the one that cuts and joins them.
+        cpu_set_t set;
+        const int cpus = sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : int(std::thread::hardware_concurrency());
+        m_threads = cpus <= 1 ? 1 : std::clamp(cpus, 2, 4);
     }
     ~SheetReader() { stopWorkers(); }
 
@@ -1302,21 +1385,16 @@ private:
                 continue;
             }
             if (endTag && name == "sheetData") {
-                m_buffer.resize(lt);
-                if (!m_buffer.empty())
-                    submit(std::move(m_buffer));
+                if (lt > 0)
+                    submit(lt);
                 m_buffer.clear();
                 m_scan = 0;
                 m_state = State::Done;
                 return finishRuns();
             }
             if (endTag && is(name, "row") && end >= RunBytes) {
-                // The buffer becomes the run; only what follows its end is copied.
-                std::string run = std::move(m_buffer);
-                m_buffer.assign(run, end);
-                run.resize(end);
+                submit(end);
                 m_scan = 0;
-                submit(std::move(run));
                 if (!m_failure.isEmpty())
                     return false;
             }
@@ -1331,12 +1409,11 @@ private:
 
     void parse(Job &job) const
     {
-        if (!scanRows(job) ) {
-            job.cells = CellBatch();
+        if (!scanRows(job)) {
+            job.cells.clear();
             SheetHandler handler(job.cells, m_strings, m_formats, m_renderer);
             parseRows(job.xml.data(), job.xml.size(), handler, m_part, job.cells);
         }
-        std::string().swap(job.xml);
     }
 
     // The run read by the sheet scanner; false when it is one for expat.
@@ -1353,13 +1430,26 @@ private:
     }
 
     // Hands a run to the workers, first joining finished runs so that only a few are held.
-    void submit(std::string xml)
+    // Hands the first `size` bytes of the buffer to the workers as a run, first joining finished runs
+    // so that only a few are held. Jobs and their buffers are used again, run after run, so that a
+    // large sheet costs no fresh memory per run: the buffer becomes the job's and the job's old buffer
+    // takes what follows the run.
+    void submit(std::size_t size)
     {
-        auto job = std::make_unique<Job>();
-        job->xml = std::move(xml);
+        std::unique_ptr<Job> job;
+        if (m_spare.empty()) {
+            job = std::make_unique<Job>();
+        } else {
+            job = std::move(m_spare.back());
+            m_spare.pop_back();
+        }
+        std::swap(job->xml, m_buffer);
+        m_buffer.assign(job->xml, size);
+        job->xml.resize(size);
         if (m_threads == 1) {
             parse(*job);
             join(*job);
+            recycle(std::move(job));
             return;
         }
         startWorkers();
@@ -1383,6 +1473,15 @@ private:
             m_jobs.pop_front();
         }
         join(*front);
+        recycle(std::move(front));
+    }
+
+    void recycle(std::unique_ptr<Job> job)
+    {
+        job->xml.clear();
+        job->cells.clear();
+        job->done = false;
+        m_spare.push_back(std::move(job));
     }
 
     bool finishRuns()
@@ -1462,6 +1561,7 @@ private:
 
     std::deque<std::unique_ptr<Job>> m_jobs; // in file order, parsed or not
     std::deque<Job *> m_waiting;             // not yet taken by a worker
+    std::vector<std::unique_ptr<Job>> m_spare; // joined, to be used again
     std::vector<std::thread> m_workers;
     std::mutex m_mutex;
     std::condition_variable m_work;
