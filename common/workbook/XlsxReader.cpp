@@ -150,9 +150,9 @@ public:
     }
 
 private:
-    // A part unpacks at once into memory when that costs no more than twice the archive's size (or
-    // a few MB), else in chunks while it is parsed.
-    zip_uint64_t wholeBudget() const { return std::max<zip_uint64_t>(2 * zip_uint64_t(m_archiveBytes), 4 << 20); }
+    // A part unpacks at once into memory when that costs no more than twice the archive's size, else
+    // in chunks while it is parsed.
+    zip_uint64_t wholeBudget() const { return 2 * zip_uint64_t(m_archiveBytes); }
 
     // Inflates a deflated part in one call of libdeflate, several times faster than zlib's streaming,
     // into a buffer of exactly the size the archive declares: data that runs past it, or ends short

@@ -349,8 +349,9 @@ TEST(XlsToGrid, RefusesWhatItCannotReadWithAMessageNamingTheFile)
 
 TEST(XlsToGrid, RefusesAPartWhoseSizeOrChecksumIsNotWhatTheArchiveDeclares)
 {
-    // openpyxl.xlsx with the declared size or checksum of its worksheet changed in the archive's
-    // directory and in the entry's own header.
+    // The declared size or checksum of a worksheet changed in the archive's directory and in the
+    // entry's own header: in openpyxl.xlsx, whose sheet unpacks at once, and in runs.xlsx, whose
+    // sheet (ten times the archive's size) is inflated as it is parsed.
     struct Case {
         const char *field; // offset in the central directory entry, in the local header
         int central, local;
@@ -363,13 +364,14 @@ TEST(XlsToGrid, RefusesAPartWhoseSizeOrChecksumIsNotWhatTheArchiveDeclares)
         {"crc", 16, 14, 1, "checksum"},
     };
     QTemporaryDir dir;
+    for (const auto &[book, part] : {std::pair{"openpyxl.xlsx", "xl/worksheets/sheet1.xml"}, std::pair{"runs.xlsx", "xl/worksheets/sheet2.xml"}})
     for (const Case &c : cases) {
-        SCOPED_TRACE(std::string(c.field) + " " + std::to_string(c.change));
+        SCOPED_TRACE(std::string(book) + " " + c.field + " " + std::to_string(c.change));
         const QString path = dir.filePath(QStringLiteral("lying.xlsx"));
         python(QStringLiteral(R"(import sys, struct
 d = bytearray(open(sys.argv[1], 'rb').read())
 central, local, change = int(sys.argv[3]), int(sys.argv[4]), int(sys.argv[5])
-name = b'xl/worksheets/sheet1.xml'
+name = sys.argv[6].encode()
 for signature, at, name_at in ((b'PK\x01\x02', central, 46), (b'PK\x03\x04', local, 30)):
     i = d.find(signature)
     while i >= 0:
@@ -379,7 +381,8 @@ for signature, at, name_at in ((b'PK\x01\x02', central, 46), (b'PK\x03\x04', loc
         i = d.find(signature, i + 4)
 open(sys.argv[2], 'wb').write(d)
 )"),
-               {fixture("openpyxl.xlsx"), path, QString::number(c.central), QString::number(c.local), QString::number(c.change)});
+               {fixture(book), path, QString::number(c.central), QString::number(c.local), QString::number(c.change),
+                QString::fromLatin1(part)});
         QString error;
         EXPECT_FALSE(XlsToGrid(path, INT_MAX, &error).has_value());
         EXPECT_TRUE(error.contains(QLatin1StringView(c.reason))) << error.toStdString();
