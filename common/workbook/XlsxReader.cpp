@@ -374,10 +374,23 @@ template <std::size_t N> bool is(std::string_view text, const char (&literal)[N]
     return text.size() == N - 1 && std::memcmp(text.data(), literal, N - 1) == 0;
 }
 
-std::string_view localName(std::string_view name)
+inline std::string_view localName(std::string_view name)
 {
-    const std::size_t colon = name.rfind(':');
-    return colon == std::string_view::npos ? name : name.substr(colon + 1);
+    for (std::size_t i = name.size(); i > 0; --i)
+        if (name[i - 1] == ':')
+            return name.substr(i);
+    return name;
+}
+
+// The next `c` in [p, end), or end. Markup in a sheet is dense: a short loop first, memchr for
+// longer stretches.
+inline const char *findByte(const char *p, const char *end, char c)
+{
+    for (const char *stop = std::min(end, p + 16); p < stop; ++p)
+        if (*p == c)
+            return p;
+    const void *hit = p < end ? std::memchr(p, c, std::size_t(end - p)) : nullptr;
+    return hit ? static_cast<const char *>(hit) : end;
 }
 
 const char *attribute(const char **atts, std::string_view name)
@@ -976,11 +989,10 @@ public:
         const char *p = xml.data();
         const char *const end = p + xml.size();
         while (p < end && m_handler.failure().isEmpty()) {
-            const char *lt = static_cast<const char *>(std::memchr(p, '<', std::size_t(end - p)));
-            const char *textEnd = lt ? lt : end;
-            if (textEnd > p && !text(p, textEnd))
+            const char *lt = findByte(p, end, '<');
+            if (lt > p && !text(p, lt))
                 return false;
-            if (!lt)
+            if (lt == end)
                 break;
             p = lt + 1;
             if (!(*p == '/' ? endTag(p, end) : startTag(p, end)))
@@ -990,8 +1002,28 @@ public:
     }
 
 private:
-    static bool nameStart(unsigned char c) { return ((c | 0x20) >= 'a' && (c | 0x20) <= 'z') || c == '_' || c == ':'; }
-    static bool nameChar(unsigned char c) { return nameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.'; }
+    // What each byte is to the scanner: the start of a name, a name character, or in text plain,
+    // a reference, ">" or not for the scanner (controls other than tab and line feed, bytes
+    // outside ASCII).
+    enum Class : std::uint8_t { NameStart = 1, NameChar = 2, Plain = 4, Amp = 8, Gt = 16 };
+    static constexpr std::array<std::uint8_t, 256> classes = [] {
+        std::array<std::uint8_t, 256> t{};
+        for (int c = 0x20; c < 0x80; ++c)
+            t[std::size_t(c)] = Plain;
+        t['\t'] = t['\n'] = Plain;
+        t['&'] = Amp;
+        t['>'] = Gt;
+        for (int c = 0; c < 256; ++c) {
+            const bool letter = ((c | 0x20) >= 'a' && (c | 0x20) <= 'z');
+            if (letter || c == '_' || c == ':')
+                t[std::size_t(c)] |= NameStart | NameChar;
+            if ((c >= '0' && c <= '9') || c == '-' || c == '.')
+                t[std::size_t(c)] |= NameChar;
+        }
+        return t;
+    }();
+    static bool nameStart(unsigned char c) { return classes[c] & NameStart; }
+    static bool nameChar(unsigned char c) { return classes[c] & NameChar; }
     static bool space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
     // Names are short: a loop beats a call of memcmp.
     static bool same(std::string_view a, std::string_view b)
@@ -1073,7 +1105,7 @@ private:
             if (close == end)
                 return false;
             for (const char *q = p; q < close; ++q) // what XML would replace or refuse
-                if (*q == '<' || *q == '&' || static_cast<unsigned char>(*q) < 0x20 || static_cast<unsigned char>(*q) >= 0x80)
+                if (*q == '<' || *q == '&' || *q == '\t' || *q == '\n' || !(classes[static_cast<unsigned char>(*q)] & Plain))
                     return false;
             for (std::size_t i = 0; i < count; ++i)
                 if (same(names[i], attribute))
@@ -1096,14 +1128,13 @@ private:
     {
         const char *amp = nullptr;
         for (const char *q = p; q < end; ++q) {
-            const unsigned char c = static_cast<unsigned char>(*q);
-            if (c == '&') {
+            const std::uint8_t c = classes[static_cast<unsigned char>(*q)];
+            if (c & Plain)
+                continue;
+            if (c & Amp)
                 amp = amp ? amp : q;
-            } else if (c >= 0x80 || (c < 0x20 && c != '\t' && c != '\n')) {
-                return false;
-            } else if (c == '>' && q - p >= 2 && q[-1] == ']' && q[-2] == ']') {
-                return false; // "]]>" is not allowed in text
-            }
+            else if (!(c & Gt) || (q - p >= 2 && q[-1] == ']' && q[-2] == ']'))
+                return false; // not for the scanner, or "]]>", which text may not hold
         }
         if (!amp) {
             m_handler.text(p, int(end - p));
@@ -1336,7 +1367,9 @@ private:
     bool scan()
     {
         for (;;) {
-            const std::size_t lt = m_buffer.find('<', m_scan);
+            const char *const data = m_buffer.data();
+            const std::size_t at = std::size_t(findByte(data + m_scan, data + m_buffer.size(), '<') - data);
+            const std::size_t lt = at == m_buffer.size() ? std::string::npos : at;
             if (lt == std::string::npos) {
                 m_scan = m_buffer.size();
                 break;
