@@ -106,6 +106,10 @@ public:
                        .arg(Workbook::MaxPartBytes / (1024 * 1024));
             return false;
         }
+        if (st.comp_size > zip_uint64_t(m_archiveBytes)) {
+            *why = QStringLiteral("the workbook is damaged (part %1 is larger than the archive).").arg(QString::fromStdString(name));
+            return false;
+        }
         // Deflate cannot shrink data more than about 1030 times: a larger claimed ratio is a zip bomb
         // or a lie about the size.
         if (st.size > 1024 * 1024 && st.size / std::max<zip_uint64_t>(st.comp_size, 1) > 1100) {
@@ -268,14 +272,8 @@ private:
                 }
                 Chunk &chunk = m_chunks[std::size_t(slot)];
                 QString failure;
-                const zip_int64_t n = m_deflated ? inflate(chunk.bytes.data(), chunk.bytes.size(), &failure)
-                                                 : zip_fread(m_file, chunk.bytes.data(), chunk.bytes.size());
-                if (!failure.isEmpty())
-                    ;
-                else if (n < 0)
-                    failure = QStringLiteral("the workbook is damaged (part %1: %2).")
-                                  .arg(QString::fromStdString(m_name), QString::fromUtf8(zip_file_strerror(m_file)));
-                else if ((total += zip_uint64_t(n)) > m_declared)
+                const zip_int64_t n = produce(chunk.bytes.data(), chunk.bytes.size(), &failure);
+                if (n >= 0 && (total += zip_uint64_t(n)) > m_declared)
                     failure = damaged("is larger than declared");
                 else if (m_deflated && n == 0 && total != m_declared)
                     failure = damaged("is smaller than declared");
@@ -300,7 +298,23 @@ private:
             return QStringLiteral("the workbook is damaged (part %1 %2).").arg(QString::fromStdString(m_name), QLatin1StringView(what));
         }
 
-        // Fills `out` with the next inflated bytes; 0 at the end of the deflate data.
+        QString readFailure() const
+        {
+            return QStringLiteral("the workbook is damaged (part %1: %2).")
+                .arg(QString::fromStdString(m_name), QString::fromUtf8(zip_file_strerror(m_file)));
+        }
+
+        // The next bytes of the part into `out`: their count, 0 at the end, -1 with the reason.
+        zip_int64_t produce(char *out, std::size_t capacity, QString *failure)
+        {
+            if (m_deflated)
+                return inflate(out, capacity, failure);
+            const zip_int64_t n = zip_fread(m_file, out, capacity);
+            if (n < 0)
+                *failure = readFailure();
+            return n;
+        }
+
         zip_int64_t inflate(char *out, std::size_t capacity, QString *failure)
         {
             m_state.next_out = reinterpret_cast<std::uint8_t *>(out);
@@ -309,23 +323,22 @@ private:
                 if (m_state.avail_in == 0 && !m_inputEnded) {
                     const zip_int64_t n = zip_fread(m_file, m_input.data(), m_input.size());
                     if (n < 0) {
-                        *failure = QStringLiteral("the workbook is damaged (part %1: %2).")
-                                       .arg(QString::fromStdString(m_name), QString::fromUtf8(zip_file_strerror(m_file)));
+                        *failure = readFailure();
                         return -1;
                     }
                     m_inputEnded = n == 0;
                     m_state.next_in = m_input.data();
                     m_state.avail_in = std::uint32_t(n);
                 }
-                // The inflater may hold output of input it has taken: it goes on without new input.
-                const std::uint32_t room = m_state.avail_out;
+                // The inflater may hold output of input it has taken: it goes on without new input,
+                // and a call that takes nothing and gives nothing is the end of what it can do.
+                const std::uint32_t input = m_state.avail_in, room = m_state.avail_out;
                 if (isal_inflate(&m_state) != ISAL_DECOMP_OK) {
                     *failure = damaged("cannot be unpacked");
                     return -1;
                 }
-                if (m_inputEnded && m_state.avail_in == 0 && m_state.avail_out == room &&
-                    m_state.block_state != ISAL_BLOCK_FINISH) {
-                    *failure = damaged("ends inside its compressed data");
+                if (m_state.avail_in == input && m_state.avail_out == room && m_state.block_state != ISAL_BLOCK_FINISH) {
+                    *failure = damaged(m_inputEnded ? "ends inside its compressed data" : "cannot be unpacked");
                     return -1;
                 }
             }

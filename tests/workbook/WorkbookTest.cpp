@@ -362,6 +362,7 @@ TEST(XlsToGrid, RefusesAPartWhoseSizeOrChecksumIsNotWhatTheArchiveDeclares)
         {"size", 24, 22, 10, "smaller than declared"},
         {"size", 24, 22, -10, "larger than declared"},
         {"crc", 16, 14, 1, "checksum"},
+        {"compressed size", 20, 18, 1l << 30, "damaged"},
     };
     QTemporaryDir dir;
     for (const auto &[book, part] : {std::pair{"openpyxl.xlsx", "xl/worksheets/sheet1.xml"}, std::pair{"runs.xlsx", "xl/worksheets/sheet2.xml"}})
