@@ -1,8 +1,8 @@
 // Reads one workbook with XlsToGrid, as the workbench opens it, and prints one line:
 //   <milliseconds> <extra kB> <table kB>
 // the time of the read; the memory the read needed beyond its result: the peak resident memory
-// during the read above the start, less the table's own memory; and the table's memory, what the
-// process gives back when the table goes (its buffers are large enough to be returned at once).
+// during the read above the start, less the table's own memory; and the table's memory, the heap
+// it holds once the read is done (what the allocator counts in use, slack of its buffers included).
 // speed.sh runs it once per measurement, interleaved with the peer.
 #include "Workbook.h"
 
@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <malloc.h>
 #include <string>
 
 namespace {
@@ -27,6 +28,12 @@ long statusKb(const char *field)
     return -1;
 }
 
+long heapInUseKb()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return long((info.uordblks + info.hblkhd) / 1024);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -40,18 +47,17 @@ int main(int argc, char **argv)
     // The peak so far is reset so that VmHWM is the peak of the read alone.
     std::ofstream("/proc/self/clear_refs") << "5";
     const long before = statusKb("VmRSS:");
+    const long heapBefore = heapInUseKb();
     const auto start = std::chrono::steady_clock::now();
     QString error;
-    std::optional<TextTable> table = XlsToGrid(path, 65535, &error);
+    const std::optional<TextTable> table = XlsToGrid(path, 65535, &error);
     const auto stop = std::chrono::steady_clock::now();
     if (!table) {
         std::fprintf(stderr, "%s\n", qPrintable(error));
         return 1;
     }
     const long peak = statusKb("VmHWM:");
-    const long withTable = statusKb("VmRSS:");
-    table.reset();
-    const long tableKb = withTable - statusKb("VmRSS:");
+    const long tableKb = heapInUseKb() - heapBefore;
     std::printf("%.1f %ld %ld\n", std::chrono::duration<double, std::milli>(stop - start).count(),
                 peak - before - tableKb, tableKb);
     return 0;

@@ -150,22 +150,34 @@ QByteArray Renderer::errorCode(int code)
     }
 }
 
-QByteArray Renderer::number(double value, const NumberFormat &format) const
+template <class Text> void Renderer::numberInto(double value, const NumberFormat &format, Text &out) const
 {
+    auto assign = [&out](const QByteArray &text) {
+        out.resize(text.size());
+        std::copy(text.begin(), text.end(), out.begin());
+    };
     if (format.isDateOrTime() && std::isfinite(value)) {
-        QByteArray text = dateTime(value, format);
+        const QByteArray text = dateTime(value, format);
         if (!text.isEmpty())
-            return text;
+            return assign(text);
     }
     // The shortest decimal that reads back as the value: when it has at most 15 digits it is what
     // the general form gives (see plainDecimal), and far cheaper to get.
     char shortest[32];
     const auto [end, ec] = std::to_chars(shortest, shortest + sizeof shortest, value);
-    QByteArray out;
     if (ec == std::errc() && plainDecimal(QByteArrayView(shortest, end - shortest), m_separatorUtf8, out))
-        return out;
-    return NumberText::general(value, m_separator).toUtf8();
+        return;
+    assign(NumberText::general(value, m_separator).toUtf8());
 }
+
+QByteArray Renderer::number(double value, const NumberFormat &format) const
+{
+    QByteArray out;
+    numberInto(value, format, out);
+    return out;
+}
+
+void Renderer::number(double value, const NumberFormat &format, std::string &out) const { numberInto(value, format, out); }
 
 template <class Text> bool Renderer::decimalInto(QByteArrayView text, const NumberFormat &format, Text &out) const
 {
@@ -176,9 +188,7 @@ template <class Text> bool Renderer::decimalInto(QByteArrayView text, const Numb
     const auto [stop, ec] = std::from_chars(t.data(), t.data() + t.size(), value);
     if (t.isEmpty() || ec != std::errc() || stop != t.data() + t.size())
         return false;
-    const QByteArray shown = number(value, format);
-    out.resize(shown.size());
-    std::copy(shown.begin(), shown.end(), out.begin());
+    numberInto(value, format, out);
     return true;
 }
 

@@ -35,6 +35,8 @@ public:
 
     // A number cell under its format: the 15-digit general form, or a date/time text.
     QByteArray number(double value, const NumberFormat &format) const;
+    // The same into a buffer that keeps its memory from cell to cell.
+    void number(double value, const NumberFormat &format, std::string &out) const;
     // The same for a number as a workbook writes it in decimal ("0.25", "-1E-3"); false when the
     // text is not a number.
     bool decimal(QByteArrayView text, const NumberFormat &format, QByteArray &out) const;
@@ -46,6 +48,7 @@ public:
     static QByteArray errorCode(int code);
 
 private:
+    template <class Text> void numberInto(double value, const NumberFormat &format, Text &out) const;
     template <class Text> bool decimalInto(QByteArrayView text, const NumberFormat &format, Text &out) const;
     QByteArray dateTime(double serial, const NumberFormat &format) const;
     bool m_date1904;

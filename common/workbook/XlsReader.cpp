@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <cstring>
 #include <map>
+#include <string>
 #include <vector>
 
 namespace WorkbookDetail {
@@ -378,6 +379,11 @@ bool readSheet(Records &records, const Globals &g, GridBuilder &grid, QString *w
     auto formatOf = [&](std::uint16_t xf) -> const CellText::NumberFormat & {
         return xf < xfs.size() ? xfs[xf] : general;
     };
+    std::string shown; // a number cell's text, in one buffer for all cells
+    auto number = [&](double value, std::uint16_t xf) {
+        renderer.number(value, formatOf(xf), shown);
+        return QByteArrayView(shown.data(), qsizetype(shown.size()));
+    };
 
     Record r;
     if (!records.seek(g.firstSheet) || !records.next(r) || r.type != RecBof) {
@@ -409,18 +415,18 @@ bool readSheet(Records &records, const Globals &g, GridBuilder &grid, QString *w
         case RecNumber:
             if (r.size < 14)
                 break;
-            ok = grid.put(column, row, renderer.number(f64(d + 6), formatOf(xf)), why);
+            ok = grid.put(column, row, number(f64(d + 6), xf), why);
             break;
         case RecRk:
             if (r.size < 10)
                 break;
-            ok = grid.put(column, row, renderer.number(rkValue(u32(d + 6)), formatOf(xf)), why);
+            ok = grid.put(column, row, number(rkValue(u32(d + 6)), xf), why);
             break;
         case RecMulRk:
             if (r.size < 6)
                 break;
             for (std::size_t at = 4, c = std::size_t(column); ok && at + 6 <= std::size_t(r.size) - 2; at += 6, ++c)
-                ok = grid.put(int(c), row, renderer.number(rkValue(u32(d + at + 2)), formatOf(u16(d + at))), why);
+                ok = grid.put(int(c), row, number(rkValue(u32(d + at + 2)), u16(d + at)), why);
             break;
         case RecLabelSst: {
             if (r.size < 10)
@@ -461,7 +467,7 @@ bool readSheet(Records &records, const Globals &g, GridBuilder &grid, QString *w
                 break;
             const std::uint8_t *result = d + 6;
             if (result[6] != 0xFF || result[7] != 0xFF) {
-                ok = grid.put(column, row, renderer.number(f64(result), formatOf(xf)), why);
+                ok = grid.put(column, row, number(f64(result), xf), why);
             } else if (result[0] == 0) {
                 pendingRow = row; // the text follows in a STRING record
                 pendingColumn = column;
