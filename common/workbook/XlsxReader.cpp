@@ -1,7 +1,9 @@
-// The .xlsx reader: an Office Open XML package (a zip archive) read with libzip, its XML parts
-// streamed through expat. Only the parts that lead to the first worksheet's values are read:
-// the package relationships, the workbook, its relationships, the styles (for date formats), the
-// shared strings and the sheet itself.
+// The .xlsx reader: an Office Open XML package (a zip archive) read with libzip. A part that fits
+// in twice the archive's size is inflated at once by libdeflate, a larger one streams through
+// ISA-L's inflater. The small parts are parsed by expat, the sheet's rows by a scanner made for
+// them (expat reads what it leaves). Only the parts that lead to the first worksheet's values are
+// read: the package relationships, the workbook, its relationships, the styles (for date formats),
+// the shared strings and the sheet itself.
 #include "CellText.h"
 #include "Workbook.h"
 #include "WorkbookReaders.h"

@@ -365,11 +365,13 @@ TEST(XlsToGrid, RefusesAPartWhoseSizeOrChecksumIsNotWhatTheArchiveDeclares)
         {"compressed size", 20, 18, 1l << 30, "damaged"},
     };
     QTemporaryDir dir;
-    for (const auto &[book, part] : {std::pair{"openpyxl.xlsx", "xl/worksheets/sheet1.xml"}, std::pair{"runs.xlsx", "xl/worksheets/sheet2.xml"}})
-    for (const Case &c : cases) {
-        SCOPED_TRACE(std::string(book) + " " + c.field + " " + std::to_string(c.change));
-        const QString path = dir.filePath(QStringLiteral("lying.xlsx"));
-        python(QStringLiteral(R"(import sys, struct
+    const std::pair<const char *, const char *> sheets[] = {{"openpyxl.xlsx", "xl/worksheets/sheet1.xml"},
+                                                            {"runs.xlsx", "xl/worksheets/sheet2.xml"}};
+    for (const auto &[book, part] : sheets) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(book) + " " + c.field + " " + std::to_string(c.change));
+            const QString path = dir.filePath(QStringLiteral("lying.xlsx"));
+            python(QStringLiteral(R"(import sys, struct
 d = bytearray(open(sys.argv[1], 'rb').read())
 central, local, change = int(sys.argv[3]), int(sys.argv[4]), int(sys.argv[5])
 name = sys.argv[6].encode()
@@ -382,11 +384,12 @@ for signature, at, name_at in ((b'PK\x01\x02', central, 46), (b'PK\x03\x04', loc
         i = d.find(signature, i + 4)
 open(sys.argv[2], 'wb').write(d)
 )"),
-               {fixture(book), path, QString::number(c.central), QString::number(c.local), QString::number(c.change),
-                QString::fromLatin1(part)});
-        QString error;
-        EXPECT_FALSE(XlsToGrid(path, INT_MAX, &error).has_value());
-        EXPECT_TRUE(error.contains(QLatin1StringView(c.reason))) << error.toStdString();
+                   {fixture(book), path, QString::number(c.central), QString::number(c.local), QString::number(c.change),
+                    QString::fromLatin1(part)});
+            QString error;
+            EXPECT_FALSE(XlsToGrid(path, INT_MAX, &error).has_value());
+            EXPECT_TRUE(error.contains(QLatin1StringView(c.reason))) << error.toStdString();
+        }
     }
 }
 
