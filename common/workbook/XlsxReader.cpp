@@ -1434,7 +1434,7 @@ private:
             }
             if (endTag && name == "sheetData") {
                 if (lt > 0)
-                    submit(lt);
+                    submit(lt, true);
                 m_buffer.clear();
                 m_scan = 0;
                 m_state = State::Done;
@@ -1482,7 +1482,8 @@ private:
     // so that only a few are held. Jobs and their buffers are used again, run after run, so that a
     // large sheet costs no fresh memory per run: the buffer becomes the job's and the job's old buffer
     // takes what follows the run.
-    void submit(std::size_t size)
+    // `last`: no run follows; a sheet that is a single run is parsed here, without starting threads.
+    void submit(std::size_t size, bool last = false)
     {
         std::unique_ptr<Job> job;
         if (m_spare.empty()) {
@@ -1494,7 +1495,7 @@ private:
         std::swap(job->xml, m_buffer);
         m_buffer.assign(job->xml, size);
         job->xml.resize(size);
-        if (m_threads == 1) {
+        if (m_threads == 1 || (last && m_jobs.empty())) {
             parse(*job);
             join(*job);
             recycle(std::move(job));
