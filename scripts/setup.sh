@@ -10,8 +10,7 @@ packages=(
   build-essential cmake pkg-config ninja-build
   qt6-base-dev qt6-base-dev-tools libqt6printsupport6 qt6-qpa-plugins libgl-dev
   libqcustomplot-dev libeigen3-dev
-  libfreexl-dev libgsf-1-dev libxlsxwriter-dev libzip-dev libexpat1-dev
-  libdeflate-dev zlib1g-dev
+  libfreexl-dev libgsf-1-dev libzip-dev libexpat1-dev libdeflate-dev libisal-dev zlib1g-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   clang-14 libclang-rt-14-dev
   fonts-dejavu-core

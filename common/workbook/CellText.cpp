@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QLocale>
 #include <QTime>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -149,24 +150,36 @@ QByteArray Renderer::errorCode(int code)
     }
 }
 
-QByteArray Renderer::number(double value, const NumberFormat &format) const
+template <class Text> void Renderer::numberInto(double value, const NumberFormat &format, Text &out) const
 {
+    auto assign = [&out](const QByteArray &text) {
+        out.resize(text.size());
+        std::copy(text.begin(), text.end(), out.begin());
+    };
     if (format.isDateOrTime() && std::isfinite(value)) {
-        QByteArray text = dateTime(value, format);
+        const QByteArray text = dateTime(value, format);
         if (!text.isEmpty())
-            return text;
+            return assign(text);
     }
     // The shortest decimal that reads back as the value: when it has at most 15 digits it is what
     // the general form gives (see plainDecimal), and far cheaper to get.
     char shortest[32];
     const auto [end, ec] = std::to_chars(shortest, shortest + sizeof shortest, value);
-    QByteArray out;
     if (ec == std::errc() && plainDecimal(QByteArrayView(shortest, end - shortest), m_separatorUtf8, out))
-        return out;
-    return NumberText::general(value, m_separator).toUtf8();
+        return;
+    assign(NumberText::general(value, m_separator).toUtf8());
 }
 
-bool Renderer::decimal(QByteArrayView text, const NumberFormat &format, QByteArray &out) const
+QByteArray Renderer::number(double value, const NumberFormat &format) const
+{
+    QByteArray out;
+    numberInto(value, format, out);
+    return out;
+}
+
+void Renderer::number(double value, const NumberFormat &format, std::string &out) const { numberInto(value, format, out); }
+
+template <class Text> bool Renderer::decimalInto(QByteArrayView text, const NumberFormat &format, Text &out) const
 {
     if (!format.isDateOrTime() && plainDecimal(text, m_separatorUtf8, out))
         return true;
@@ -175,11 +188,21 @@ bool Renderer::decimal(QByteArrayView text, const NumberFormat &format, QByteArr
     const auto [stop, ec] = std::from_chars(t.data(), t.data() + t.size(), value);
     if (t.isEmpty() || ec != std::errc() || stop != t.data() + t.size())
         return false;
-    out = number(value, format);
+    numberInto(value, format, out);
     return true;
 }
 
-bool plainDecimal(QByteArrayView text, QByteArrayView separator, QByteArray &out)
+bool Renderer::decimal(QByteArrayView text, const NumberFormat &format, QByteArray &out) const
+{
+    return decimalInto(text, format, out);
+}
+
+bool Renderer::decimal(QByteArrayView text, const NumberFormat &format, std::string &out) const
+{
+    return decimalInto(text, format, out);
+}
+
+template <class Text> static bool plainDecimalInto(QByteArrayView text, QByteArrayView separator, Text &out)
 {
     const char *p = text.data();
     const char *end = p + text.size();
@@ -206,7 +229,8 @@ bool plainDecimal(QByteArrayView text, QByteArrayView separator, QByteArray &out
     const qsizetype intDigits = intEnd - intBegin;
     const qsizetype fracDigits = fracEnd - fracBegin;
     if (intDigits == 0 && fracDigits == 0) {
-        out = QByteArrayLiteral("0");
+        out.resize(1);
+        out[0] = '0';
         return true;
     }
     qsizetype significant;
@@ -228,19 +252,30 @@ bool plainDecimal(QByteArrayView text, QByteArrayView separator, QByteArray &out
     }
     if (significant > 15)
         return false;
-    out.resize(0);
-    out.reserve(1 + intDigits + separator.size() + fracDigits + 1);
+    // One write into a buffer of the final size.
+    out.resize(qsizetype(negative) + std::max<qsizetype>(intDigits, 1) + (fracDigits > 0 ? separator.size() + fracDigits : 0));
+    char *o = out.data();
     if (negative)
-        out += '-';
+        *o++ = '-';
     if (intDigits > 0)
-        out.append(intBegin, intDigits);
+        o = std::copy(intBegin, intEnd, o);
     else
-        out += '0';
+        *o++ = '0';
     if (fracDigits > 0) {
-        out.append(separator);
-        out.append(fracBegin, fracDigits);
+        o = std::copy(separator.begin(), separator.end(), o);
+        std::copy(fracBegin, fracEnd, o);
     }
     return true;
+}
+
+bool plainDecimal(QByteArrayView text, QByteArrayView separator, QByteArray &out)
+{
+    return plainDecimalInto(text, separator, out);
+}
+
+bool plainDecimal(QByteArrayView text, QByteArrayView separator, std::string &out)
+{
+    return plainDecimalInto(text, separator, out);
 }
 
 // The serial number counts days from the workbook's epoch; the fraction is the time of day.
@@ -283,29 +318,31 @@ QByteArray Renderer::moment(QDate date, QTime time, const NumberFormat &format) 
     return text.toUtf8();
 }
 
-bool parseReference(const char *p, int *column, int *row)
+bool parseReference(std::string_view text, int *column, int *row)
 {
-    if (*p == '$')
+    const char *p = text.data();
+    const char *const end = p + text.size();
+    if (p < end && *p == '$')
         ++p;
     long col = 0;
     int letters = 0;
-    for (; (*p >= 'A' && *p <= 'Z') || (*p >= 'a' && *p <= 'z'); ++p) {
+    for (; p < end && ((*p >= 'A' && *p <= 'Z') || (*p >= 'a' && *p <= 'z')); ++p) {
         if (++letters > 3)
             return false;
         col = col * 26 + ((*p & ~0x20) - 'A' + 1);
     }
     if (letters == 0 || col > 16384)
         return false;
-    if (*p == '$')
+    if (p < end && *p == '$')
         ++p;
     long r = 0;
     int digits = 0;
-    for (; *p >= '0' && *p <= '9'; ++p) {
+    for (; p < end && *p >= '0' && *p <= '9'; ++p) {
         if (++digits > 7)
             return false;
         r = r * 10 + (*p - '0');
     }
-    if (digits == 0 || *p != 0 || r < 1 || r > 1048576)
+    if (digits == 0 || p != end || r < 1 || r > 1048576)
         return false;
     *column = int(col - 1);
     *row = int(r - 1);

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringView>
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 namespace CellText {
 
@@ -33,9 +35,12 @@ public:
 
     // A number cell under its format: the 15-digit general form, or a date/time text.
     QByteArray number(double value, const NumberFormat &format) const;
+    // The same into a buffer that keeps its memory from cell to cell.
+    void number(double value, const NumberFormat &format, std::string &out) const;
     // The same for a number as a workbook writes it in decimal ("0.25", "-1E-3"); false when the
     // text is not a number.
     bool decimal(QByteArrayView text, const NumberFormat &format, QByteArray &out) const;
+    bool decimal(QByteArrayView text, const NumberFormat &format, std::string &out) const;
     // A calendar date and time of day, shown as the format asks.
     QByteArray moment(QDate date, QTime time, const NumberFormat &format) const;
     static QByteArray boolean(bool value);
@@ -43,6 +48,8 @@ public:
     static QByteArray errorCode(int code);
 
 private:
+    template <class Text> void numberInto(double value, const NumberFormat &format, Text &out) const;
+    template <class Text> bool decimalInto(QByteArrayView text, const NumberFormat &format, Text &out) const;
     QByteArray dateTime(double serial, const NumberFormat &format) const;
     bool m_date1904;
     QChar m_separator;
@@ -58,8 +65,9 @@ private:
 // form is the text itself with leading and trailing zeros dropped and the decimal separator put in. Returns false (and leaves `out` alone) for every other text, which then
 // needs the general form of its value.
 bool plainDecimal(QByteArrayView text, QByteArrayView separator, QByteArray &out);
+bool plainDecimal(QByteArrayView text, QByteArrayView separator, std::string &out);
 
 // Cell references: "BC12" to 0-based column and row. False for anything else.
-bool parseReference(const char *text, int *column, int *row);
+bool parseReference(std::string_view text, int *column, int *row);
 
 } // namespace CellText

@@ -16,9 +16,11 @@
 #include <QFile>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <map>
+#include <string>
 #include <vector>
 
 namespace WorkbookDetail {
@@ -377,6 +379,11 @@ bool readSheet(Records &records, const Globals &g, GridBuilder &grid, QString *w
     auto formatOf = [&](std::uint16_t xf) -> const CellText::NumberFormat & {
         return xf < xfs.size() ? xfs[xf] : general;
     };
+    std::string shown; // a number cell's text, in one buffer for all cells
+    auto number = [&](double value, std::uint16_t xf) {
+        renderer.number(value, formatOf(xf), shown);
+        return QByteArrayView(shown.data(), qsizetype(shown.size()));
+    };
 
     Record r;
     if (!records.seek(g.firstSheet) || !records.next(r) || r.type != RecBof) {
@@ -408,18 +415,18 @@ bool readSheet(Records &records, const Globals &g, GridBuilder &grid, QString *w
         case RecNumber:
             if (r.size < 14)
                 break;
-            ok = grid.put(column, row, renderer.number(f64(d + 6), formatOf(xf)), why);
+            ok = grid.put(column, row, number(f64(d + 6), xf), why);
             break;
         case RecRk:
             if (r.size < 10)
                 break;
-            ok = grid.put(column, row, renderer.number(rkValue(u32(d + 6)), formatOf(xf)), why);
+            ok = grid.put(column, row, number(rkValue(u32(d + 6)), xf), why);
             break;
         case RecMulRk:
             if (r.size < 6)
                 break;
             for (std::size_t at = 4, c = std::size_t(column); ok && at + 6 <= std::size_t(r.size) - 2; at += 6, ++c)
-                ok = grid.put(int(c), row, renderer.number(rkValue(u32(d + at + 2)), formatOf(u16(d + at))), why);
+                ok = grid.put(int(c), row, number(rkValue(u32(d + at + 2)), u16(d + at)), why);
             break;
         case RecLabelSst: {
             if (r.size < 10)
@@ -460,7 +467,7 @@ bool readSheet(Records &records, const Globals &g, GridBuilder &grid, QString *w
                 break;
             const std::uint8_t *result = d + 6;
             if (result[6] != 0xFF || result[7] != 0xFF) {
-                ok = grid.put(column, row, renderer.number(f64(result), formatOf(xf)), why);
+                ok = grid.put(column, row, number(f64(result), xf), why);
             } else if (result[0] == 0) {
                 pendingRow = row; // the text follows in a STRING record
                 pendingColumn = column;
@@ -504,6 +511,36 @@ bool readSheet(Records &records, const Globals &g, GridBuilder &grid, QString *w
     return false;
 }
 
+// libgsf reads the directory as a tree from its root entry, and the siblings a damaged root entry
+// claims are read too but then dropped without being freed, leaking memory on every open. A root
+// entry has no siblings in any compound file, so such a file is refused before libgsf reads it.
+// Everything else about the header and the directory is left to libgsf, which refuses what it
+// cannot read without leaking.
+bool rootEntryHasSiblings(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false; // libgsf says why
+    const QByteArray header = file.read(512);
+    if (header.size() < 512)
+        return false;
+    const auto *h = reinterpret_cast<const std::uint8_t *>(header.constData());
+    const unsigned shift = u16(h + 0x1E);
+    if (shift < 6 || shift > 30)
+        return false;
+    // The first directory sector; the header takes the first sector, at least 512 bytes.
+    const qint64 sector = qint64(1) << shift;
+    const qint64 entry = std::max<qint64>(512, sector) + qint64(u32(h + 0x30)) * sector;
+    if (!file.seek(entry + 0x44))
+        return false;
+    const QByteArray links = file.read(8);
+    if (links.size() < 8)
+        return false;
+    const auto *l = reinterpret_cast<const std::uint8_t *>(links.constData());
+    constexpr std::uint32_t NoStream = 0xFFFFFFFF;
+    return u32(l) != NoStream || u32(l + 4) != NoStream;
+}
+
 template <class T> struct GObjectPtr {
     T *p = nullptr;
     ~GObjectPtr()
@@ -523,6 +560,10 @@ std::optional<TextTable> readXls(const QString &path, int limit, QString *why)
     if (!input.p) {
         *why = QStringLiteral("the file cannot be read (%1).").arg(QString::fromUtf8(error ? error->message : "unknown error"));
         g_clear_error(&error);
+        return std::nullopt;
+    }
+    if (rootEntryHasSiblings(path)) {
+        *why = damaged("the compound file directory");
         return std::nullopt;
     }
     GObjectPtr<GsfInfile> ole;

@@ -1,13 +1,19 @@
-// The .xlsx reader: an Office Open XML package (a zip archive) read with libzip, its XML parts
-// streamed through expat. Only the parts that lead to the first worksheet's values are read:
-// the package relationships, the workbook, its relationships, the styles (for date formats), the
-// shared strings and the sheet itself.
+// The .xlsx reader: an Office Open XML package (a zip archive) read with libzip. A part that fits
+// in twice the archive's size is inflated at once by libdeflate, a larger one streams through
+// ISA-L's inflater. The small parts are parsed by expat, the sheet's rows by a scanner made for
+// them (expat reads what it leaves). Only the parts that lead to the first worksheet's values are
+// read: the package relationships, the workbook, its relationships, the styles (for date formats),
+// the shared strings and the sheet itself.
 #include "CellText.h"
 #include "Workbook.h"
 #include "WorkbookReaders.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <expat.h>
+#include <sched.h>
+#include <isa-l/igzip_lib.h>
+#include <libdeflate.h>
 #include <zip.h>
 
 #include <algorithm>
@@ -20,6 +26,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,8 +48,10 @@ public:
     {
         int code = 0;
         m_zip = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &code);
-        if (m_zip)
+        if (m_zip) {
+            m_archiveBytes = QFileInfo(path).size();
             return true;
+        }
         switch (code) {
         case ZIP_ER_NOENT:
             *why = QStringLiteral("the file does not exist.");
@@ -99,6 +108,10 @@ public:
                        .arg(Workbook::MaxPartBytes / (1024 * 1024));
             return false;
         }
+        if (st.comp_size > zip_uint64_t(m_archiveBytes)) {
+            *why = QStringLiteral("the workbook is damaged (part %1 is larger than the archive).").arg(QString::fromStdString(name));
+            return false;
+        }
         // Deflate cannot shrink data more than about 1030 times: a larger claimed ratio is a zip bomb
         // or a lie about the size.
         if (st.size > 1024 * 1024 && st.size / std::max<zip_uint64_t>(st.comp_size, 1) > 1100) {
@@ -118,7 +131,18 @@ public:
             return false;
         }
         std::unique_ptr<zip_file_t, int (*)(zip_file_t *)> closer(file, zip_fclose);
-        Inflater inflater(file, st.size, name);
+        if (st.comp_method == ZIP_CM_DEFLATE && st.size <= wholeBudget())
+            return inflateWhole(index, st, name, sink, why);
+        // A larger deflated part streams through ISA-L's inflater, a stored one (or any other method)
+        // through libzip's.
+        zip_file_t *raw = st.comp_method == ZIP_CM_DEFLATE ? zip_fopen_index(m_zip, zip_uint64_t(index), ZIP_FL_COMPRESSED) : nullptr;
+        std::unique_ptr<zip_file_t, int (*)(zip_file_t *)> rawCloser(raw, zip_fclose);
+        if (st.comp_method == ZIP_CM_DEFLATE && !raw) {
+            *why = QStringLiteral("the workbook is damaged (part %1: %2).")
+                       .arg(QString::fromStdString(name), QString::fromUtf8(zip_strerror(m_zip)));
+            return false;
+        }
+        Inflater inflater(raw ? raw : file, raw != nullptr, st, name);
         for (;;) {
             const Inflater::Chunk *chunk = inflater.next(why);
             if (!chunk)
@@ -132,6 +156,56 @@ public:
     }
 
 private:
+    // A part unpacks at once into memory when that costs no more than twice the archive's size, else
+    // in chunks while it is parsed.
+    zip_uint64_t wholeBudget() const { return 2 * zip_uint64_t(m_archiveBytes); }
+
+    // Inflates a deflated part in one call of libdeflate, several times faster than zlib's streaming,
+    // into a buffer of exactly the size the archive declares: data that runs past it, or ends short
+    // of it, or does not match the declared checksum, is a damaged part.
+    template <class Sink>
+    bool inflateWhole(zip_int64_t index, const zip_stat_t &st, const std::string &name, Sink &sink, QString *why)
+    {
+        auto damaged = [&](const QString &what) {
+            *why = QStringLiteral("the workbook is damaged (part %1 %2).").arg(QString::fromStdString(name), what);
+            return false;
+        };
+        zip_file_t *raw = zip_fopen_index(m_zip, zip_uint64_t(index), ZIP_FL_COMPRESSED);
+        if (!raw)
+            return damaged(QStringLiteral("cannot be read: %1").arg(QString::fromUtf8(zip_strerror(m_zip))));
+        std::unique_ptr<zip_file_t, int (*)(zip_file_t *)> closer(raw, zip_fclose);
+        std::string packed(std::size_t(st.comp_size), '\0');
+        if (zip_fread(raw, packed.data(), st.comp_size) != zip_int64_t(st.comp_size))
+            return damaged(QStringLiteral("is shorter than the archive says"));
+        std::unique_ptr<libdeflate_decompressor, void (*)(libdeflate_decompressor *)> inflater(
+            libdeflate_alloc_decompressor(), libdeflate_free_decompressor);
+        if (!inflater) {
+            *why = QStringLiteral("there is not enough memory.");
+            return false;
+        }
+        std::string data(std::size_t(st.size), '\0');
+        std::size_t size = 0;
+        switch (libdeflate_deflate_decompress(inflater.get(), packed.data(), packed.size(), data.data(), data.size(), &size)) {
+        case LIBDEFLATE_SUCCESS:
+            if (size != data.size())
+                return damaged(QStringLiteral("is smaller than declared"));
+            break;
+        case LIBDEFLATE_INSUFFICIENT_SPACE:
+            return damaged(QStringLiteral("is larger than declared"));
+        default:
+            return damaged(QStringLiteral("cannot be unpacked"));
+        }
+        if ((st.valid & ZIP_STAT_CRC) && libdeflate_crc32(0, data.data(), data.size()) != st.crc)
+            return damaged(QStringLiteral("does not match its checksum"));
+        std::string().swap(packed);
+        // Handed on in slices, as the streaming path does.
+        constexpr std::size_t Slice = 1 << 20;
+        for (std::size_t at = 0; at < data.size(); at += Slice)
+            if (!sink(data.data() + at, std::min(Slice, data.size() - at), false))
+                return false;
+        return sink(data.data(), 0, true);
+    }
+
     // Inflates a part in a thread of its own, a few chunks ahead of the parser, so that inflating
     // and parsing overlap. Stops at the size the archive declares for the part.
     class Inflater {
@@ -141,9 +215,18 @@ private:
             std::size_t size = 0;
         };
 
-        Inflater(zip_file_t *file, zip_uint64_t declared, const std::string &name)
-            : m_file(file), m_declared(declared), m_name(name), m_thread([this] { run(); })
+        // `deflated`: the file gives the part's raw deflate data, which is inflated here and checked
+        // against the declared size and checksum; else libzip gives the part's bytes.
+        Inflater(zip_file_t *file, bool deflated, const zip_stat_t &st, const std::string &name)
+            : m_file(file), m_deflated(deflated), m_declared(st.size), m_crc((st.valid & ZIP_STAT_CRC) ? std::optional(st.crc) : std::nullopt),
+              m_name(name)
         {
+            if (deflated) {
+                isal_inflate_init(&m_state);
+                m_state.crc_flag = ISAL_GZIP_NO_HDR; // the CRC-32 that zip archives carry
+                m_input.resize(256 * 1024);
+            }
+            m_thread = std::thread([this] { run(); }); // once everything it uses is ready
         }
         ~Inflater()
         {
@@ -190,14 +273,14 @@ private:
                     m_free.pop_back();
                 }
                 Chunk &chunk = m_chunks[std::size_t(slot)];
-                const zip_int64_t n = zip_fread(m_file, chunk.bytes.data(), chunk.bytes.size());
                 QString failure;
-                if (n < 0)
-                    failure = QStringLiteral("the workbook is damaged (part %1: %2).")
-                                  .arg(QString::fromStdString(m_name), QString::fromUtf8(zip_file_strerror(m_file)));
-                else if ((total += zip_uint64_t(n)) > m_declared)
-                    failure = QStringLiteral("the workbook is damaged (part %1 is larger than declared).")
-                                  .arg(QString::fromStdString(m_name));
+                const zip_int64_t n = produce(chunk.bytes.data(), chunk.bytes.size(), &failure);
+                if (n >= 0 && (total += zip_uint64_t(n)) > m_declared)
+                    failure = damaged("is larger than declared");
+                else if (m_deflated && n == 0 && total != m_declared)
+                    failure = damaged("is smaller than declared");
+                else if (m_deflated && n == 0 && m_crc && m_state.crc != *m_crc)
+                    failure = damaged("does not match its checksum");
                 std::lock_guard lock(m_mutex);
                 if (!failure.isEmpty()) {
                     m_failure = failure;
@@ -212,8 +295,65 @@ private:
             }
         }
 
+        QString damaged(const char *what) const
+        {
+            return QStringLiteral("the workbook is damaged (part %1 %2).").arg(QString::fromStdString(m_name), QLatin1StringView(what));
+        }
+
+        QString readFailure() const
+        {
+            return QStringLiteral("the workbook is damaged (part %1: %2).")
+                .arg(QString::fromStdString(m_name), QString::fromUtf8(zip_file_strerror(m_file)));
+        }
+
+        // The next bytes of the part into `out`: their count, 0 at the end, -1 with the reason.
+        zip_int64_t produce(char *out, std::size_t capacity, QString *failure)
+        {
+            if (m_deflated)
+                return inflate(out, capacity, failure);
+            const zip_int64_t n = zip_fread(m_file, out, capacity);
+            if (n < 0)
+                *failure = readFailure();
+            return n;
+        }
+
+        zip_int64_t inflate(char *out, std::size_t capacity, QString *failure)
+        {
+            m_state.next_out = reinterpret_cast<std::uint8_t *>(out);
+            m_state.avail_out = std::uint32_t(capacity);
+            while (m_state.avail_out > 0 && m_state.block_state != ISAL_BLOCK_FINISH) {
+                if (m_state.avail_in == 0 && !m_inputEnded) {
+                    const zip_int64_t n = zip_fread(m_file, m_input.data(), m_input.size());
+                    if (n < 0) {
+                        *failure = readFailure();
+                        return -1;
+                    }
+                    m_inputEnded = n == 0;
+                    m_state.next_in = m_input.data();
+                    m_state.avail_in = std::uint32_t(n);
+                }
+                // The inflater may hold output of input it has taken: it goes on without new input,
+                // and a call that takes nothing and gives nothing is the end of what it can do.
+                const std::uint32_t input = m_state.avail_in, room = m_state.avail_out;
+                if (isal_inflate(&m_state) != ISAL_DECOMP_OK) {
+                    *failure = damaged("cannot be unpacked");
+                    return -1;
+                }
+                if (m_state.avail_in == input && m_state.avail_out == room && m_state.block_state != ISAL_BLOCK_FINISH) {
+                    *failure = damaged(m_inputEnded ? "ends inside its compressed data" : "cannot be unpacked");
+                    return -1;
+                }
+            }
+            return zip_int64_t(capacity - m_state.avail_out);
+        }
+
         zip_file_t *m_file;
+        bool m_deflated;
         zip_uint64_t m_declared;
+        std::optional<std::uint32_t> m_crc;
+        inflate_state m_state{};
+        std::vector<std::uint8_t> m_input;
+        bool m_inputEnded = false;
         std::string m_name;
         std::array<Chunk, 8> m_chunks;
         std::vector<int> m_free{0, 1, 2, 3, 4, 5, 6, 7};
@@ -223,10 +363,11 @@ private:
         QString m_failure;
         std::mutex m_mutex;
         std::condition_variable m_changed;
-        std::thread m_thread; // last: starts once everything above exists
+        std::thread m_thread;
     };
 
     zip_t *m_zip = nullptr;
+    qint64 m_archiveBytes = 0;
 };
 
 // ---- XML ------------------------------------------------------------------------------------------
@@ -240,6 +381,31 @@ std::string_view localName(const char *name)
         if (*p == ':')
             local = p + 1;
     return std::string_view(local, std::size_t(p - local));
+}
+
+// Compares with a literal inline: element names are compared millions of times in a large sheet.
+template <std::size_t N> bool is(std::string_view text, const char (&literal)[N])
+{
+    return text.size() == N - 1 && std::memcmp(text.data(), literal, N - 1) == 0;
+}
+
+inline std::string_view localName(std::string_view name)
+{
+    for (std::size_t i = name.size(); i > 0; --i)
+        if (name[i - 1] == ':')
+            return name.substr(i);
+    return name;
+}
+
+// The next `c` in [p, end), or end. Markup in a sheet is dense: a short loop first, memchr for
+// longer stretches.
+inline const char *findByte(const char *p, const char *end, char c)
+{
+    for (const char *stop = std::min(end, p + 16); p < stop; ++p)
+        if (*p == c)
+            return p;
+    const void *hit = p < end ? std::memchr(p, c, std::size_t(end - p)) : nullptr;
+    return hit ? static_cast<const char *>(hit) : end;
 }
 
 const char *attribute(const char **atts, std::string_view name)
@@ -262,7 +428,8 @@ public:
     {
         if (m_failure.isEmpty())
             m_failure = why;
-        XML_StopParser(m_parser, XML_FALSE);
+        if (m_parser)
+            XML_StopParser(m_parser, XML_FALSE);
     }
     const QString &failure() const { return m_failure; }
     void setParser(XML_Parser parser) { m_parser = parser; }
@@ -434,14 +601,12 @@ public:
     }
 };
 
-bool parseInt(const char *text, long long *value)
+bool parseInt(std::string_view text, long long *value)
 {
-    if (!text)
-        return false;
-    const char *end = text + std::strlen(text);
-    const auto [stop, ec] = std::from_chars(text, end, *value);
-    return ec == std::errc() && stop == end;
+    const auto [stop, ec] = std::from_chars(text.data(), text.data() + text.size(), *value);
+    return !text.empty() && ec == std::errc() && stop == text.data() + text.size();
 }
+bool parseInt(const char *text, long long *value) { return text && parseInt(std::string_view(text), value); }
 
 class StylesHandler : public XmlHandler {
 public:
@@ -511,19 +676,19 @@ class StringCollector {
 public:
     void start(std::string_view name)
     {
-        if (name == "rPh")
+        if (is(name, "rPh"))
             ++m_phonetic;
-        else if (name == "t" && m_phonetic == 0)
+        else if (is(name, "t") && m_phonetic == 0)
             m_collect = true;
     }
     void end(std::string_view name)
     {
-        if (name == "rPh")
+        if (is(name, "rPh"))
             --m_phonetic;
-        else if (name == "t")
+        else if (is(name, "t"))
             m_collect = false;
     }
-    void text(const char *s, int len, QByteArray &into) const
+    template <class Text> void text(const char *s, int len, Text &into) const
     {
         if (m_collect)
             into.append(s, len);
@@ -542,7 +707,7 @@ public:
 
     void start(std::string_view name, const char **) override
     {
-        if (name == "si") {
+        if (is(name, "si")) {
             m_inItem = true;
             m_item.resize(0); // keeps the buffer
             m_strings.reset();
@@ -552,7 +717,7 @@ public:
     }
     void end(std::string_view name) override
     {
-        if (name == "si") {
+        if (is(name, "si")) {
             decodeEscapes(m_item);
             starts.push_back(bytes.size());
             bytes += m_item;
@@ -592,19 +757,29 @@ struct CellBatch {
         std::uint32_t size;
     };
     std::vector<Cell> cells;
-    QByteArray bytes;
+    std::string bytes;
     int endRow = -1;
     bool endRowKnown = false;
     QString failure;
 
+    // Empties the batch for the next run, keeping its memory.
+    void clear()
+    {
+        cells.clear();
+        bytes.clear();
+        endRow = -1;
+        endRowKnown = false;
+        failure.clear();
+    }
+
     void add(int column, int row, bool relative, QByteArrayView text)
     {
         cells.push_back({column, row, relative, std::uint32_t(bytes.size()), std::uint32_t(text.size())});
-        bytes.append(text);
+        bytes.append(text.data(), std::size_t(text.size()));
     }
 };
 
-class SheetHandler : public XmlHandler {
+class SheetHandler final : public XmlHandler {
 public:
     SheetHandler(CellBatch &out, const SharedStringsHandler &strings,
                  const std::vector<CellText::NumberFormat> &formats, const CellText::Renderer &renderer)
@@ -618,13 +793,35 @@ public:
         m_out.endRowKnown = m_rowKnown;
     }
 
+    // The attributes that matter in a sheet's elements, by local name, the first of each: r (a cell
+    // reference or a row number), t (a cell's type) and s (its style).
+    struct Attributes {
+        std::optional<std::string_view> r, t, s;
+        void keep(std::string_view local, std::string_view value)
+        {
+            if (local.size() != 1)
+                return;
+            std::optional<std::string_view> *slot = local[0] == 'r' ? &r : local[0] == 't' ? &t : local[0] == 's' ? &s : nullptr;
+            if (slot && !*slot)
+                *slot = value;
+        }
+    };
+
     void start(std::string_view name, const char **atts) override
     {
+        Attributes list;
+        for (; *atts; atts += 2)
+            list.keep(localName(atts[0]), atts[1]);
+        start(name, list);
+    }
+
+    void start(std::string_view name, const Attributes &atts)
+    {
         if (m_inCell) {
-            if (name == "v") {
+            if (is(name, "v")) {
                 m_inValue = true;
                 m_hasValue = true;
-            } else if (name == "is") {
+            } else if (is(name, "is")) {
                 m_inInline = true;
                 m_hasValue = true;
                 m_strings2.reset();
@@ -633,11 +830,11 @@ public:
             }
             return;
         }
-        if (name == "c") {
+        if (is(name, "c")) {
             startCell(atts);
-        } else if (name == "row") {
+        } else if (is(name, "row")) {
             long long r = 0;
-            if (parseInt(attribute(atts, "r"), &r)) {
+            if (atts.r && parseInt(*atts.r, &r)) {
                 if (r < 1 || r > 1048576)
                     return fail(QStringLiteral("the workbook is damaged (row number %1).").arg(r));
                 m_row = int(r - 1);
@@ -653,11 +850,11 @@ public:
     {
         if (!m_inCell)
             return;
-        if (name == "c") {
+        if (is(name, "c")) {
             endCell();
-        } else if (name == "v") {
+        } else if (is(name, "v")) {
             m_inValue = false;
-        } else if (name == "is") {
+        } else if (is(name, "is")) {
             m_inInline = false;
         } else if (m_inInline) {
             m_strings2.end(name);
@@ -675,7 +872,7 @@ public:
 private:
     enum class Type { Number, Shared, Inline, String, Boolean, Error, Date };
 
-    void startCell(const char **atts)
+    void startCell(const Attributes &atts)
     {
         m_inCell = true;
         m_hasValue = false;
@@ -684,26 +881,27 @@ private:
         m_style = 0;
         int column = m_nextColumn, row = std::max(m_row, 0);
         m_relative = !m_rowKnown;
-        if (const char *ref = attribute(atts, "r")) {
-            if (!CellText::parseReference(ref, &column, &row))
-                return fail(QStringLiteral("the workbook is damaged (cell reference \"%1\").").arg(QString::fromUtf8(ref)));
+        if (const std::optional<std::string_view> &ref = atts.r) {
+            if (!CellText::parseReference(*ref, &column, &row))
+                return fail(QStringLiteral("the workbook is damaged (cell reference \"%1\").")
+                                .arg(QString::fromUtf8(ref->data(), qsizetype(ref->size()))));
             m_relative = false;
         }
         m_column = column;
         m_cellRow = row;
         m_nextColumn = column + 1;
-        if (const char *t = attribute(atts, "t")) {
-            const std::string_view type(t);
-            m_type = type == "s"           ? Type::Shared
-                     : type == "inlineStr" ? Type::Inline
-                     : type == "str"       ? Type::String
-                     : type == "b"         ? Type::Boolean
-                     : type == "e"         ? Type::Error
-                     : type == "d"         ? Type::Date
-                                           : Type::Number;
+        if (atts.t) {
+            const std::string_view type(*atts.t);
+            m_type = is(type, "s")           ? Type::Shared
+                     : is(type, "inlineStr") ? Type::Inline
+                     : is(type, "str")       ? Type::String
+                     : is(type, "b")         ? Type::Boolean
+                     : is(type, "e")         ? Type::Error
+                     : is(type, "d")         ? Type::Date
+                                             : Type::Number;
         }
         long long style = 0;
-        if (parseInt(attribute(atts, "s"), &style) && style >= 0)
+        if (atts.s && parseInt(*atts.s, &style) && style >= 0)
             m_style = style;
     }
 
@@ -715,27 +913,31 @@ private:
         switch (m_type) {
         case Type::Shared: {
             long long index = -1;
-            m_value.append('\0');
-            const bool ok = parseInt(m_value.constData(), &index);
+            const bool ok = parseInt(std::string_view(m_value), &index);
             if (!ok || index < 0 || std::size_t(index) >= m_strings.starts.size())
                 return fail(QStringLiteral("the workbook is damaged (cell %1 refers to shared string %2, "
                                            "which the workbook does not hold).")
                                 .arg(reference())
-                                .arg(QString::fromUtf8(m_value.constData())));
+                                .arg(QString::fromUtf8(m_value.data(), qsizetype(m_value.size()))));
             m_out.add(m_column, m_cellRow, m_relative, m_strings.item(std::size_t(index)));
             return;
         }
-        case Type::Inline:
-            decodeEscapes(m_value);
-            [[fallthrough]];
+        case Type::Inline: {
+            QByteArray text(m_value.data(), qsizetype(m_value.size()));
+            decodeEscapes(text);
+            m_value.assign(text.constData(), std::size_t(text.size()));
+            break;
+        }
         case Type::String:
         case Type::Error:
             break;
-        case Type::Boolean:
-            m_value = CellText::Renderer::boolean(m_value.trimmed() == "1" || m_value.trimmed() == "true");
+        case Type::Boolean: {
+            const QByteArray value = QByteArray(m_value.data(), qsizetype(m_value.size())).trimmed();
+            m_value = CellText::Renderer::boolean(value == "1" || value == "true").toStdString();
             break;
+        }
         case Type::Date: {
-            const QDateTime moment = QDateTime::fromString(QString::fromUtf8(m_value).trimmed(), Qt::ISODateWithMs);
+            const QDateTime moment = QDateTime::fromString(QString::fromStdString(m_value).trimmed(), Qt::ISODateWithMs);
             if (moment.isValid()) {
                 const QDate date = moment.date();
                 const QTime time = moment.time();
@@ -743,7 +945,7 @@ private:
                 f.date = date != QDate(1899, 12, 30);
                 f.time = time != QTime(0, 0) || !f.date;
                 f.seconds = time.second() != 0;
-                m_value = m_renderer.moment(date, time, f);
+                m_value = m_renderer.moment(date, time, f).toStdString();
             }
             break;
         }
@@ -751,12 +953,12 @@ private:
             static const CellText::NumberFormat general;
             const CellText::NumberFormat &format =
                 std::size_t(m_style) < m_formats.size() ? m_formats[std::size_t(m_style)] : general;
-            if (m_renderer.decimal(m_value, format, m_text))
-                std::swap(m_value, m_text);
+            if (m_renderer.decimal(QByteArrayView(m_value.data(), qsizetype(m_value.size())), format, m_text))
+                return m_out.add(m_column, m_cellRow, m_relative, QByteArrayView(m_text.data(), qsizetype(m_text.size())));
             break;
         }
         }
-        m_out.add(m_column, m_cellRow, m_relative, m_value);
+        m_out.add(m_column, m_cellRow, m_relative, QByteArrayView(m_value.data(), qsizetype(m_value.size())));
     }
 
     QString reference() const
@@ -781,8 +983,243 @@ private:
     long long m_style = 0;
     Type m_type = Type::Number;
     bool m_inCell = false, m_inValue = false, m_inInline = false, m_hasValue = false;
-    QByteArray m_value;
-    QByteArray m_text;
+    std::string m_value;
+    std::string m_text;
+};
+
+// ---- the sheet scanner ------------------------------------------------------------------------------
+
+// Reads a run of rows in the shape that spreadsheet programs write, several times faster than expat:
+// start and end tags with plain attribute values, text with the predefined entities and character
+// references, names and text in ASCII. It holds what it reads to the rules of XML as expat does, and
+// leaves everything else (comments, CDATA sections, processing instructions, other entities, bytes
+// outside ASCII, carriage returns, which XML turns into line feeds) to expat by returning false
+// before the handler has seen any of it, so that both readings always give the same cells.
+class RowScanner {
+public:
+    explicit RowScanner(SheetHandler &handler) : m_handler(handler) {}
+
+    bool scan(std::string_view xml)
+    {
+        const char *p = xml.data();
+        const char *const end = p + xml.size();
+        while (p < end && m_handler.failure().isEmpty()) {
+            const char *lt = findByte(p, end, '<');
+            if (lt > p && !text(p, lt))
+                return false;
+            if (lt == end)
+                break;
+            p = lt + 1;
+            if (!(*p == '/' ? endTag(p, end) : startTag(p, end)))
+                return false;
+        }
+        return m_open.empty() || !m_handler.failure().isEmpty();
+    }
+
+private:
+    // What each byte is to the scanner: the start of a name, a name character, or in text plain,
+    // a reference, ">" or not for the scanner (controls other than tab and line feed, bytes
+    // outside ASCII).
+    enum Class : std::uint8_t { NameStart = 1, NameChar = 2, Plain = 4, Amp = 8, Gt = 16 };
+    static constexpr std::array<std::uint8_t, 256> classes = [] {
+        std::array<std::uint8_t, 256> t{};
+        for (int c = 0x20; c < 0x80; ++c)
+            t[std::size_t(c)] = Plain;
+        t['\t'] = t['\n'] = Plain;
+        t['&'] = Amp;
+        t['>'] = Gt;
+        for (int c = 0; c < 256; ++c) {
+            const bool letter = ((c | 0x20) >= 'a' && (c | 0x20) <= 'z');
+            if (letter || c == '_' || c == ':')
+                t[std::size_t(c)] |= NameStart | NameChar;
+            if ((c >= '0' && c <= '9') || c == '-' || c == '.')
+                t[std::size_t(c)] |= NameChar;
+        }
+        return t;
+    }();
+    static bool nameStart(unsigned char c) { return classes[c] & NameStart; }
+    static bool nameChar(unsigned char c) { return classes[c] & NameChar; }
+    static bool space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+    // Names are short: a loop beats a call of memcmp.
+    static bool same(std::string_view a, std::string_view b)
+    {
+        if (a.size() != b.size())
+            return false;
+        for (std::size_t i = 0; i < a.size(); ++i)
+            if (a[i] != b[i])
+                return false;
+        return true;
+    }
+    static const char *skipSpace(const char *p, const char *end)
+    {
+        while (p < end && space(*p))
+            ++p;
+        return p;
+    }
+    static std::string_view name(const char *&p, const char *end)
+    {
+        const char *begin = p;
+        if (p == end || !nameStart(static_cast<unsigned char>(*p)))
+            return {};
+        while (++p < end && nameChar(static_cast<unsigned char>(*p))) {
+        }
+        return std::string_view(begin, std::size_t(p - begin));
+    }
+
+    bool endTag(const char *&p, const char *end)
+    {
+        ++p;
+        const std::string_view n = name(p, end);
+        p = skipSpace(p, end);
+        if (n.empty() || p == end || *p != '>' || m_open.empty() || !same(m_open.back(), n))
+            return false;
+        ++p;
+        m_open.pop_back();
+        m_handler.end(localName(n));
+        return true;
+    }
+
+    bool startTag(const char *&p, const char *end)
+    {
+        const std::string_view element = name(p, end);
+        if (element.empty())
+            return false; // <! and <?, or no name
+        std::array<std::string_view, 16> names; // for the check of repeated attributes
+        SheetHandler::Attributes kept;
+        std::size_t count = 0;
+        bool empty = false;
+        for (;;) {
+            const char *before = p;
+            p = skipSpace(p, end);
+            if (p == end)
+                return false;
+            if (*p == '>') {
+                ++p;
+                break;
+            }
+            if (*p == '/') {
+                if (end - p < 2 || p[1] != '>')
+                    return false;
+                p += 2;
+                empty = true;
+                break;
+            }
+            if (p == before || count == names.size())
+                return false;
+            const std::string_view attribute = name(p, end);
+            p = skipSpace(p, end);
+            if (attribute.empty() || p == end || *p != '=')
+                return false;
+            p = skipSpace(p + 1, end);
+            if (p == end || (*p != '"' && *p != '\''))
+                return false;
+            const char quote = *p++;
+            const char *close = p; // values are short: a loop beats a call of memchr
+            while (close < end && *close != quote)
+                ++close;
+            if (close == end)
+                return false;
+            for (const char *q = p; q < close; ++q) // what XML would replace or refuse
+                if (*q == '<' || *q == '&' || *q == '\t' || *q == '\n' || !(classes[static_cast<unsigned char>(*q)] & Plain))
+                    return false;
+            for (std::size_t i = 0; i < count; ++i)
+                if (same(names[i], attribute))
+                    return false;
+            names[count++] = attribute;
+            kept.keep(localName(attribute), std::string_view(p, std::size_t(close - p)));
+            p = close + 1;
+        }
+        const std::string_view local = localName(element);
+        m_handler.start(local, kept);
+        if (empty)
+            m_handler.end(local);
+        else
+            m_open.push_back(element);
+        return true;
+    }
+
+    // Character data between markup, its references resolved.
+    bool text(const char *p, const char *end)
+    {
+        const char *amp = nullptr;
+        for (const char *q = p; q < end; ++q) {
+            const std::uint8_t c = classes[static_cast<unsigned char>(*q)];
+            if (c & Plain)
+                continue;
+            if (c & Amp)
+                amp = amp ? amp : q;
+            else if (!(c & Gt) || (q - p >= 2 && q[-1] == ']' && q[-2] == ']'))
+                return false; // not for the scanner, or "]]>", which text may not hold
+        }
+        if (!amp) {
+            m_handler.text(p, int(end - p));
+            return true;
+        }
+        m_scratch.assign(p, amp);
+        for (const char *q = amp; q < end;) {
+            if (*q != '&') {
+                m_scratch += *q++;
+                continue;
+            }
+            const char *semi = static_cast<const char *>(std::memchr(q, ';', std::size_t(end - q)));
+            if (!semi)
+                return false;
+            const std::string_view ref(q + 1, std::size_t(semi - q - 1));
+            if (ref == "lt")
+                m_scratch += '<';
+            else if (ref == "gt")
+                m_scratch += '>';
+            else if (ref == "amp")
+                m_scratch += '&';
+            else if (ref == "quot")
+                m_scratch += '"';
+            else if (ref == "apos")
+                m_scratch += '\'';
+            else if (!character(ref))
+                return false;
+            q = semi + 1;
+        }
+        m_handler.text(m_scratch.data(), int(m_scratch.size()));
+        return true;
+    }
+
+    // A character reference (#1050 or #x41A) as UTF-8; false for anything XML does not allow.
+    bool character(std::string_view ref)
+    {
+        if (ref.size() < 2 || ref[0] != '#')
+            return false;
+        const bool hex = ref[1] == 'x';
+        const std::string_view digits = ref.substr(hex ? 2 : 1);
+        std::uint32_t code = 0;
+        const auto [stop, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), code, hex ? 16 : 10);
+        if (digits.empty() || ec != std::errc() || stop != digits.data() + digits.size() || digits[0] == '+' ||
+            digits[0] == '-')
+            return false;
+        const bool allowed = code == 0x9 || code == 0xA || code == 0xD || (code >= 0x20 && code <= 0xD7FF) ||
+                             (code >= 0xE000 && code <= 0xFFFD) || (code >= 0x10000 && code <= 0x10FFFF);
+        if (!allowed)
+            return false;
+        if (code < 0x80) {
+            m_scratch += char(code);
+        } else if (code < 0x800) {
+            m_scratch += char(0xC0 | code >> 6);
+            m_scratch += char(0x80 | (code & 0x3F));
+        } else if (code < 0x10000) {
+            m_scratch += char(0xE0 | code >> 12);
+            m_scratch += char(0x80 | (code >> 6 & 0x3F));
+            m_scratch += char(0x80 | (code & 0x3F));
+        } else {
+            m_scratch += char(0xF0 | code >> 18);
+            m_scratch += char(0x80 | (code >> 12 & 0x3F));
+            m_scratch += char(0x80 | (code >> 6 & 0x3F));
+            m_scratch += char(0x80 | (code & 0x3F));
+        }
+        return true;
+    }
+
+    SheetHandler &m_handler;
+    std::vector<std::string_view> m_open; // the elements open at this point of the run
+    std::string m_scratch;
 };
 
 // Parses one run of whole rows (<row>...</row> ...) as the content of an element of its own. The
@@ -825,8 +1262,11 @@ public:
                 const CellText::Renderer &renderer, GridBuilder &grid, std::string part)
         : m_strings(strings), m_formats(formats), m_renderer(renderer), m_grid(grid), m_part(std::move(part))
     {
-        const unsigned cores = std::thread::hardware_concurrency();
-        m_threads = int(std::clamp(cores, 1u, 4u));
+        // The processors this process may run on (a machine's count says nothing under taskset). With
+        // two or more, the runs are parsed on other threads than the one that cuts and joins them.
+        cpu_set_t set;
+        const int cpus = sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : int(std::thread::hardware_concurrency());
+        m_threads = cpus <= 1 ? 1 : std::clamp(cpus, 2, 4);
     }
     ~SheetReader() { stopWorkers(); }
 
@@ -862,7 +1302,7 @@ private:
         bool done = false;
     };
 
-    static constexpr std::size_t RunBytes = 32 * 1024; // small runs keep each thread's memory small
+    static constexpr std::size_t RunBytes = 256 * 1024; // a few runs in memory at a time, each worth a thread's while
 
     // Takes the next inflated chunk; false stops the inflating.
     bool take(const char *data, std::size_t size, bool last)
@@ -942,17 +1382,34 @@ private:
     bool scan()
     {
         for (;;) {
-            const std::size_t lt = m_buffer.find('<', m_scan);
+            const char *const data = m_buffer.data();
+            const std::size_t at = std::size_t(findByte(data + m_scan, data + m_buffer.size(), '<') - data);
+            const std::size_t lt = at == m_buffer.size() ? std::string::npos : at;
             if (lt == std::string::npos) {
                 m_scan = m_buffer.size();
                 break;
             }
             // Among the rows only end tags, comments, CDATA and processing instructions matter; a
             // start tag holds no "<", so the search goes on right after its "<".
-            if (m_state == State::Rows && lt + 1 < m_buffer.size() && m_buffer[lt + 1] != '/' &&
-                m_buffer[lt + 1] != '!' && m_buffer[lt + 1] != '?') {
-                m_scan = lt + 1;
-                continue;
+            if (m_state == State::Rows && lt + 1 < m_buffer.size() && m_buffer[lt + 1] != '!' && m_buffer[lt + 1] != '?') {
+                if (m_buffer[lt + 1] != '/') {
+                    m_scan = lt + 1;
+                    continue;
+                }
+                // Of the end tags only those of rows and of the sheet data matter.
+                std::size_t i = lt + 2;
+                while (i < m_buffer.size() && m_buffer[i] != '>' && m_buffer[i] != ' ' && m_buffer[i] != '\t' &&
+                       m_buffer[i] != '\r' && m_buffer[i] != '\n')
+                    ++i;
+                if (i == m_buffer.size()) {
+                    m_scan = lt; // wait for more
+                    break;
+                }
+                const std::string_view local = localName(std::string_view(m_buffer).substr(lt + 2, i - lt - 2));
+                if (!is(local, "row") && !is(local, "sheetData")) {
+                    m_scan = i;
+                    continue;
+                }
             }
             bool startTag, endTag;
             std::string_view name;
@@ -976,19 +1433,16 @@ private:
                 continue;
             }
             if (endTag && name == "sheetData") {
-                m_buffer.resize(lt);
-                if (!m_buffer.empty())
-                    submit(std::move(m_buffer));
+                if (lt > 0)
+                    submit(lt, true);
                 m_buffer.clear();
                 m_scan = 0;
                 m_state = State::Done;
                 return finishRuns();
             }
-            if (endTag && name == "row" && end >= RunBytes) {
-                std::string run = m_buffer.substr(0, end);
-                m_buffer.erase(0, end);
+            if (endTag && is(name, "row") && end >= RunBytes) {
+                submit(end);
                 m_scan = 0;
-                submit(std::move(run));
                 if (!m_failure.isEmpty())
                     return false;
             }
@@ -1003,19 +1457,48 @@ private:
 
     void parse(Job &job) const
     {
+        if (!scanRows(job)) {
+            job.cells.clear();
+            SheetHandler handler(job.cells, m_strings, m_formats, m_renderer);
+            parseRows(job.xml.data(), job.xml.size(), handler, m_part, job.cells);
+        }
+    }
+
+    // The run read by the sheet scanner; false when it is one for expat.
+    bool scanRows(Job &job) const
+    {
         SheetHandler handler(job.cells, m_strings, m_formats, m_renderer);
-        parseRows(job.xml.data(), job.xml.size(), handler, m_part, job.cells);
-        std::string().swap(job.xml);
+        RowScanner scanner(handler);
+        if (!scanner.scan(job.xml))
+            return false;
+        if (!handler.failure().isEmpty())
+            job.cells.failure = handler.failure();
+        handler.finish();
+        return true;
     }
 
     // Hands a run to the workers, first joining finished runs so that only a few are held.
-    void submit(std::string xml)
+    // Hands the first `size` bytes of the buffer to the workers as a run, first joining finished runs
+    // so that only a few are held. Jobs and their buffers are used again, run after run, so that a
+    // large sheet costs no fresh memory per run: the buffer becomes the job's and the job's old buffer
+    // takes what follows the run.
+    // `last`: no run follows; a sheet that is a single run is parsed here, without starting threads.
+    void submit(std::size_t size, bool last = false)
     {
-        auto job = std::make_unique<Job>();
-        job->xml = std::move(xml);
-        if (m_threads == 1) {
+        std::unique_ptr<Job> job;
+        if (m_spare.empty()) {
+            job = std::make_unique<Job>();
+        } else {
+            job = std::move(m_spare.back());
+            m_spare.pop_back();
+        }
+        std::swap(job->xml, m_buffer);
+        m_buffer.assign(job->xml, size);
+        job->xml.resize(size);
+        if (m_threads == 1 || (last && m_jobs.empty())) {
             parse(*job);
             join(*job);
+            recycle(std::move(job));
             return;
         }
         startWorkers();
@@ -1039,6 +1522,15 @@ private:
             m_jobs.pop_front();
         }
         join(*front);
+        recycle(std::move(front));
+    }
+
+    void recycle(std::unique_ptr<Job> job)
+    {
+        job->xml.clear();
+        job->cells.clear();
+        job->done = false;
+        m_spare.push_back(std::move(job));
     }
 
     bool finishRuns()
@@ -1060,7 +1552,7 @@ private:
             const long long row = c.relative ? m_lastRow + 1ll + c.row : c.row;
             if (row > 1048575)
                 return fail(QStringLiteral("the workbook is damaged (more than 1048576 rows)."));
-            if (!m_grid.put(c.column, int(row), QByteArrayView(job.cells.bytes.constData() + c.offset, c.size), &why))
+            if (!m_grid.put(c.column, int(row), QByteArrayView(job.cells.bytes.data() + c.offset, c.size), &why))
                 return fail(why);
         }
         m_lastRow = job.cells.endRowKnown ? job.cells.endRow : int(std::min(m_lastRow + 1ll + job.cells.endRow, 1048576ll));
@@ -1118,6 +1610,7 @@ private:
 
     std::deque<std::unique_ptr<Job>> m_jobs; // in file order, parsed or not
     std::deque<Job *> m_waiting;             // not yet taken by a worker
+    std::vector<std::unique_ptr<Job>> m_spare; // joined, to be used again
     std::vector<std::thread> m_workers;
     std::mutex m_mutex;
     std::condition_variable m_work;

@@ -219,6 +219,87 @@ TEST(XlsToGrid, RowsWithoutReferencesAndMarkupHoldingRowEnds)
     }
 }
 
+// A package around one worksheet whose <sheetData> content is given, written by Python's zipfile.
+QString sheetPackage(const QTemporaryDir &dir, const QString &name, const QByteArray &rows)
+{
+    const QString path = dir.filePath(name);
+    python(QStringLiteral(R"(import sys, zipfile
+M = 'http://schemas.openxmlformats.org/spreadsheetml/2006/main'
+R = 'http://schemas.openxmlformats.org/officeDocument/2006/relationships'
+P = 'http://schemas.openxmlformats.org/package/2006/relationships'
+with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as z:
+    z.writestr('[Content_Types].xml', '<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">'
+        '<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>'
+        '<Default Extension="xml" ContentType="application/xml"/>'
+        '<Override PartName="/xl/workbook.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml"/>'
+        '<Override PartName="/xl/worksheets/sheet1.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml"/>'
+        '</Types>')
+    z.writestr('_rels/.rels', f'<Relationships xmlns="{P}"><Relationship Id="rId1" Type="{R}/officeDocument" Target="xl/workbook.xml"/></Relationships>')
+    z.writestr('xl/workbook.xml', f'<workbook xmlns="{M}" xmlns:r="{R}"><sheets><sheet name="S" sheetId="1" r:id="rId1"/></sheets></workbook>')
+    z.writestr('xl/_rels/workbook.xml.rels', f'<Relationships xmlns="{P}"><Relationship Id="rId1" Type="{R}/worksheet" Target="worksheets/sheet1.xml"/></Relationships>')
+    z.writestr('xl/worksheets/sheet1.xml', f'<x:worksheet xmlns:x="{M}"><x:sheetData>'.encode() + open(sys.argv[2], 'rb').read() + b'</x:sheetData></x:worksheet>')
+)"),
+           {path, [&] {
+                const QString rowsPath = path + QStringLiteral(".rows");
+                QFile f(rowsPath);
+                EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+                f.write(rows);
+                return rowsPath;
+            }()});
+    return path;
+}
+
+TEST(XlsToGrid, SheetMarkupInEveryFormXmlAllowsReadsAsOpenpyxlReadsIt)
+{
+    // Forms the sheet scanner reads itself and forms it leaves to the XML parser: both must give
+    // what openpyxl gives.
+    const QByteArray forms[] = {
+        R"(<x:row r="1"><x:c r="A1" t="n"><x:v>1.5</x:v></x:c><x:c r='B1' t = 'inlineStr'><x:is><x:t>a &amp; b &lt;&gt; &quot;&apos;</x:t></x:is></x:c></x:row>)",
+        R"(<x:row r="1"><x:c r="A1" t="inlineStr"><x:is><x:t>&#1050;&#x430;&#x41d;</x:t></x:is></x:c><x:c r="B1"/><x:c r="C1"><x:f>1+1</x:f><x:v>2</x:v></x:c></x:row>)",
+        "<x:row r=\"1\">\n  <x:c r=\"A1\" t=\"inlineStr\">\n    <x:is><x:t>two\r\nlines</x:t></x:is>\n  </x:c>\n</x:row>\n",
+        R"(<x:row r="1"><x:c r="A1"><x:v>7</x:v></x:c><!-- a comment --><x:c r="B1" t="inlineStr"><x:is><x:t><![CDATA[<raw> & ]]></x:t></x:is></x:c></x:row>)",
+        "<x:row r=\"1\"><x:c r=\"A1\" t=\"inlineStr\"><x:is><x:t>\xd0\xba\xd0\xb8\xd1\x80</x:t></x:is></x:c></x:row>",
+        R"(<x:row r="1"><x:c r="A1" t="inlineStr"><x:is><x:r><x:t>bold </x:t></x:r><x:r><x:t xml:space="preserve">and  plain</x:t></x:r></x:is></x:c></x:row>)"
+        R"(<x:row r="3" spans="1:2"><x:c r="B3" s="0" t="b"><x:v>1</x:v></x:c></x:row>)",
+    };
+    QTemporaryDir dir;
+    int i = 0;
+    for (const QByteArray &rows : forms) {
+        SCOPED_TRACE(rows.toStdString());
+        const QString path = sheetPackage(dir, QStringLiteral("form%1.xlsx").arg(i++), rows);
+        const TextTable table = read(path);
+        const QJsonObject expected = QJsonDocument::fromJson(oracle(path)).object();
+        ASSERT_FALSE(expected.isEmpty());
+        EXPECT_EQ(table.columnCount(), expected[u"columns"].toInt());
+        EXPECT_EQ(table.rowCount(), expected[u"rows"].toInt());
+        std::size_t cells = 0;
+        for (const QJsonValue &v : expected[u"cells"].toArray()) {
+            EXPECT_EQ(table.cell(v[0].toInt(), v[1].toInt()), v[2].toString()) << "cell " << v[0].toInt() << ", " << v[1].toInt();
+            cells += !v[2].toString().isEmpty();
+        }
+        EXPECT_EQ(table.storedCellCount(), cells);
+    }
+    // What XML does not allow is refused, however it is written.
+    const QByteArray damaged[] = {
+        R"(<x:row r="1"><x:c r="A1"><x:v>1</x:c></x:v></x:row>)",
+        R"(<x:row r="1"><x:c r="A1" r="B1"><x:v>1</x:v></x:c></x:row>)",
+        R"(<x:row r="1"><x:c r="A1"t="n"><x:v>1</x:v></x:c></x:row>)",
+        R"(<x:row r="1"><x:c r="A1" t="inlineStr"><x:is><x:t>&nbsp;</x:t></x:is></x:c></x:row>)",
+        R"(<x:row r="1"><x:c r="A1" t="inlineStr"><x:is><x:t>&#0;</x:t></x:is></x:c></x:row>)",
+        R"(<x:row r="1"><x:c r="A<1"><x:v>1</x:v></x:c></x:row>)",
+        "<x:row r=\"1\"><x:c r=\"A1\"><x:v>\x01</x:v></x:c></x:row>",
+        "<x:row r=\"1\"><x:c r=\"A1\" t=\"inlineStr\"><x:is><x:t>\xff</x:t></x:is></x:c></x:row>",
+        R"(<x:row r="1"><x:c r="A1"><x:v>1</x:v></x:c>)",
+    };
+    for (const QByteArray &rows : damaged) {
+        SCOPED_TRACE(rows.toStdString());
+        const QString path = sheetPackage(dir, QStringLiteral("damaged%1.xlsx").arg(i++), rows);
+        QString error;
+        EXPECT_FALSE(XlsToGrid(path, INT_MAX, &error).has_value());
+        EXPECT_TRUE(error.contains(QStringLiteral("damaged"))) << error.toStdString();
+    }
+}
+
 TEST(XlsToGrid, SingleCellAndEmptySheetsWrittenByOpenpyxl)
 {
     QTemporaryDir dir;
@@ -255,12 +336,60 @@ TEST(XlsToGrid, RefusesWhatItCannotReadWithAMessageNamingTheFile)
         {fixture("encrypted.xlsx"), "encrypted"},
         {fixture("doctype.xlsx"), "document type"},
         {fixture("encrypted.xls"), "encrypted"},
+        // A root directory entry with siblings, which the compound file library would leak.
+        {fixture("../../fuzz/regressions/xls/compound-directory-leak.xls"), "compound file directory"},
     };
     for (const Case &c : cases) {
         QString error;
         EXPECT_FALSE(XlsToGrid(c.path, INT_MAX, &error).has_value()) << c.path.toStdString();
         EXPECT_TRUE(error.contains(u'"' + QFileInfo(c.path).fileName() + u'"')) << error.toStdString();
         EXPECT_TRUE(error.contains(QLatin1StringView(c.reason))) << error.toStdString();
+    }
+}
+
+TEST(XlsToGrid, RefusesAPartWhoseSizeOrChecksumIsNotWhatTheArchiveDeclares)
+{
+    // The declared size or checksum of a worksheet changed in the archive's directory and in the
+    // entry's own header: in openpyxl.xlsx, whose sheet unpacks at once, and in runs.xlsx, whose
+    // sheet (ten times the archive's size) is inflated as it is parsed.
+    struct Case {
+        const char *field; // offset in the central directory entry, in the local header
+        int central, local;
+        long change;
+        const char *reason;
+    };
+    const Case cases[] = {
+        {"size", 24, 22, 10, "smaller than declared"},
+        {"size", 24, 22, -10, "larger than declared"},
+        {"crc", 16, 14, 1, "checksum"},
+        {"compressed size", 20, 18, 1l << 30, "damaged"},
+    };
+    QTemporaryDir dir;
+    const std::pair<const char *, const char *> sheets[] = {{"openpyxl.xlsx", "xl/worksheets/sheet1.xml"},
+                                                            {"runs.xlsx", "xl/worksheets/sheet2.xml"}};
+    for (const auto &[book, part] : sheets) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(book) + " " + c.field + " " + std::to_string(c.change));
+            const QString path = dir.filePath(QStringLiteral("lying.xlsx"));
+            python(QStringLiteral(R"(import sys, struct
+d = bytearray(open(sys.argv[1], 'rb').read())
+central, local, change = int(sys.argv[3]), int(sys.argv[4]), int(sys.argv[5])
+name = sys.argv[6].encode()
+for signature, at, name_at in ((b'PK\x01\x02', central, 46), (b'PK\x03\x04', local, 30)):
+    i = d.find(signature)
+    while i >= 0:
+        n = struct.unpack_from('<H', d, i + (28 if name_at == 46 else 26))[0]
+        if d[i + name_at:i + name_at + n] == name:
+            struct.pack_into('<I', d, i + at, (struct.unpack_from('<I', d, i + at)[0] + change) % 2**32)
+        i = d.find(signature, i + 4)
+open(sys.argv[2], 'wb').write(d)
+)"),
+                   {fixture(book), path, QString::number(c.central), QString::number(c.local), QString::number(c.change),
+                    QString::fromLatin1(part)});
+            QString error;
+            EXPECT_FALSE(XlsToGrid(path, INT_MAX, &error).has_value());
+            EXPECT_TRUE(error.contains(QLatin1StringView(c.reason))) << error.toStdString();
+        }
     }
 }
 
