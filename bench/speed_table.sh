@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The side-by-side speed table: builds the benchmarks in release mode, lets each topic's benchmark or
 # comparison script make its data and run ours beside the comparison programs on the same data
-# (pandas, numpy, scipy, openpyxl, LibreOffice when installed), and prints one table: task, our
-# median, theirs, the ratio theirs / ours, and the target.
+# (data.table's fread and fwrite, readxl, numpy, scipy, matplotlib, LibreOffice: bench/install_peers.sh
+# installs them; a missing one is named in the table), and prints one table: task, our median, theirs,
+# the ratio theirs / ours, and the goal. The side-by-side runs are pinned to two processors.
 # Usage: bench/speed_table.sh [--quick] [BUILD]   (BUILD defaults to build-release)
 #   --quick   leaves out the two animation runs, which take about 70 s each
 # The topic scripts' own output goes to BUILD/speed_table.log.
@@ -31,20 +32,68 @@ ratio() { [ -n "$1" ] && [ -n "$2" ] && $py -c "print('%.1f ×' % ($2 / $1))" ||
 run() { echo "== $*" >>"$log"; "$@" 2>>"$log" | tee -a "$log"; }
 step() { echo "$*" >&2; }
 
-step "Opening a table (bench/table) ..."
-out=$(run bash "$here/bench/table/compare.sh" "$build" || true)
-line=$(grep -E '^open 65535x20' <<<"$out" || true)
-ours=$(awk '{print $(NF-5)}' <<<"$line"); theirs=$(awk '{print $(NF-4)}' <<<"$line")
-row "open a 65535 × 20 \`.qsdb\` (1.3 M cells) into the grid's model" "${ours:+$ours ms}" \
-    "${theirs:+pandas \`read_csv\`: $theirs ms}" "$(ratio "$ours" "$theirs")" "≤ 100 ms"
-rss=$(grep -oE 'resident size added [0-9.]+ MB' <<<"$out" | grep -oE '[0-9.]+' || true)
-row "resident size the open table adds" "${rss:+$rss MB}" "" "" "≤ 40 MB"
+# Ratio rows: each side-by-side script prints "TASK<TAB>ours_ms<TAB>peer_ms[<TAB>extra]" lines; peer_rows
+# reads them and, for each task it knows, adds a row with the peer's name and the goal (peer ÷ ours).
+peer_rows() { # peer_rows SCRIPT-OUTPUT, then triples of: TASK-PATTERN LABEL PEER GOAL
+  local out=$1 line ours theirs
+  shift
+  while [ $# -ge 4 ]; do
+    line=$(grep -E "^$1" <<<"$out" | head -1 || true)
+    ours=$(cut -f2 <<<"$line"); theirs=$(cut -f3 <<<"$line")
+    if [ -n "$theirs" ]; then
+      row "$2" "${ours:+$ours ms}" "$3: $theirs ms" "$(ratio "${ours:-}" "${theirs:-}")" "$4"
+    else
+      row "$2" "${ours:+$ours ms}" "$3: not installed" "" "$4"
+    fi
+    shift 4
+  done
+}
+pin=()
+command -v taskset >/dev/null && [ "$(nproc)" -ge 2 ] && pin=(taskset -c 0,1)
+
+step "Tables beside data.table (bench/table/speed.sh) ..."
+out=$(run "${pin[@]}" bash "$here/bench/table/speed.sh" "$build" || true)
+peer_rows "$out" \
+  'open_qsdb_window' "open a 65535 × 20 \`.qsdb\` from the command line until the window shows it (added to a bare start)" \
+    'data.table `fread`, one thread, same values as CSV' "≥ 2 ×" \
+  'open_qsdb_reader' "the data base reader alone, into the grid's model" 'the same `fread`' "≥ 3 ×" \
+  'open_text_window' "open a one-column text file of 65534 values until the window shows it" \
+    '`fread` of the same column' "≥ 2 ×" \
+  'convert_qsdb' "converter: write the 65535 × 20 table as \`.qsdb\`, Convert click to \"Converting completed\"" \
+    'data.table `fwrite`, one thread, as CSV' "≥ 3 ×"
 
 step "Reading a CSV file (bench/csv) ..."
-out=$(run "$bin/bench_csv" || true)
-read -r ours theirs < <(grep -E '^read 65534x20 CSV' <<<"$out" | awk -F'\t' '{print $2, $3}') || true
-row "read a 65534 × 20 CSV file (1.3 M cells) into a table" "${ours:+$ours ms}" \
-    "${theirs:+our \`.qsdb\` reader, same values: $theirs ms}" "$(ratio "${ours:-}" "${theirs:-}")" "≥ 1 ×"
+out=$(run "${pin[@]}" "$bin/bench_csv" || true)
+peer_rows "$out" 'read 65534x20 CSV' "read a 65534 × 20 CSV file (1.3 M cells) into a table" \
+  'our `.qsdb` reader, same values' "≥ 1 ×"
+
+step "Workbooks beside readxl (bench/workbook/speed.sh) ..."
+out=$(run bash "$here/bench/workbook/speed.sh" "$build" || true)
+for kind in xlsx xls; do
+  line=$(grep -E "^read a 65534 x 20 \.$kind " <<<"$out" | head -1 || true)
+  extra=$(cut -f4 <<<"$line")
+  peer_rows "$out" \
+    "read a 65534 x 20 \\.$kind " "read a 65534 × 20 \`.$kind\` ($kind written by $([ $kind = xlsx ] && echo openpyxl || echo LibreOffice)) into a table" \
+      'readxl `read_excel`' "≥ 4 ×" \
+    "open a 65534 x 20 \\.$kind " "… the same file from the command line until the window shows it" \
+      'readxl `read_excel`' "≥ 4 ×"
+  row "… memory the $kind read needs beyond the table it yields" "${extra:+$extra × the file size}" "" "" "≤ 2 ×"
+done
+
+step "Writing a workbook beside LibreOffice (bench/converter/speed.sh) ..."
+out=$(run "${pin[@]}" bash "$here/bench/converter/speed.sh" "$build" 5 || true)
+peer_rows "$out" 'converter: write' \
+  "converter: write a 65535 × 20 table as \`.xlsx\`, Convert click to \"Converting completed\"" \
+  'LibreOffice headless, CSV → xlsx' "≥ 6 ×"
+
+step "Drawing at once beside matplotlib (bench/workbench/speed_draw.sh) ..."
+out=$(run "${pin[@]}" bash "$here/bench/workbench/speed_draw.sh" "$build" 5 || true)
+peer_rows "$out" \
+  $'schedule\t' "Construct at once on \"Schedule\": 65534 values, LSM degree 10, to the finished repaint" \
+    'numpy `Polynomial.fit` drawn by matplotlib (Agg)' "≥ 5 ×" \
+  'schedule-derivative' "… the same with the derivative" 'numpy fit + derivative, matplotlib' "≥ 5 ×" \
+  'portrait' "spline phase portrait of 1311 values (65500 points) at once" \
+    'scipy `CubicSpline` drawn by matplotlib' "≥ 5 ×"
 
 step "Analysis kernels (bench/analysis) ..."
 out=$(run "$py" "$here/bench/analysis/compare.py" "$bin/bench_analysis" || true)
@@ -81,14 +130,6 @@ for b in json.load(sys.stdin)["benchmarks"]:
 PY
 median() { $py "$helper" median "$1"; }
 
-step "Drawing at once (bench/workbench) ..."
-json=$(run "$bin/bench_draw_at_once" --benchmark_format=json || true)
-ours=$(median BM_ScheduleLsm10AtOnce <<<"$json" || true)
-row "Construct at once on \"Schedule\": 65535 values, LSM degree 10, to the finished replot" \
-    "${ours:+$ours ms}" "" "" "≤ 30 ms"
-ours=$(median BM_SplinePortraitAtOnce <<<"$json" || true)
-row "spline phase portrait of 1311 values (65500 points) at once" "${ours:+$ours ms}" "" "" "≤ 40 ms"
-
 if [ $quick = 0 ]; then
   for what in schedule five; do
     step "Animation against its clock: $what ..."
@@ -106,27 +147,6 @@ json=$(run "$bin/graphmaker_bench" --benchmark_filter=BM_EvaluateSeries --benchm
 ours=$($py "$helper" counter BM_EvaluateSeries points_per_s <<<"$json" || true)
 row "Plotwright: 2x+sin x^2 over 100 000 points, end to end" "${ours:+$ours points/s}" "" "" \
     "≥ 100 000 points/s"
-
-if [ -f "$here/bench/workbook/compare.sh" ]; then
-  step "Workbook import (bench/workbook) ..."
-  out=$(run bash "$here/bench/workbook/compare.sh" "$build" || true)
-  line=$(grep -E '^BM_XlsxToGrid' <<<"$out" | head -1 || true)
-  ours=$(awk '{for (i = 2; i < NF; ++i) if ($(i + 1) == "ms") { printf "%.2f", $i / 1000; exit }
-                                       else if ($(i + 1) == "s") { printf "%.2f", $i; exit }}' <<<"$line")
-  per=$(grep -oE 'peak_per_file_size=[0-9.]+' <<<"$line" | cut -d= -f2 | xargs -r printf '%.2f' || true)
-  size=$(grep -oE 'file_MB=[0-9.]+' <<<"$line" | cut -d= -f2 | xargs -r printf '%.1f MB' || true)
-  theirs=""
-  best=""
-  for who in LibreOffice openpyxl pandas; do
-    t=$(grep -E "^$who" <<<"$out" | grep -oE '[0-9]+\.[0-9]+ s' | grep -oE '[0-9.]+' || true)
-    [ -n "$t" ] || continue
-    theirs+="${theirs:+, }$who $t s"
-    [ -z "$best" ] && best=$t
-  done
-  row "read a 65534 × 20 numeric \`.xlsx\` written by openpyxl (${size:-?}) into the grid" "${ours:+$ours s}" \
-      "$theirs" "$(ratio "${ours:-}" "${best:-}")" "≤ 1.0 s"
-  row "peak memory of that read above the idle program" "${per:+$per × the file size}" "" "" "≤ 3 ×"
-fi
 
 echo
 $py - "$rows" <<'PY'
