@@ -7,7 +7,13 @@
 #include <QSaveFile>
 #include <QStringDecoder>
 #include <array>
+#include <cstdint>
+#include <cstring>
 #include <iconv.h>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -46,10 +52,21 @@ const CodePageTable &table(TextFile::CodePage page)
     return tables[i];
 }
 
-bool hasNonAscii(const QByteArray &bytes)
+bool hasNonAscii(QByteArrayView bytes)
 {
-    for (char c : bytes)
-        if (static_cast<unsigned char>(c) >= 0x80)
+    // Eight bytes at a time, 32 bytes a step: a file of ASCII is scanned at memory speed.
+    const char *p = bytes.data();
+    const qsizetype n = bytes.size();
+    constexpr std::uint64_t high = 0x8080808080808080ull;
+    qsizetype i = 0;
+    for (; i + 32 <= n; i += 32) {
+        std::uint64_t w[4];
+        std::memcpy(w, p + i, sizeof w);
+        if ((w[0] | w[1] | w[2] | w[3]) & high)
+            return true;
+    }
+    for (; i < n; ++i)
+        if (static_cast<unsigned char>(p[i]) >= 0x80)
             return true;
     return false;
 }
@@ -188,6 +205,21 @@ QString TextFile::fromUtf8(QByteArrayView utf8)
     return text;
 }
 
+const char *TextFile::findLineBreak(const char *p, const char *end)
+{
+#if defined(__SSE2__)
+    const __m128i lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r');
+    for (; end - p >= 16; p += 16) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+        if (const int m = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(x, lf), _mm_cmpeq_epi8(x, cr))))
+            return p + __builtin_ctz(unsigned(m));
+    }
+#endif
+    while (p < end && *p != '\n' && *p != '\r')
+        ++p;
+    return p;
+}
+
 QStringList TextFile::splitLines(const QString &text)
 {
     QStringList lines;
@@ -214,6 +246,27 @@ std::optional<QStringList> TextFile::readLines(const QString &path, QString *err
     if (!utf8)
         return std::nullopt;
     return splitLines(fromUtf8(*utf8));
+}
+
+std::optional<TextTable> TextFile::readColumn(const QString &path, int limit, QString *error)
+{
+    std::optional<QByteArray> utf8 = readUtf8(path, error);
+    if (!utf8)
+        return std::nullopt;
+    TextTable column(1, 0);
+    column.adoptStore(std::move(*utf8));
+    const QByteArray &store = column.store();
+    // A stored line takes at least two bytes (a character and its line end), except the last.
+    column.reserveColumn(0, std::size_t(std::min<qsizetype>(std::max(limit, 0), store.size() / 2 + 1)));
+    int row = 0;
+    forEachLine(store, [&](QByteArrayView line) {
+        if (row < limit)
+            column.setCellFromStore(0, row, line.data() - store.constData(), line.size());
+        ++row;
+    });
+    column.squeezeColumn(0);
+    column.resize(1, row);
+    return column;
 }
 
 bool TextFile::writeAtomically(const QString &path, const QByteArray &bytes, QString *error)

@@ -420,22 +420,16 @@ std::optional<TextTable> TForm1::loadTable(Loader loader, const QString &path)
     case Loader::DataBase:
         table = DataBaseFile::read(path, DataBaseFile::WorkbenchLimit, &error);
         break;
-    case Loader::Text: {
-        const std::optional<QStringList> lines = TextFile::readLines(path, &error);
-        if (!lines)
-            break;
-        if (lines->size() > DataBaseFile::WorkbenchLimit) {
+    case Loader::Text:
+        table = TextFile::readColumn(path, DataBaseFile::WorkbenchLimit, &error);
+        if (table && table->rowCount() > DataBaseFile::WorkbenchLimit) {
             error = QStringLiteral("\"%1\" has %2 lines; a table holds at most %3 rows.")
                         .arg(QFileInfo(path).fileName())
-                        .arg(lines->size())
+                        .arg(table->rowCount())
                         .arg(DataBaseFile::WorkbenchLimit);
-            break;
+            table.reset();
         }
-        table.emplace(1, int(lines->size()));
-        for (int k = 0; k < lines->size(); ++k)
-            table->setCell(0, k, (*lines)[k]);
         break;
-    }
     }
     if (!table)
         Messages::error(this, error);
