@@ -61,10 +61,10 @@ Line nextLine(const char *p, const char *end)
 #if defined(__SSE2__)
 std::uint64_t equalMask(__m128i x, char c) { return unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(x, _mm_set1_epi8(c)))); }
 
-// Bit i of each mask stands for byte i of a 64-byte window.
-struct ByteClasses {
+// Bit i of each mask stands for byte i of a 64-byte block.
+struct BlockClasses {
     std::uint64_t lf = 0, cr = 0, digits = 0, separators = 0, signs = 0;
-    explicit ByteClasses(const char *p)
+    explicit BlockClasses(const char *p)
     {
         for (int i = 0; i < 4; ++i) {
             const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 16 * i));
@@ -79,51 +79,91 @@ struct ByteClasses {
         }
     }
 };
+
+// a - b - borrow over 64 bits, the borrow going on to the next block as in a long subtraction.
+std::uint64_t subtract(std::uint64_t a, std::uint64_t b, bool &borrow)
+{
+    std::uint64_t d = 0, r = 0;
+    const bool first = __builtin_sub_overflow(a, b, &d);
+    const bool second = __builtin_sub_overflow(d, std::uint64_t(borrow), &r);
+    borrow = first || second;
+    return r;
+}
+
+// Each set bit of `from` spread upward through the bits of `through`.
+std::uint64_t fillUp(std::uint64_t from, std::uint64_t through)
+{
+    from |= through & (from << 1);
+    through &= through << 1;
+    from |= through & (from << 2);
+    through &= through << 2;
+    from |= through & (from << 4);
+    through &= through << 4;
+    from |= through & (from << 8);
+    through &= through << 8;
+    from |= through & (from << 16);
+    through &= through << 16;
+    return from | (through & (from << 32));
+}
 #endif
 
 // Calls f(line) for each line of [p, end) until f returns false, finding the line ends and testing
-// the lines for number form in one pass. Over 64-byte windows the byte classes come from a few
-// vector compares and every line held whole in the window is judged from its bits: digits with at
-// most one decimal separator and a leading sign are a number; any other line is left to
-// NumberText::isReal, which decides, so the bits only ever save time.
+// the lines for number form in one pass over 64-byte blocks. The byte classes of a block come from a
+// few vector compares; from them, for all its lines at once, follows which lines are digits with at
+// most one decimal separator and a leading sign, using the borrow of a subtraction to carry "this
+// line holds such a byte" from each byte to the line's end (E - B clears the bit of every line end
+// E with a byte of B in its line, also across blocks). Those lines are numbers; any other line is
+// left to NumberText::isReal, which decides, so the bits only ever save time.
 template <class F> bool forEachTestedLine(const char *p, const char *end, F &&f)
 {
+    const char *lineStart = p;
 #if defined(__SSE2__)
-    while (end - p >= 64) {
-        const ByteClasses m(p);
-        // A CR in the last byte may be the first half of a CR LF beyond the window: leave it.
-        std::uint64_t breaks = (m.lf | m.cr) & ~(1ull << 63);
-        unsigned start = 0;
-        while (breaks != 0) {
-            const unsigned e = unsigned(__builtin_ctzll(breaks));
-            const std::uint64_t inLine = ((1ull << e) - 1) & ~((1ull << start) - 1);
-            const std::uint64_t digits = m.digits & inLine, separators = m.separators & inLine;
-            bool number = digits != 0 && (digits | separators | (m.signs & inLine & (1ull << start))) == inLine &&
-                          (separators & (separators - 1)) == 0;
-            if (!number)
-                number = NumberText::isReal(QByteArrayView(p + start, e - start));
-            const unsigned next = e + 1 + unsigned((m.cr >> e) & (m.lf >> (e + 1)) & 1);
-            if (!f(Line{p + start, qsizetype(e - start), number, p + next}))
-                return false;
-            start = next;
-            breaks = next >= 64 ? 0 : breaks & (~0ull << next);
+    // What a block needs to know of the one before: whether it ended in a CR (a LF after it is half
+    // of CR LF), in a line end (the next byte starts a line), and whether its last, unfinished line
+    // holds a separator; the borrows of the three subtractions.
+    bool afterCr = false, atStart = true, separatorSeen = false;
+    bool notSimple = false, hasDigit = false, secondSeparator = false;
+    char last[64];
+    for (const char *block = p; block < end; block += 64) {
+        const char *bytes = block;
+        if (end - block < 64) {
+            std::memset(last, 0, sizeof last);
+            std::memcpy(last, block, std::size_t(end - block));
+            bytes = last;
         }
-        if (start == 0) {
-            // A line longer than the window.
-            const Line line = nextLine(p, end);
-            if (!f(line))
+        const BlockClasses m(bytes);
+        const std::uint64_t breaks = m.lf | m.cr;
+        const std::uint64_t ends = m.cr | (m.lf & ~((m.cr << 1) | std::uint64_t(afterCr)));
+        const std::uint64_t starts = (breaks << 1) | std::uint64_t(atStart);
+        const std::uint64_t other = ~(m.digits | m.separators | breaks | (m.signs & starts));
+        const std::uint64_t seen = fillUp(m.separators | (std::uint64_t(separatorSeen) & ~breaks & 1u), ~breaks);
+        const std::uint64_t laterSeparators = m.separators & ((seen << 1) | std::uint64_t(separatorSeen));
+        const std::uint64_t numbers = ends & subtract(ends, other, notSimple) & ~subtract(ends, m.digits, hasDigit) &
+                                      subtract(ends, laterSeparators, secondSeparator);
+        afterCr = m.cr >> 63;
+        atStart = breaks >> 63;
+        separatorSeen = seen >> 63;
+
+        for (std::uint64_t left = ends; left != 0; left &= left - 1) {
+            const unsigned e = unsigned(__builtin_ctzll(left));
+            const char *lineEnd = block + e;
+            const qsizetype size = lineEnd - lineStart;
+            // isReal also refuses a number too large for a double: only short lines go by the bits.
+            bool number = ((numbers >> e) & 1u) != 0 && size <= 300;
+            if (!number)
+                number = NumberText::isReal(QByteArrayView(lineStart, size));
+            const char *next = lineEnd + (*lineEnd == '\r' && lineEnd + 1 < end && lineEnd[1] == '\n' ? 2 : 1);
+            if (!f(Line{lineStart, size, number, next}))
                 return false;
-            p = line.next;
-        } else {
-            p += start;
+            lineStart = next;
         }
     }
 #endif
-    while (p < end) {
-        const Line line = nextLine(p, end);
+    while (lineStart < end) {
+        const Line line = nextLine(lineStart, end);
         if (!f(line))
             return false;
-        p = line.next;
+        lineStart = line.next;
     }
     return true;
 }
