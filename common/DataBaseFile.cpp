@@ -1,5 +1,6 @@
 #include "DataBaseFile.h"
 
+#include "LineScanner.h"
 #include "NumberText.h"
 #include "QRL.h"
 #include "TextFile.h"
@@ -41,131 +42,12 @@ std::optional<int> sizeLine(QByteArrayView line, int number, int limit, QString 
     return int(*value);
 }
 
-// One line of a text: [begin, begin + size), whether it is a number (NumberText::isReal), and where
-// the next line starts.
-struct Line {
-    const char *begin;
-    qsizetype size;
-    bool number;
-    const char *next;
-};
-
-// The line that starts at p (p < end), tested by NumberText::isReal.
-Line nextLine(const char *p, const char *end)
+// The first line of [p, end) (p < end) and where the next one starts.
+QByteArrayView firstLine(const char *p, const char *end, const char **next)
 {
     const char *e = TextFile::findLineBreak(p, end);
-    const char *next = e == end ? end : e + (*e == '\r' && e + 1 < end && e[1] == '\n' ? 2 : 1);
-    return {p, e - p, NumberText::isReal(QByteArrayView(p, e - p)), next};
-}
-
-#if defined(__SSE2__)
-std::uint64_t equalMask(__m128i x, char c) { return unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(x, _mm_set1_epi8(c)))); }
-
-// Bit i of each mask stands for byte i of a 64-byte block.
-struct BlockClasses {
-    std::uint64_t lf = 0, cr = 0, digits = 0, separators = 0, signs = 0;
-    explicit BlockClasses(const char *p)
-    {
-        for (int i = 0; i < 4; ++i) {
-            const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 16 * i));
-            const __m128i d = _mm_sub_epi8(x, _mm_set1_epi8('0'));
-            const int at = 16 * i;
-            lf |= equalMask(x, '\n') << at;
-            cr |= equalMask(x, '\r') << at;
-            digits |= std::uint64_t(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(d, _mm_set1_epi8(9)), d))))
-                      << at;
-            separators |= (equalMask(x, ',') | equalMask(x, '.')) << at;
-            signs |= (equalMask(x, '-') | equalMask(x, '+')) << at;
-        }
-    }
-};
-
-// a - b - borrow over 64 bits, the borrow going on to the next block as in a long subtraction.
-std::uint64_t subtract(std::uint64_t a, std::uint64_t b, bool &borrow)
-{
-    std::uint64_t d = 0, r = 0;
-    const bool first = __builtin_sub_overflow(a, b, &d);
-    const bool second = __builtin_sub_overflow(d, std::uint64_t(borrow), &r);
-    borrow = first || second;
-    return r;
-}
-
-// Each set bit of `from` spread upward through the bits of `through`.
-std::uint64_t fillUp(std::uint64_t from, std::uint64_t through)
-{
-    from |= through & (from << 1);
-    through &= through << 1;
-    from |= through & (from << 2);
-    through &= through << 2;
-    from |= through & (from << 4);
-    through &= through << 4;
-    from |= through & (from << 8);
-    through &= through << 8;
-    from |= through & (from << 16);
-    through &= through << 16;
-    return from | (through & (from << 32));
-}
-#endif
-
-// Calls f(line) for each line of [p, end) until f returns false, finding the line ends and testing
-// the lines for number form in one pass over 64-byte blocks. The byte classes of a block come from a
-// few vector compares; from them, for all its lines at once, follows which lines are digits with at
-// most one decimal separator and a leading sign, using the borrow of a subtraction to carry "this
-// line holds such a byte" from each byte to the line's end (E - B clears the bit of every line end
-// E with a byte of B in its line, also across blocks). Those lines are numbers; any other line is
-// left to NumberText::isReal, which decides, so the bits only ever save time.
-template <class F> bool forEachTestedLine(const char *p, const char *end, F &&f)
-{
-    const char *lineStart = p;
-#if defined(__SSE2__)
-    // What a block needs to know of the one before: whether it ended in a CR (a LF after it is half
-    // of CR LF), in a line end (the next byte starts a line), and whether its last, unfinished line
-    // holds a separator; the borrows of the three subtractions.
-    bool afterCr = false, atStart = true, separatorSeen = false;
-    bool notSimple = false, hasDigit = false, secondSeparator = false;
-    char last[64];
-    for (const char *block = p; block < end; block += 64) {
-        const char *bytes = block;
-        if (end - block < 64) {
-            std::memset(last, 0, sizeof last);
-            std::memcpy(last, block, std::size_t(end - block));
-            bytes = last;
-        }
-        const BlockClasses m(bytes);
-        const std::uint64_t breaks = m.lf | m.cr;
-        const std::uint64_t ends = m.cr | (m.lf & ~((m.cr << 1) | std::uint64_t(afterCr)));
-        const std::uint64_t starts = (breaks << 1) | std::uint64_t(atStart);
-        const std::uint64_t other = ~(m.digits | m.separators | breaks | (m.signs & starts));
-        const std::uint64_t seen = fillUp(m.separators | (std::uint64_t(separatorSeen) & ~breaks & 1u), ~breaks);
-        const std::uint64_t laterSeparators = m.separators & ((seen << 1) | std::uint64_t(separatorSeen));
-        const std::uint64_t numbers = ends & subtract(ends, other, notSimple) & ~subtract(ends, m.digits, hasDigit) &
-                                      subtract(ends, laterSeparators, secondSeparator);
-        afterCr = m.cr >> 63;
-        atStart = breaks >> 63;
-        separatorSeen = seen >> 63;
-
-        for (std::uint64_t left = ends; left != 0; left &= left - 1) {
-            const unsigned e = unsigned(__builtin_ctzll(left));
-            const char *lineEnd = block + e;
-            const qsizetype size = lineEnd - lineStart;
-            // isReal also refuses a number too large for a double: only short lines go by the bits.
-            bool number = ((numbers >> e) & 1u) != 0 && size <= 300;
-            if (!number)
-                number = NumberText::isReal(QByteArrayView(lineStart, size));
-            const char *next = lineEnd + (*lineEnd == '\r' && lineEnd + 1 < end && lineEnd[1] == '\n' ? 2 : 1);
-            if (!f(Line{lineStart, size, number, next}))
-                return false;
-            lineStart = next;
-        }
-    }
-#endif
-    while (lineStart < end) {
-        const Line line = nextLine(lineStart, end);
-        if (!f(line))
-            return false;
-        lineStart = line.next;
-    }
-    return true;
+    *next = e == end ? end : e + (*e == '\r' && e + 1 < end && e[1] == '\n' ? 2 : 1);
+    return QByteArrayView(p, e - p);
 }
 
 // The reading rule: the column and the row that each line of the cell block goes to.
@@ -177,26 +59,35 @@ public:
     // beyond the limit.
     bool next(bool isNumber, long long number)
     {
-        if (m_first) {
-            m_first = false;
-        } else if (!isNumber) {
+        if (isNumber && !m_first) {
+            // The common case: a value below the one before.
+            ++m_row;
+            return m_row < m_limit || refuse(number);
+        }
+        if (!m_first) {
             ++m_column;
             m_row = 0;
-        } else {
-            ++m_row;
         }
-        if (m_column < m_limit && m_row < m_limit)
-            return true;
-        *m_error = QStringLiteral("line %1: the table would have more than %2 %3.")
-                       .arg(number)
-                       .arg(m_limit)
-                       .arg(m_column >= m_limit ? QStringLiteral("columns") : QStringLiteral("rows"));
-        return false;
+        m_first = false;
+        return (m_column < m_limit && m_row < m_limit) || refuse(number);
     }
     int column() const { return int(m_column); }
     int row() const { return int(m_row); }
+    bool started() const { return !m_first; }
+    void setRow(long long row) { m_row = row; }
+
+    [[gnu::noinline, gnu::cold]] static bool refuse(QString *error, long long number, long long limit, bool columns)
+    {
+        *error = QStringLiteral("line %1: the table would have more than %2 %3.")
+                     .arg(number)
+                     .arg(limit)
+                     .arg(columns ? QStringLiteral("columns") : QStringLiteral("rows"));
+        return false;
+    }
 
 private:
+    bool refuse(long long number) const { return refuse(m_error, number, m_limit, m_column >= m_limit); }
+
     long long m_limit;
     QString *m_error;
     long long m_column = 0;
@@ -230,32 +121,64 @@ std::optional<TextTable> DataBaseFile::readCellBlock(QByteArray utf8, qsizetype 
 
     // The rule fills each column from row 0 (or row 1 under an empty name) down without a gap, so a
     // column's cells are gathered here and handed to the table whole when the next column starts.
-    // It reserves what the column before it held (tables are mostly rectangular), never more than
-    // the rest of the text can fill: a cell takes at least two bytes, a character and a line end.
+    // A column makes room for as many cells as the one before it held (tables are mostly
+    // rectangular), never for more than the rest of the text can fill (a cell takes at least two
+    // bytes, a character and a line end).
     Placement at(limit, error);
-    std::vector<TextTable::Span> cells;
+    TextTable::Spans cells;
+    std::size_t used = 0, expected = 65536;
     int column = 0, firstRow = 0;
-    std::size_t expected = 65536;
+    auto makeRoom = [&](const char *from) {
+        cells.resize(std::max<std::size_t>(std::min(expected, std::size_t((end - from) / 2 + 1)), used * 2));
+    };
     auto handOver = [&] {
-        expected = std::max<std::size_t>(cells.size(), 1);
+        cells.resize(used);
+        expected = std::max<std::size_t>(used, 1);
         table.setColumnFromStore(column, firstRow, std::move(cells));
         cells = {};
+        used = 0;
     };
-    cells.reserve(std::min(expected, std::size_t((end - base - offset) / 2 + 1)));
+    makeRoom(base + offset);
     long long number = firstLineNumber;
-    const bool read = forEachTestedLine(base + offset, end, [&](const Line &line) {
-        if (!at.next(line.number, number++))
-            return false;
-        if (at.column() != column) {
-            handOver();
-            cells.reserve(std::min(expected, std::size_t((end - line.begin) / 2 + 1)));
-            column = at.column();
+    const bool read = LineScanner::forEachLine<true>(base + offset, end, [&](const LineScanner::Line *lines, std::size_t n) {
+        // A value below the one before is the common case: its counters and the column's end are
+        // kept in locals for the loop, so that they stay in registers; any other line goes by the rule.
+        long long row = at.row();
+        const bool started = at.started();
+        std::size_t count = used;
+        const std::size_t room = cells.size();
+        TextTable::Span *out = cells.data();
+        std::size_t i = 0;
+        for (; i < n && count < room; ++i) {
+            const LineScanner::Line &line = lines[i];
+            if (!line.number || !started) [[unlikely]]
+                break;
+            if (++row >= limit) [[unlikely]]
+                return Placement::refuse(error, number + qsizetype(i), limit, false);
+            if (count == 0) [[unlikely]]
+                firstRow = int(row); // the first value under an empty name
+            out[count++] = {std::uint32_t(line.begin - base), std::uint32_t(line.size)};
         }
-        if (line.size != 0) {
-            if (cells.empty())
+        at.setRow(row);
+        used = count;
+        for (; i < n; ++i) {
+            const LineScanner::Line &line = lines[i];
+            if (!at.next(line.number, number + qsizetype(i)))
+                return false;
+            if (at.column() != column) {
+                handOver();
+                column = at.column();
+                makeRoom(line.begin);
+            }
+            if (line.size == 0)
+                continue;
+            if (used == 0)
                 firstRow = at.row();
-            cells.push_back({std::uint32_t(line.begin - base), std::uint32_t(line.size)});
+            if (used == cells.size())
+                makeRoom(line.begin);
+            cells[used++] = {std::uint32_t(line.begin - base), std::uint32_t(line.size)};
         }
+        number += qsizetype(n);
         return true;
     });
     if (!read)
@@ -274,12 +197,11 @@ std::optional<TextTable> DataBaseFile::parse(QByteArray utf8, int limit, QString
                             : QStringLiteral("line 2 (the row count) is missing.");
             return std::nullopt;
         }
-        const Line line = nextLine(p, end);
-        const std::optional<int> value = sizeLine(QByteArrayView(line.begin, line.size), i + 1, limit, error);
+        const QByteArrayView line = firstLine(p, end, &p);
+        const std::optional<int> value = sizeLine(line, i + 1, limit, error);
         if (!value)
             return std::nullopt;
         sizes[i] = *value;
-        p = line.next;
     }
     const qsizetype offset = p - utf8.constData();
     std::optional<TextTable> table = readCellBlock(std::move(utf8), offset, 3, limit, error);
@@ -345,7 +267,9 @@ public:
         if (text.size() <= 16 && readable >= 16) {
             const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text.data()));
             const unsigned inCell = (1u << text.size()) - 1;
-            const auto special = unsigned((equalMask(x, ' ') | equalMask(x, '\t') | unsigned(_mm_movemask_epi8(x))) & inCell);
+            const __m128i blanks = _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(x, _mm_set1_epi8('\t')));
+            // Blanks and bytes of non-ASCII characters (their high bit is set).
+            const auto special = unsigned(_mm_movemask_epi8(_mm_or_si128(blanks, x))) & inCell;
             if (special == 0) {
                 const __m128i points = _mm_cmpeq_epi8(x, _mm_set1_epi8('.'));
                 const __m128i commas = _mm_sub_epi8(x, _mm_and_si128(points, _mm_set1_epi8('.' - ',')));

@@ -1,5 +1,7 @@
 #include "TextFile.h"
 
+#include "LineScanner.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -248,25 +250,33 @@ std::optional<QStringList> TextFile::readLines(const QString &path, QString *err
     return splitLines(fromUtf8(*utf8));
 }
 
+TextTable TextFile::column(QByteArray utf8, int limit)
+{
+    TextTable table(1, 0);
+    table.adoptStore(std::move(utf8));
+    const QByteArray &store = table.store();
+    // A stored line takes at least two bytes (a character and its line end), except the last.
+    table.reserveColumn(0, std::size_t(std::min<qsizetype>(std::max(limit, 0), store.size() / 2 + 1)));
+    int row = 0;
+    LineScanner::forEachLine<false>(store.constData(), store.constData() + store.size(),
+                                    [&](const LineScanner::Line *lines, std::size_t n) {
+                                        for (std::size_t i = 0; i < n; ++i, ++row)
+                                            if (row < limit)
+                                                table.setCellFromStore(0, row, lines[i].begin - store.constData(),
+                                                                       lines[i].size);
+                                        return true;
+                                    });
+    table.squeezeColumn(0);
+    table.resize(1, row);
+    return table;
+}
+
 std::optional<TextTable> TextFile::readColumn(const QString &path, int limit, QString *error)
 {
     std::optional<QByteArray> utf8 = readUtf8(path, error);
     if (!utf8)
         return std::nullopt;
-    TextTable column(1, 0);
-    column.adoptStore(std::move(*utf8));
-    const QByteArray &store = column.store();
-    // A stored line takes at least two bytes (a character and its line end), except the last.
-    column.reserveColumn(0, std::size_t(std::min<qsizetype>(std::max(limit, 0), store.size() / 2 + 1)));
-    int row = 0;
-    forEachLine(store, [&](QByteArrayView line) {
-        if (row < limit)
-            column.setCellFromStore(0, row, line.data() - store.constData(), line.size());
-        ++row;
-    });
-    column.squeezeColumn(0);
-    column.resize(1, row);
-    return column;
+    return column(std::move(*utf8), limit);
 }
 
 bool TextFile::writeAtomically(const QString &path, const QByteArray &bytes, QString *error)

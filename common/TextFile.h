@@ -57,9 +57,11 @@ template <class F> qsizetype forEachLine(QByteArrayView text, F &&f)
 
 // Reads a whole text file into lines. On failure returns nullopt and a message naming the file.
 std::optional<QStringList> readLines(const QString &path, QString *error);
-// Reads a text file as one column of a table: line k in row k, the row count the number of lines.
-// The table keeps the decoded file as its store. Lines past `limit` are counted but not stored, so a
-// caller refuses a file that does not fit by its row count.
+// A text in UTF-8 as one column of a table: line k in row k, the row count the number of lines. The
+// table keeps the text as its store. Lines past `limit` are counted but not stored, so a caller
+// refuses a text that does not fit by its row count.
+TextTable column(QByteArray utf8, int limit);
+// The same for a text file, read and decoded by readUtf8.
 std::optional<TextTable> readColumn(const QString &path, int limit, QString *error);
 
 // Writes the lines, CR LF after each, into a temporary file beside `path` and renames it over

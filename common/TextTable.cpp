@@ -100,14 +100,18 @@ void TextTable::placeFromStore(int column, int row, qsizetype begin, qsizetype s
     place(column, row, Span{std::uint32_t(begin), std::uint32_t(size)}, size == 0);
 }
 
-void TextTable::setColumnFromStore(int column, int firstRow, std::vector<Span> cells)
+void TextTable::setColumnFromStore(int column, int firstRow, Spans cells)
 {
     if (column < 0 || firstRow < 0 || cells.empty())
         return;
-    const auto storeSize = std::uint64_t(m_store.size());
-    for (const Span &s : cells)
-        if (s.size == 0 || std::uint64_t(s.begin) + s.size > storeSize)
-            throw std::out_of_range("TextTable::setColumnFromStore: a span is outside the store");
+    std::uint64_t furthest = 0;
+    std::uint32_t smallest = std::numeric_limits<std::uint32_t>::max();
+    for (const Span &s : cells) {
+        furthest = std::max(furthest, std::uint64_t(s.begin) + s.size);
+        smallest = std::min(smallest, s.size);
+    }
+    if (smallest == 0 || furthest > std::uint64_t(m_store.size()))
+        throw std::out_of_range("TextTable::setColumnFromStore: a span is empty or outside the store");
     if (std::uint64_t(firstRow) + cells.size() > std::uint64_t(std::numeric_limits<int>::max()))
         throw std::out_of_range("TextTable::setColumnFromStore: the rows do not fit");
     Column *c = columnFor(column, true);

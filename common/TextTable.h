@@ -12,6 +12,9 @@
 #include <QString>
 #include <QStringView>
 #include <cstdint>
+#include <memory>
+#include <new>
+#include <utility>
 #include <vector>
 
 class TextTable {
@@ -62,7 +65,14 @@ public:
         std::uint32_t begin;
         std::uint32_t size;
     };
-    void setColumnFromStore(int column, int firstRow, std::vector<Span> cells);
+    // A list of spans that grows without clearing the new ones first (a reader fills them at once).
+    template <class T> struct UnclearedAllocator : std::allocator<T> {
+        using std::allocator<T>::allocator;
+        template <class U> void construct(U *p) noexcept { ::new (static_cast<void *>(p)) U; }
+        template <class U, class... A> void construct(U *p, A &&...a) { ::new (static_cast<void *>(p)) U(std::forward<A>(a)...); }
+    };
+    using Spans = std::vector<Span, UnclearedAllocator<Span>>;
+    void setColumnFromStore(int column, int firstRow, Spans cells);
     // Room for `cells` more cells in a column, so that filling it appends without growing.
     void reserveColumn(int column, std::size_t cells);
     // Gives back the room a column reserved but did not use.
@@ -88,7 +98,7 @@ public:
 private:
     struct Column {
         std::vector<std::uint32_t> rows; // ascending; empty while cell i is row i
-        std::vector<Span> cells;
+        Spans cells;
         std::ptrdiff_t find(std::uint32_t row) const;
         bool dense() const { return rows.empty(); }
         // Gives the column explicit rows, before a cell goes anywhere but right below the last.

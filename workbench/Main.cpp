@@ -301,6 +301,7 @@ void TForm1::createDataBasePage()
     StringGrid1 = new QTableView(TabSheet1);
     StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
     m_tableModel = new TableModel(this);
+    StringGrid1->setVerticalHeader(new TableRowHeader(StringGrid1));
     StringGrid1->setModel(m_tableModel);
     StringGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     StringGrid1->setSelectionMode(QAbstractItemView::ContiguousSelection);
