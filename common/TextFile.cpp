@@ -54,24 +54,37 @@ const CodePageTable &table(TextFile::CodePage page)
     return tables[i];
 }
 
-bool hasNonAscii(QByteArrayView bytes)
+// What one pass over the bytes finds: a byte of a non-ASCII character, a NUL.
+struct ByteKinds {
+    bool nonAscii = false, nul = false;
+};
+
+ByteKinds kindsOf(QByteArrayView bytes)
 {
-    // Eight bytes at a time, 32 bytes a step: a file of ASCII is scanned at memory speed.
+    // Eight bytes at a time, 32 bytes a step, so that a file of ASCII is checked at memory speed. A
+    // word holds a NUL when (w - 0x01...) & ~w has a high bit set.
     const char *p = bytes.data();
     const qsizetype n = bytes.size();
-    constexpr std::uint64_t high = 0x8080808080808080ull;
+    constexpr std::uint64_t high = 0x8080808080808080ull, ones = 0x0101010101010101ull;
+    ByteKinds k;
+    std::uint64_t any = 0, zero = 0;
     qsizetype i = 0;
     for (; i + 32 <= n; i += 32) {
         std::uint64_t w[4];
         std::memcpy(w, p + i, sizeof w);
-        if ((w[0] | w[1] | w[2] | w[3]) & high)
-            return true;
+        any |= w[0] | w[1] | w[2] | w[3];
+        zero |= ((w[0] - ones) & ~w[0]) | ((w[1] - ones) & ~w[1]) | ((w[2] - ones) & ~w[2]) | ((w[3] - ones) & ~w[3]);
     }
-    for (; i < n; ++i)
-        if (static_cast<unsigned char>(p[i]) >= 0x80)
-            return true;
-    return false;
+    k.nonAscii = (any & high) != 0;
+    k.nul = (zero & high) != 0;
+    for (; i < n; ++i) {
+        k.nonAscii |= static_cast<unsigned char>(p[i]) >= 0x80;
+        k.nul |= p[i] == '\0';
+    }
+    return k;
 }
+
+bool hasNonAscii(QByteArrayView bytes) { return kindsOf(bytes).nonAscii; }
 
 std::optional<QString> decodeUtf(QStringConverter::Encoding enc, QByteArrayView bytes)
 {
@@ -124,7 +137,14 @@ std::optional<QByteArray> TextFile::decodeToUtf8(const QByteArray &bytes, QStrin
             return std::nullopt;
         }
         utf8 = text->toUtf8();
-    } else if (!hasNonAscii(bytes) || bytes.isValidUtf8()) {
+    } else if (const ByteKinds kinds = kindsOf(bytes); !kinds.nonAscii) {
+        // ASCII: the text is its own UTF-8, and one pass has looked for a NUL as well.
+        if (kinds.nul) {
+            *error = QStringLiteral("it holds a NUL character, so it is not a text file");
+            return std::nullopt;
+        }
+        return bytes;
+    } else if (bytes.isValidUtf8()) {
         utf8 = bytes;
     } else {
         const CodePageTable &t = table(page);
