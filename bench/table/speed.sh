@@ -54,7 +54,7 @@ for round in $(seq "$rounds"); do
   reader=$("$bin/bench_open_table" --data "$data" --benchmark_filter=BM_OpenDataBaseIntoModel 2>/dev/null |
            awk '/BM_OpenDataBaseIntoModel.*_median/ {print $2 * ($3 == "us" ? 0.001 : 1)}')
   read -r fread fwrite fcolumn < <(peer)
-  window=$("$bin/bench_open_window" 9 "$data/table.qsdb" "$data/column.txt" 2>/dev/null)
+  window=$("$bin/bench_open_window" 25 "$data/table.qsdb" "$data/column.txt" 2>/dev/null)
   convert=$("$bin/bench_convert" 9 "$data/table.qsdb" "$data/converted" 2>/dev/null | cut -f1)
   table=$(awk -F'\t' 'NR == 1 {print $2}' <<<"$window"); text=$(awk -F'\t' 'NR == 2 {print $2}' <<<"$window")
   add open_qsdb_window "$table" "$fread"
