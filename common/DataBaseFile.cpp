@@ -1,10 +1,17 @@
 #include "DataBaseFile.h"
 
+#include "LineScanner.h"
 #include "NumberText.h"
 #include "QRL.h"
 #include "TextFile.h"
 
 #include <QFileInfo>
+#include <algorithm>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -35,33 +42,52 @@ std::optional<int> sizeLine(QByteArrayView line, int number, int limit, QString 
     return int(*value);
 }
 
-// The reading rule over a sequence of lines, shared by both entry points.
-class BlockReader {
-public:
-    BlockReader(TextTable &table, int limit, QString *error) : m_table(table), m_limit(limit), m_error(error) {}
+// The first line of [p, end) (p < end) and where the next one starts.
+QByteArrayView firstLine(const char *p, const char *end, const char **next)
+{
+    const char *e = TextFile::findLineBreak(p, end);
+    *next = e == end ? end : e + (*e == '\r' && e + 1 < end && e[1] == '\n' ? 2 : 1);
+    return QByteArrayView(p, e - p);
+}
 
-    bool line(QByteArrayView text, long long number)
+// The reading rule: the column and the row that each line of the cell block goes to.
+class Placement {
+public:
+    Placement(int limit, QString *error) : m_limit(limit), m_error(error) {}
+
+    // Moves to the cell of the next line; false, with a message naming the line, when that cell is
+    // beyond the limit.
+    bool next(bool isNumber, long long number)
     {
-        if (!NumberText::isReal(text)) {
-            if (!m_first)
-                ++m_column;
+        if (isNumber && !m_first) {
+            // The common case: a value below the one before.
+            ++m_row;
+            return m_row < m_limit || refuse(number);
+        }
+        if (!m_first) {
+            ++m_column;
             m_row = 0;
         }
         m_first = false;
-        if (m_column >= m_limit || m_row >= m_limit) {
-            *m_error = QStringLiteral("line %1: the table would have more than %2 %3.")
-                           .arg(number)
-                           .arg(m_limit)
-                           .arg(m_column >= m_limit ? QStringLiteral("columns") : QStringLiteral("rows"));
-            return false;
-        }
-        m_table.setCellUtf8(int(m_column), int(m_row), text);
-        ++m_row;
-        return true;
+        return (m_column < m_limit && m_row < m_limit) || refuse(number);
+    }
+    int column() const { return int(m_column); }
+    int row() const { return int(m_row); }
+    bool started() const { return !m_first; }
+    void setRow(long long row) { m_row = row; }
+
+    [[gnu::noinline, gnu::cold]] static bool refuse(QString *error, long long number, long long limit, bool columns)
+    {
+        *error = QStringLiteral("line %1: the table would have more than %2 %3.")
+                     .arg(number)
+                     .arg(limit)
+                     .arg(columns ? QStringLiteral("columns") : QStringLiteral("rows"));
+        return false;
     }
 
 private:
-    TextTable &m_table;
+    bool refuse(long long number) const { return refuse(m_error, number, m_limit, m_column >= m_limit); }
+
     long long m_limit;
     QString *m_error;
     long long m_column = 0;
@@ -74,50 +100,123 @@ private:
 bool DataBaseFile::readCellBlock(const QStringList &lines, qsizetype first, int firstLineNumber, TextTable &table,
                                  int limit, QString *error)
 {
-    BlockReader reader(table, limit, error);
-    for (qsizetype i = first; i < lines.size(); ++i)
-        if (!reader.line(lines[i].toUtf8(), firstLineNumber + (i - first)))
+    Placement at(limit, error);
+    for (qsizetype i = first; i < lines.size(); ++i) {
+        const QByteArray text = lines[i].toUtf8();
+        if (!at.next(NumberText::isReal(text), firstLineNumber + (i - first)))
             return false;
+        table.setCellUtf8(at.column(), at.row(), text);
+    }
     return true;
 }
 
-std::optional<TextTable> DataBaseFile::parse(QByteArrayView utf8, int limit, QString *error)
+std::optional<TextTable> DataBaseFile::readCellBlock(QByteArray utf8, qsizetype offset, int firstLineNumber,
+                                                     int limit, QString *error)
 {
-    long long count = 0;
-    std::optional<int> columns, rows;
     TextTable table;
-    BlockReader reader(table, limit, error);
-    bool failed = false;
-    TextFile::forEachLine(utf8, [&](QByteArrayView line) {
-        if (failed)
-            return;
-        ++count;
-        if (count <= 2) {
-            const std::optional<int> value = sizeLine(line, int(count), limit, error);
-            failed = !value;
-            (count == 1 ? columns : rows) = value;
-            return;
+    table.adoptStore(std::move(utf8));
+    const QByteArray &store = table.store();
+    const char *base = store.constData(), *end = base + store.size();
+    offset = std::clamp<qsizetype>(offset, 0, store.size());
+
+    // The rule fills each column from row 0 (or row 1 under an empty name) down without a gap, so a
+    // column's cells are gathered here and handed to the table whole when the next column starts.
+    // A column makes room for as many cells as the one before it held (tables are mostly
+    // rectangular), never for more than the rest of the text can fill (a cell takes at least two
+    // bytes, a character and a line end).
+    Placement at(limit, error);
+    TextTable::Spans cells;
+    std::size_t used = 0, expected = 65536;
+    int column = 0, firstRow = 0;
+    auto makeRoom = [&](const char *from) {
+        cells.resize(std::max<std::size_t>(std::min(expected, std::size_t((end - from) / 2 + 1)), used * 2));
+    };
+    auto handOver = [&] {
+        cells.resize(used);
+        expected = std::max<std::size_t>(used, 1);
+        table.setColumnFromStore(column, firstRow, std::move(cells));
+        cells = {};
+        used = 0;
+    };
+    makeRoom(base + offset);
+    long long number = firstLineNumber;
+    const bool read = LineScanner::forEachLine<true>(base + offset, end, [&](const LineScanner::Line *lines, std::size_t n) {
+        // A value below the one before is the common case: its counters and the column's end are
+        // kept in locals for the loop, so that they stay in registers; any other line goes by the rule.
+        long long row = at.row();
+        const bool started = at.started();
+        std::size_t count = used;
+        const std::size_t room = cells.size();
+        TextTable::Span *out = cells.data();
+        std::size_t i = 0;
+        for (; i < n && count < room; ++i) {
+            const LineScanner::Line &line = lines[i];
+            if (!line.number || !started) [[unlikely]]
+                break;
+            if (++row >= limit) [[unlikely]]
+                return Placement::refuse(error, number + qsizetype(i), limit, false);
+            if (count == 0) [[unlikely]]
+                firstRow = int(row); // the first value under an empty name
+            out[count++] = {std::uint32_t(line.begin - base), std::uint32_t(line.size)};
         }
-        failed = !reader.line(line, count);
+        at.setRow(row);
+        used = count;
+        for (; i < n; ++i) {
+            const LineScanner::Line &line = lines[i];
+            if (!at.next(line.number, number + qsizetype(i)))
+                return false;
+            if (at.column() != column) {
+                handOver();
+                column = at.column();
+                makeRoom(line.begin);
+            }
+            if (line.size == 0)
+                continue;
+            if (used == 0)
+                firstRow = at.row();
+            if (used == cells.size())
+                makeRoom(line.begin);
+            cells[used++] = {std::uint32_t(line.begin - base), std::uint32_t(line.size)};
+        }
+        number += qsizetype(n);
+        return true;
     });
-    if (failed)
+    if (!read)
         return std::nullopt;
-    if (count < 2) {
-        *error = count == 0 ? QStringLiteral("the file is empty; a data base file starts with the column and row counts.")
+    handOver();
+    return table;
+}
+
+std::optional<TextTable> DataBaseFile::parse(QByteArray utf8, int limit, QString *error)
+{
+    const char *p = utf8.constData(), *end = p + utf8.size();
+    int sizes[2] = {0, 0};
+    for (int i = 0; i < 2; ++i) {
+        if (p == end) {
+            *error = i == 0 ? QStringLiteral("the file is empty; a data base file starts with the column and row counts.")
                             : QStringLiteral("line 2 (the row count) is missing.");
-        return std::nullopt;
+            return std::nullopt;
+        }
+        const QByteArrayView line = firstLine(p, end, &p);
+        const std::optional<int> value = sizeLine(line, i + 1, limit, error);
+        if (!value)
+            return std::nullopt;
+        sizes[i] = *value;
     }
-    table.resize(*columns, *rows);
+    const qsizetype offset = p - utf8.constData();
+    std::optional<TextTable> table = readCellBlock(std::move(utf8), offset, 3, limit, error);
+    if (table)
+        table->resize(sizes[0], sizes[1]);
     return table;
 }
 
 std::optional<TextTable> DataBaseFile::read(const QString &path, int limit, QString *error)
 {
-    const std::optional<QByteArray> utf8 = TextFile::readUtf8(path, error);
+    std::optional<QByteArray> utf8 = TextFile::readUtf8(path, error);
     if (!utf8)
         return std::nullopt;
     QString why;
-    std::optional<TextTable> table = parse(*utf8, limit, &why);
+    std::optional<TextTable> table = parse(std::move(*utf8), limit, &why);
     if (!table)
         *error = QStringLiteral("\"%1\", %2").arg(QFileInfo(path).fileName(), why);
     return table;
@@ -141,7 +240,117 @@ QStringList DataBaseFile::format(const TextTable &table)
     return lines;
 }
 
+namespace {
+
+// Writes the lines of format() as UTF-8 with CR LF: an ASCII cell is copied with its blanks left out
+// and its points turned into commas (what ProbelDel and TchkVZpt do to ASCII); any other cell goes
+// through those two functions.
+class LineWriter {
+public:
+    explicit LineWriter(qsizetype sizeHint) : m_out(sizeHint + Slack, Qt::Uninitialized) { m_at = m_out.data(); }
+
+    void line(QByteArrayView text)
+    {
+        room(text.size());
+        std::memcpy(m_at, text.data(), std::size_t(text.size()));
+        m_at += text.size();
+        endLine();
+    }
+
+    // `readable` is how many bytes from text.data() on may be read (at least text.size()).
+    void cell(QByteArrayView text, qsizetype readable)
+    {
+        room(text.size());
+        char *const start = m_at;
+#if defined(__SSE2__)
+        // A short cell without blanks or non-ASCII bytes: one load, points to commas, one store.
+        if (text.size() <= 16 && readable >= 16) {
+            const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text.data()));
+            const unsigned inCell = (1u << text.size()) - 1;
+            const __m128i blanks = _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(x, _mm_set1_epi8('\t')));
+            // Blanks and bytes of non-ASCII characters (their high bit is set).
+            const auto special = unsigned(_mm_movemask_epi8(_mm_or_si128(blanks, x))) & inCell;
+            if (special == 0) {
+                const __m128i points = _mm_cmpeq_epi8(x, _mm_set1_epi8('.'));
+                const __m128i commas = _mm_sub_epi8(x, _mm_and_si128(points, _mm_set1_epi8('.' - ',')));
+                _mm_storeu_si128(reinterpret_cast<__m128i *>(m_at), commas);
+                m_at += text.size();
+                endLine();
+                return;
+            }
+        }
+#endif
+        for (const char ch : text) {
+            if (static_cast<unsigned char>(ch) >= 0x80) {
+                m_at = start;
+                otherCell(text);
+                return;
+            }
+            if (ch != ' ' && ch != '\t')
+                *m_at++ = ch == '.' ? ',' : ch;
+        }
+        if (m_at != start)
+            endLine();
+    }
+
+    bool ascii() const { return m_ascii; }
+    QByteArray finish()
+    {
+        m_out.truncate(m_at - m_out.constData());
+        return std::move(m_out);
+    }
+
+private:
+    // Room for a line of n bytes, its line end and a 16-byte store.
+    static constexpr qsizetype Slack = 32;
+    void room(qsizetype n)
+    {
+        const qsizetype used = m_at - m_out.constData();
+        if (m_out.size() - used >= n + Slack)
+            return;
+        m_out.resize(std::max(m_out.size() * 2, used + n + Slack));
+        m_at = m_out.data() + used;
+    }
+    void endLine()
+    {
+        m_at[0] = '\r';
+        m_at[1] = '\n';
+        m_at += 2;
+    }
+    void otherCell(QByteArrayView text)
+    {
+        m_ascii = false;
+        const QByteArray changed = TchkVZpt(ProbelDel(TextFile::fromUtf8(text))).toUtf8();
+        if (!changed.isEmpty())
+            line(changed);
+    }
+
+    QByteArray m_out;
+    char *m_at;
+    bool m_ascii = true;
+};
+
+} // namespace
+
+QByteArray DataBaseFile::fileBytes(const TextTable &table)
+{
+    const char *storeEnd = table.store().constData() + table.store().size();
+    LineWriter out(qsizetype(table.storedCellCount()) * 2 + table.store().size() + 32);
+    out.line(QByteArray::number(table.columnCount()));
+    out.line(QByteArray::number(table.rowCount()));
+    for (int c = 0; c < table.columnCount() && c < table.storedColumnCount(); ++c)
+        table.forEachCell(c, [&](int row, QByteArrayView text) {
+            if (row >= table.rowCount())
+                return;
+            const bool inStore = text.data() >= table.store().constData() && text.data() <= storeEnd;
+            out.cell(text, inStore ? storeEnd - text.data() : text.size());
+        });
+    const bool ascii = out.ascii();
+    QByteArray bytes = out.finish();
+    return ascii ? bytes : TextFile::encode(TextFile::fromUtf8(bytes));
+}
+
 bool DataBaseFile::write(const QString &path, const TextTable &table, QString *error)
 {
-    return TextFile::writeLines(path, format(table), error);
+    return TextFile::writeAtomically(path, fileBytes(table), error);
 }

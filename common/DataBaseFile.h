@@ -4,7 +4,7 @@
 
 #include "TextTable.h"
 
-#include <QByteArrayView>
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -19,10 +19,14 @@ constexpr int WorkbenchLimit = 65535;
 // columns or rows are refused with a message naming the line.
 bool readCellBlock(const QStringList &lines, qsizetype first, int firstLineNumber, TextTable &table,
                    int limit, QString *error);
+// The same rule over the lines of `utf8` from byte `offset` (the start of a line) to its end, into a
+// new table of the declared size 1 x 1 that keeps `utf8` as its store and indexes the cells in it.
+std::optional<TextTable> readCellBlock(QByteArray utf8, qsizetype offset, int firstLineNumber, int limit,
+                                       QString *error);
 
 // Reads a whole file held as UTF-8: the declared size from lines 1 and 2, then the cell block.
 // nullopt with a message naming the line when the file breaks the format or the limit.
-std::optional<TextTable> parse(QByteArrayView utf8, int limit, QString *error);
+std::optional<TextTable> parse(QByteArray utf8, int limit, QString *error);
 
 // Reads the file at `path`; the message names the file.
 std::optional<TextTable> read(const QString &path, int limit, QString *error);
@@ -31,6 +35,8 @@ std::optional<TextTable> read(const QString &path, int limit, QString *error);
 // column by column, with blanks removed and decimal points turned into commas. A cell that holds
 // nothing but blanks is left out, as an empty one is.
 QStringList format(const TextTable &table);
+// Those lines as write stores them: CR LF after each, in the code page (TextFile::encode).
+QByteArray fileBytes(const TextTable &table);
 bool write(const QString &path, const TextTable &table, QString *error);
 
 } // namespace DataBaseFile

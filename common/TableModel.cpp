@@ -1,5 +1,7 @@
 #include "TableModel.h"
 
+#include <QEvent>
+
 void TableModel::setTable(TextTable table)
 {
     beginResetModel();
@@ -29,4 +31,24 @@ QVariant TableModel::headerData(int section, Qt::Orientation orientation, int ro
 Qt::ItemFlags TableModel::flags(const QModelIndex &index) const
 {
     return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
+}
+
+QSize TableRowHeader::sectionSizeFromContents(int logicalIndex) const
+{
+    std::size_t digits = 1;
+    for (int n = logicalIndex; n >= 10; n /= 10)
+        ++digits;
+    if (logicalIndex < 0 || digits >= m_sizes.size())
+        return QHeaderView::sectionSizeFromContents(logicalIndex);
+    QSize &size = m_sizes[digits];
+    if (!size.isValid())
+        size = QHeaderView::sectionSizeFromContents(logicalIndex);
+    return size;
+}
+
+void TableRowHeader::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        m_sizes.fill(QSize());
+    QHeaderView::changeEvent(event);
 }

@@ -5,6 +5,8 @@
 #include "TextTable.h"
 
 #include <QAbstractTableModel>
+#include <QHeaderView>
+#include <array>
 
 class TableModel : public QAbstractTableModel {
     Q_OBJECT
@@ -23,4 +25,20 @@ public:
 
 private:
     TextTable m_table;
+};
+
+// The row header of a grid over a TableModel: a row's section shows its number only, so its size is
+// measured once for each count of digits instead of for each of the 200 rows that a header measures
+// when it is laid out.
+class TableRowHeader : public QHeaderView {
+    Q_OBJECT
+public:
+    explicit TableRowHeader(QWidget *parent = nullptr) : QHeaderView(Qt::Vertical, parent) {}
+
+protected:
+    QSize sectionSizeFromContents(int logicalIndex) const override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    mutable std::array<QSize, 12> m_sizes{}; // by the number of digits
 };

@@ -1,5 +1,7 @@
 #include "TextFile.h"
 
+#include "LineScanner.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -7,7 +9,13 @@
 #include <QSaveFile>
 #include <QStringDecoder>
 #include <array>
+#include <cstdint>
+#include <cstring>
 #include <iconv.h>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -46,13 +54,37 @@ const CodePageTable &table(TextFile::CodePage page)
     return tables[i];
 }
 
-bool hasNonAscii(const QByteArray &bytes)
+// What one pass over the bytes finds: a byte of a non-ASCII character, a NUL.
+struct ByteKinds {
+    bool nonAscii = false, nul = false;
+};
+
+ByteKinds kindsOf(QByteArrayView bytes)
 {
-    for (char c : bytes)
-        if (static_cast<unsigned char>(c) >= 0x80)
-            return true;
-    return false;
+    // Eight bytes at a time, 32 bytes a step, so that a file of ASCII is checked at memory speed. A
+    // word holds a NUL when (w - 0x01...) & ~w has a high bit set.
+    const char *p = bytes.data();
+    const qsizetype n = bytes.size();
+    constexpr std::uint64_t high = 0x8080808080808080ull, ones = 0x0101010101010101ull;
+    ByteKinds k;
+    std::uint64_t any = 0, zero = 0;
+    qsizetype i = 0;
+    for (; i + 32 <= n; i += 32) {
+        std::uint64_t w[4];
+        std::memcpy(w, p + i, sizeof w);
+        any |= w[0] | w[1] | w[2] | w[3];
+        zero |= ((w[0] - ones) & ~w[0]) | ((w[1] - ones) & ~w[1]) | ((w[2] - ones) & ~w[2]) | ((w[3] - ones) & ~w[3]);
+    }
+    k.nonAscii = (any & high) != 0;
+    k.nul = (zero & high) != 0;
+    for (; i < n; ++i) {
+        k.nonAscii |= static_cast<unsigned char>(p[i]) >= 0x80;
+        k.nul |= p[i] == '\0';
+    }
+    return k;
 }
+
+bool hasNonAscii(QByteArrayView bytes) { return kindsOf(bytes).nonAscii; }
 
 std::optional<QString> decodeUtf(QStringConverter::Encoding enc, QByteArrayView bytes)
 {
@@ -105,7 +137,14 @@ std::optional<QByteArray> TextFile::decodeToUtf8(const QByteArray &bytes, QStrin
             return std::nullopt;
         }
         utf8 = text->toUtf8();
-    } else if (!hasNonAscii(bytes) || bytes.isValidUtf8()) {
+    } else if (const ByteKinds kinds = kindsOf(bytes); !kinds.nonAscii) {
+        // ASCII: the text is its own UTF-8, and one pass has looked for a NUL as well.
+        if (kinds.nul) {
+            *error = QStringLiteral("it holds a NUL character, so it is not a text file");
+            return std::nullopt;
+        }
+        return bytes;
+    } else if (bytes.isValidUtf8()) {
         utf8 = bytes;
     } else {
         const CodePageTable &t = table(page);
@@ -188,6 +227,21 @@ QString TextFile::fromUtf8(QByteArrayView utf8)
     return text;
 }
 
+const char *TextFile::findLineBreak(const char *p, const char *end)
+{
+#if defined(__SSE2__)
+    const __m128i lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r');
+    for (; end - p >= 16; p += 16) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+        if (const int m = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(x, lf), _mm_cmpeq_epi8(x, cr))))
+            return p + __builtin_ctz(unsigned(m));
+    }
+#endif
+    while (p < end && *p != '\n' && *p != '\r')
+        ++p;
+    return p;
+}
+
 QStringList TextFile::splitLines(const QString &text)
 {
     QStringList lines;
@@ -214,6 +268,35 @@ std::optional<QStringList> TextFile::readLines(const QString &path, QString *err
     if (!utf8)
         return std::nullopt;
     return splitLines(fromUtf8(*utf8));
+}
+
+TextTable TextFile::column(QByteArray utf8, int limit)
+{
+    TextTable table(1, 0);
+    table.adoptStore(std::move(utf8));
+    const QByteArray &store = table.store();
+    // A stored line takes at least two bytes (a character and its line end), except the last.
+    table.reserveColumn(0, std::size_t(std::min<qsizetype>(std::max(limit, 0), store.size() / 2 + 1)));
+    int row = 0;
+    LineScanner::forEachLine<false>(store.constData(), store.constData() + store.size(),
+                                    [&](const LineScanner::Line *lines, std::size_t n) {
+                                        for (std::size_t i = 0; i < n; ++i, ++row)
+                                            if (row < limit)
+                                                table.setCellFromStore(0, row, lines[i].begin - store.constData(),
+                                                                       lines[i].size);
+                                        return true;
+                                    });
+    table.squeezeColumn(0);
+    table.resize(1, row);
+    return table;
+}
+
+std::optional<TextTable> TextFile::readColumn(const QString &path, int limit, QString *error)
+{
+    std::optional<QByteArray> utf8 = readUtf8(path, error);
+    if (!utf8)
+        return std::nullopt;
+    return column(std::move(*utf8), limit);
 }
 
 bool TextFile::writeAtomically(const QString &path, const QByteArray &bytes, QString *error)

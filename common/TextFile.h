@@ -2,6 +2,8 @@
 // code page with CR LF line ends, and replacing a file atomically.
 #pragma once
 
+#include "TextTable.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
@@ -35,31 +37,32 @@ QString fromUtf8(QByteArrayView utf8);
 
 // Splits at CR LF, LF or CR; a line end after the last line adds no empty line.
 QStringList splitLines(const QString &text);
-// The same over bytes: calls f(line) for each line, without copying. Returns the number of lines.
+// The first CR or LF in [p, end), or end.
+const char *findLineBreak(const char *p, const char *end);
+// The same split over bytes: calls f(line) for each line, without copying. Returns the number of lines.
 template <class F> qsizetype forEachLine(QByteArrayView text, F &&f)
 {
-    qsizetype start = 0, count = 0;
-    const qsizetype n = text.size();
-    const char *p = text.data();
-    for (qsizetype i = 0; i < n; ++i) {
-        const char c = p[i];
-        if (c != '\r' && c != '\n')
-            continue;
-        f(QByteArrayView(p + start, i - start));
+    qsizetype count = 0;
+    const char *p = text.data(), *const end = p + text.size();
+    while (p < end) {
+        const char *e = findLineBreak(p, end);
+        f(QByteArrayView(p, e - p));
         ++count;
-        if (c == '\r' && i + 1 < n && p[i + 1] == '\n')
-            ++i;
-        start = i + 1;
-    }
-    if (start < n) {
-        f(QByteArrayView(p + start, n - start));
-        ++count;
+        if (e == end)
+            break;
+        p = e + (*e == '\r' && e + 1 < end && e[1] == '\n' ? 2 : 1);
     }
     return count;
 }
 
 // Reads a whole text file into lines. On failure returns nullopt and a message naming the file.
 std::optional<QStringList> readLines(const QString &path, QString *error);
+// A text in UTF-8 as one column of a table: line k in row k, the row count the number of lines. The
+// table keeps the text as its store. Lines past `limit` are counted but not stored, so a caller
+// refuses a text that does not fit by its row count.
+TextTable column(QByteArray utf8, int limit);
+// The same for a text file, read and decoded by readUtf8.
+std::optional<TextTable> readColumn(const QString &path, int limit, QString *error);
 
 // Writes the lines, CR LF after each, into a temporary file beside `path` and renames it over
 // `path` only when everything was written; a failure leaves the old file as it was.

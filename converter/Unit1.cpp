@@ -296,16 +296,14 @@ bool TForm1::loadFile(const QString &path, int filter, QString *error)
         break;
     }
     default: { // Txt files: one line a row, in the first column
-        const std::optional<QStringList> lines = TextFile::readLines(path, error);
-        if (!lines)
+        std::optional<TextTable> column = TextFile::readColumn(path, ConverterLimit, error);
+        if (!column)
             return false;
-        if (lines->size() > ConverterLimit) {
+        if (column->rowCount() > ConverterLimit) {
             *error = QStringLiteral("\"%1\" has more lines than the grid can hold.").arg(QFileInfo(path).fileName());
             return false;
         }
-        loaded = TextTable(1, int(lines->size()));
-        for (qsizetype k = 0; k < lines->size(); ++k)
-            loaded.setCell(0, int(k), lines->at(k));
+        loaded = std::move(*column);
         break;
     }
     }

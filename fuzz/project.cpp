@@ -50,7 +50,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const QStringList lines = TextFile::splitLines(*text);
 
     QString bigError, smallError;
-    const std::optional<ProjectFile> big = ProjectFile::parse(lines, DataBaseFile::WorkbenchLimit, &bigError);
+    const std::optional<ProjectFile> big = ProjectFile::parse(text->toUtf8(), DataBaseFile::WorkbenchLimit, &bigError);
+    // The table equals the cell block read line by line.
+    if (big) {
+        TextTable block;
+        QString error;
+        FUZZ_CHECK(DataBaseFile::readCellBlock(lines, 33, 34, block, DataBaseFile::WorkbenchLimit, &error), error);
+        block.resize(big->columns, big->rows);
+        FUZZ_CHECK(block == big->table, "the cell block read from bytes differs from the one read from lines");
+    }
     const std::optional<ProjectFile> small = ProjectFile::parse(lines, SmallLimit, &smallError);
     FUZZ_CHECK(big || bigError.contains(QLatin1String("line")), bigError);
     FUZZ_CHECK(small || smallError.contains(QLatin1String("line")), smallError);

@@ -3,7 +3,8 @@
 // and under a small one. Checks: no crash or hang; a table never exceeds the limit it was read with;
 // a failure says why; the code page changes nothing but the text of bytes that are not UTF-8; the
 // small limit refuses exactly what does not fit and otherwise reads the same table; the cell block
-// read from bytes equals the one read from the file's lines (the project reader's way).
+// read from bytes equals the one read from the file's lines; the writer's fast bytes are those of
+// its lines.
 #include "FuzzSupport.h"
 
 #include "DataBaseFile.h"
@@ -62,6 +63,18 @@ void parseAndCheck(const QByteArray &utf8)
                    error);
         block.resize(big->columnCount(), big->rowCount());
         FUZZ_CHECK(block == *big, "the two entry points read different tables");
+
+        // Written again: the fast writer gives the bytes of the plain one (its lines, CR LF, the code
+        // page), which read back.
+        const QByteArray written = DataBaseFile::fileBytes(*big);
+        QString text;
+        for (const QString &line : DataBaseFile::format(*big))
+            text += line + QLatin1String("\r\n");
+        FUZZ_CHECK(written == TextFile::encode(text), "the writer's bytes differ from its lines");
+        QString decodeError, againError;
+        const std::optional<QByteArray> again = TextFile::decodeToUtf8(written, &decodeError);
+        FUZZ_CHECK(again, decodeError);
+        FUZZ_CHECK(DataBaseFile::parse(*again, DataBaseFile::WorkbenchLimit, &againError) || !againError.isEmpty());
     }
 }
 

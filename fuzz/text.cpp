@@ -2,7 +2,8 @@
 // filter, the project and language readers and the converter read it, then stored as one column.
 // Checks: decode agrees with decodeToUtf8; lines hold no line-end characters and give back the text
 // when joined; the line count is the byte reader's; every line survives the trip through the table's
-// storage; text written by the suite's writer reads back as it was, in both code pages.
+// storage, also as the text filter's column over the file's bytes; text written by the suite's
+// writer reads back as it was, in both code pages.
 #include "FuzzSupport.h"
 
 #include "TextFile.h"
@@ -58,7 +59,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     FUZZ_CHECK(TextFile::forEachLine(*utf8, [](QByteArrayView) {}) == lines.size(),
                "the byte and the text line readers count different lines");
 
-    // The workbench keeps at most 65535 rows; what it keeps, it keeps exactly.
+    // The text filter's column (the file's bytes kept as the table's store), under the workbench's
+    // limit and a small one: every line it keeps is the line, in its row; it counts every line.
+    for (const int limit : {65535, 7}) {
+        const TextTable column = TextFile::column(*utf8, limit);
+        FUZZ_CHECK(column.columnCount() == 1 && column.rowCount() == lines.size(), "the column has the wrong size");
+        FUZZ_CHECK(column.storedColumnCount() <= 1 && column.storedRowCount(0) <= limit);
+        for (int k = 0; k < lines.size() && k < limit; ++k)
+            FUZZ_CHECK(column.cell(0, k) == lines[k], QStringLiteral("line %1").arg(k + 1));
+    }
+    // Cells set one by one keep their text exactly.
     if (lines.size() <= 65535) {
         TextTable column(1, int(lines.size()));
         for (int k = 0; k < lines.size(); ++k)

@@ -306,6 +306,7 @@ void TForm1::createDataBasePage()
     StringGrid1 = new QTableView(TabSheet1);
     StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
     m_tableModel = new TableModel(this);
+    StringGrid1->setVerticalHeader(new TableRowHeader(StringGrid1));
     StringGrid1->setModel(m_tableModel);
     StringGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     StringGrid1->setSelectionMode(QAbstractItemView::ContiguousSelection);
@@ -435,22 +436,16 @@ std::optional<TextTable> TForm1::loadTable(Loader loader, const QString &path)
     case Loader::Csv:
         table = CsvFile::read(path, DataBaseFile::WorkbenchLimit, &error);
         break;
-    case Loader::Text: {
-        const std::optional<QStringList> lines = TextFile::readLines(path, &error);
-        if (!lines)
-            break;
-        if (lines->size() > DataBaseFile::WorkbenchLimit) {
+    case Loader::Text:
+        table = TextFile::readColumn(path, DataBaseFile::WorkbenchLimit, &error);
+        if (table && table->rowCount() > DataBaseFile::WorkbenchLimit) {
             error = QStringLiteral("\"%1\" has %2 lines; a table holds at most %3 rows.")
                         .arg(QFileInfo(path).fileName())
-                        .arg(lines->size())
+                        .arg(table->rowCount())
                         .arg(DataBaseFile::WorkbenchLimit);
-            break;
+            table.reset();
         }
-        table.emplace(1, int(lines->size()));
-        for (int k = 0; k < lines->size(); ++k)
-            table->setCell(0, k, (*lines)[k]);
         break;
-    }
     }
     if (!table)
         Messages::error(this, error);

@@ -2,35 +2,59 @@
 
 #include "DataBaseFile.h"
 #include "NumberText.h"
+#include "TextFile.h"
 
-std::optional<ProjectFile> ProjectFile::parse(const QStringList &lines, int limit, QString *error)
+std::optional<ProjectFile> ProjectFile::parse(QByteArray utf8, int limit, QString *error)
 {
-    if (lines.size() < 33) {
-        *error = QStringLiteral("it has %1 lines; a project file has at least 33.").arg(lines.size());
+    // Lines 1 to 33: the counts and the records; the cell block of the table follows.
+    const char *const base = utf8.constData(), *const end = base + utf8.size();
+    std::array<QByteArrayView, 33> head;
+    const char *p = base;
+    int count = 0;
+    for (; count < 33 && p < end; ++count) {
+        const char *e = TextFile::findLineBreak(p, end);
+        head[std::size_t(count)] = QByteArrayView(p, e - p);
+        p = e == end ? end : e + (*e == '\r' && e + 1 < end && e[1] == '\n' ? 2 : 1);
+    }
+    if (count < 33) {
+        *error = QStringLiteral("it has %1 lines; a project file has at least 33.").arg(count);
         return std::nullopt;
     }
-    ProjectFile p;
+    ProjectFile project;
     for (int i = 0; i < 33; ++i) {
-        const std::optional<long long> v = NumberText::parseWhole(lines[i]);
+        const QString line = TextFile::fromUtf8(head[std::size_t(i)]);
+        const std::optional<long long> v = NumberText::parseWhole(line);
         if (!v || *v < -1 || *v > limit || (i < 2 && *v < 0)) {
             *error = QStringLiteral("line %1: \"%2\" is not %3.")
                          .arg(i + 1)
-                         .arg(lines[i].left(40))
+                         .arg(line.left(40))
                          .arg(i < 2 ? QStringLiteral("a count from 0 to %1").arg(limit)
                                     : QStringLiteral("a whole number from -1 to %1").arg(limit));
             return std::nullopt;
         }
         if (i == 0)
-            p.columns = int(*v);
+            project.columns = int(*v);
         else if (i == 1)
-            p.rows = int(*v);
+            project.rows = int(*v);
         else
-            p.records[std::size_t(i - 2)] = int(*v);
+            project.records[std::size_t(i - 2)] = int(*v);
     }
-    if (!DataBaseFile::readCellBlock(lines, 33, 34, p.table, limit, error))
+    std::optional<TextTable> table = DataBaseFile::readCellBlock(std::move(utf8), p - base, 34, limit, error);
+    if (!table)
         return std::nullopt;
-    p.table.resize(p.columns, p.rows);
-    return p;
+    project.table = std::move(*table);
+    project.table.resize(project.columns, project.rows);
+    return project;
+}
+
+std::optional<ProjectFile> ProjectFile::parse(const QStringList &lines, int limit, QString *error)
+{
+    QByteArray utf8;
+    for (const QString &line : lines) {
+        utf8 += line.toUtf8();
+        utf8 += '\n';
+    }
+    return parse(std::move(utf8), limit, error);
 }
 
 QStringList ProjectFile::format(int columns, int rows, const QStringList &scheduleRecords, const Portrait &phase,

@@ -23,6 +23,9 @@ struct ProjectFile {
 
     // Checks the whole file before anything uses it: at least 33 lines, lines 1 to 33 whole
     // numbers, the sizes within the limit, the cell block within it. The message names the line.
+    // The file is the decoded text in UTF-8; the table keeps it as its store.
+    static std::optional<ProjectFile> parse(QByteArray utf8, int limit, QString *error);
+    // The same for the file's lines.
     static std::optional<ProjectFile> parse(const QStringList &lines, int limit, QString *error);
 
     struct Portrait {

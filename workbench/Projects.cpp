@@ -36,8 +36,8 @@ std::optional<ProjectFile> TForm1::readProject(const QString &path)
 {
     QString error;
     std::optional<ProjectFile> project;
-    if (const std::optional<QStringList> lines = TextFile::readLines(path, &error)) {
-        project = ProjectFile::parse(*lines, DataBaseFile::WorkbenchLimit, &error);
+    if (std::optional<QByteArray> utf8 = TextFile::readUtf8(path, &error)) {
+        project = ProjectFile::parse(std::move(*utf8), DataBaseFile::WorkbenchLimit, &error);
         if (!project)
             error = QStringLiteral("\"%1\" is not a project file of this program: %2")
                         .arg(QFileInfo(path).fileName(), error);

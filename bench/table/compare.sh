@@ -6,7 +6,7 @@ build=${1:-build}
 data=$(mktemp -d)
 trap 'rm -rf "$data"' EXIT
 QUARLEN_BENCH_DATA=$data "$build/bench/bin/bench_open_table" --benchmark_format=console | tee "$data/ours.txt"
-ours=$(awk '/_median/ {print $2}' "$data/ours.txt")
+ours=$(awk '/BM_OpenDataBaseIntoModel.*_median/ {print $2}' "$data/ours.txt")
 theirs=$(/usr/bin/python3 - "$data/table.csv" <<'PY'
 import statistics, sys, time
 import pandas

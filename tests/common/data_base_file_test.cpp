@@ -23,6 +23,8 @@ QByteArray fileBytes(const QString &path)
 
 TEST(DataBaseFile, ReadingRuleAndItsConsequences)
 {
+    // A number of more than 300 digits is too large for a double, so it is a name.
+    const std::string longName(70, 'x'), longNumber(130, '7'), tooLarge = "-" + std::string(301, '1');
     const struct {
         const char *what;
         QByteArray file;
@@ -44,6 +46,11 @@ TEST(DataBaseFile, ReadingRuleAndItsConsequences)
         {"cells beyond the declared size are kept", "1\n2\nA\n1\n2\n3\nB\n", 1, 2,
          {{0, 0, "A"}, {0, 3, "3"}, {1, 0, "B"}}},
         {"line ends of every kind", "1\r3\nA\r\n1\r2", 1, 3, {{0, 0, "A"}, {0, 1, "1"}, {0, 2, "2"}}},
+        {"an empty line starts a column without a name", "2\n3\nA\n1\n\n5\n6\n", 2, 3,
+         {{0, 0, "A"}, {0, 1, "1"}, {1, 0, ""}, {1, 1, "5"}, {1, 2, "6"}}},
+        {"lines longer than a block, numbers or not, and a last line without its end",
+         "1\n3\n" + QByteArray(70, 'x') + "\r\n" + QByteArray(130, '7') + "\r\n-" + QByteArray(301, '1') + "\r\n1,5", 1, 3,
+         {{0, 0, longName.c_str()}, {0, 1, longNumber.c_str()}, {1, 0, tooLarge.c_str()}, {1, 1, "1,5"}}},
         {"a declared size of 65535 by 65535 with three cells", "65535\n65535\nA\n1\n2\n", 65535, 65535,
          {{0, 0, "A"}, {0, 2, "2"}, {1, 0, ""}}},
     };

@@ -58,6 +58,8 @@ TEST(TextFile, RefusesWhatIsNoText)
         const char *reason;
     } cases[] = {
         {QByteArray("12\0" "34", 5), "NUL"},
+        {QByteArray(45, '7') + QByteArray(1, '\0') + QByteArray(30, '7'), "NUL"}, // inside the 32-byte steps
+        {QByteArray(70, '7') + QByteArray(1, '\0'), "NUL"},                        // in the bytes after them
         {QByteArray("\xEF\xBB\xBF\xC3\x28"), "UTF-8"},
         {QByteArray("\xFF\xFE\x41"), "UTF-16"},
         {QByteArray("\xFF\xFE\x00\xD8\x41\x00", 6), "UTF-16"}, // a lone surrogate

@@ -1,0 +1,68 @@
+// Shared by the window benchmarks of a table: a private settings folder, timing, medians, and
+// waiting until a window has painted.
+#pragma once
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QTemporaryDir>
+#include <QWidget>
+#include <algorithm>
+#include <ctime>
+#include <vector>
+
+namespace WindowBench {
+
+// Settings go to a folder of their own (so a benchmark neither reads nor changes the user's); call
+// before the application object exists.
+inline void privateSettings(const QTemporaryDir &dir)
+{
+    qputenv("XDG_CONFIG_HOME", dir.path().toLocal8Bit());
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+inline double median(std::vector<double> v)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+inline double msSince(const QElapsedTimer &t) { return double(t.nsecsElapsed()) / 1e6; }
+
+// The processor time of the calling thread, in ms: unlike the time on the clock, it leaves out the
+// time other programs of a busy machine take the processor away.
+inline double threadMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
+
+// Processes events until `window` or one of its children has been painted (at most 10 s).
+inline void waitForPaint(QWidget *window)
+{
+    struct Watch : QObject {
+        QWidget *window;
+        bool painted = false;
+        explicit Watch(QWidget *w) : window(w) {}
+        bool eventFilter(QObject *o, QEvent *e) override
+        {
+            if (e->type() == QEvent::Paint && o->isWidgetType() &&
+                (o == window || window->isAncestorOf(static_cast<QWidget *>(o))))
+                painted = true;
+            return false;
+        }
+    } watch(window);
+    qApp->installEventFilter(&watch);
+    QElapsedTimer t;
+    t.start();
+    while (!watch.painted && t.elapsed() < 10000)
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    qApp->removeEventFilter(&watch);
+}
+
+} // namespace WindowBench
