@@ -55,7 +55,8 @@ for round in $(seq "$rounds"); do
            awk '/BM_OpenDataBaseIntoModel.*_median/ {print $2 * ($3 == "us" ? 0.001 : 1)}')
   read -r fread fwrite fcolumn < <(peer)
   window=$("$bin/bench_open_window" 25 "$data/table.qsdb" "$data/column.txt" 2>/dev/null)
-  convert=$("$bin/bench_convert" 9 "$data/table.qsdb" "$data/converted" 2>/dev/null | cut -f1)
+  convert=$("$bin/bench_convert" "$data/table.qsdb" "$data/converted.qsdb" 9 qsdb 2>/dev/null |
+            awk -F'\t' '$1 == "convert_ms" {print $2}' | median)
   table=$(awk -F'\t' 'NR == 1 {print $2}' <<<"$window"); text=$(awk -F'\t' 'NR == 2 {print $2}' <<<"$window")
   add open_qsdb_window "$table" "$fread"
   add open_qsdb_reader "$reader" "$fread"
