@@ -1,10 +1,53 @@
 #include "Surfaces.h"
 
+#include <QAccessibleWidget>
 #include <QPaintEvent>
 #include <QPainter>
 
+namespace {
+
+// What assistive tools learn of the three surfaces: a role (the drawing surface is a canvas, the
+// picture view and the swatch are graphics), a name (the object name unless one was given) and, for
+// the swatch, the colour it shows as its description.
+class SurfaceAccessible : public QAccessibleWidget {
+public:
+    using QAccessibleWidget::QAccessibleWidget;
+    QString text(QAccessible::Text t) const override
+    {
+        const QString s = QAccessibleWidget::text(t);
+        if (t == QAccessible::Name && s.isEmpty())
+            return widget()->objectName();
+        // The swatch's tool tip names what the colour is for; the colour follows it.
+        if (t == QAccessible::Description)
+            if (const auto *panel = qobject_cast<const TColorPanel *>(widget()))
+                return s.isEmpty() ? panel->color().name() : s + QStringLiteral(": ") + panel->color().name();
+        return s;
+    }
+};
+
+QAccessibleInterface *surfaceAccessible(const QString &className, QObject *object)
+{
+    auto *widget = qobject_cast<QWidget *>(object);
+    if (!widget)
+        return nullptr;
+    if (className == QLatin1String("TPaintBox"))
+        return new SurfaceAccessible(widget, QAccessible::Canvas);
+    if (className == QLatin1String("TImageView") || className == QLatin1String("TColorPanel"))
+        return new SurfaceAccessible(widget, QAccessible::Graphic);
+    return nullptr;
+}
+
+void installSurfaceAccessible()
+{
+    static const bool installed = (QAccessible::installFactory(surfaceAccessible), true);
+    Q_UNUSED(installed);
+}
+
+} // namespace
+
 TPaintBox::TPaintBox(const QString &name, QWidget *parent) : QWidget(parent)
 {
+    installSurfaceAccessible();
     setObjectName(name);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
@@ -54,7 +97,11 @@ void TPaintBox::resizeEvent(QResizeEvent *)
     m_canvas = grown;
 }
 
-TImageView::TImageView(const QString &name, QWidget *parent) : QWidget(parent) { setObjectName(name); }
+TImageView::TImageView(const QString &name, QWidget *parent) : QWidget(parent)
+{
+    installSurfaceAccessible();
+    setObjectName(name);
+}
 
 void TImageView::setPicture(const QImage &picture)
 {
@@ -62,6 +109,7 @@ void TImageView::setPicture(const QImage &picture)
     setMinimumSize(picture.size());
     updateGeometry();
     update();
+    emit pictureChanged();
 }
 
 void TImageView::paintEvent(QPaintEvent *event)
@@ -73,6 +121,7 @@ void TImageView::paintEvent(QPaintEvent *event)
 
 TColorPanel::TColorPanel(const QString &name, QWidget *parent) : QFrame(parent)
 {
+    installSurfaceAccessible();
     setObjectName(name);
     setFrameShape(QFrame::Panel);
     setFrameShadow(QFrame::Sunken);
@@ -80,8 +129,15 @@ TColorPanel::TColorPanel(const QString &name, QWidget *parent) : QFrame(parent)
 
 void TColorPanel::setColor(QColor color)
 {
+    if (color == m_color)
+        return;
     m_color = color;
     update();
+    emit colorChanged(color);
+    if (QAccessible::isActive()) {
+        QAccessibleEvent event(this, QAccessible::DescriptionChanged);
+        QAccessible::updateAccessibility(&event);
+    }
 }
 
 void TColorPanel::paintEvent(QPaintEvent *event)

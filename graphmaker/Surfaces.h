@@ -48,14 +48,17 @@ private:
 // A picture shown unscaled from its top left corner; the view may be larger than the picture.
 class TImageView : public QWidget {
     Q_OBJECT
+    Q_PROPERTY(QSize pictureSize READ pictureSize NOTIFY pictureChanged)
 public:
     explicit TImageView(const QString &name, QWidget *parent = nullptr);
     void setPicture(const QImage &picture);
     const QImage &picture() const { return m_picture; }
+    QSize pictureSize() const { return m_picture.size(); }
     QSize sizeHint() const override { return m_picture.size(); }
 
 signals:
     void mousePressed(QMouseEvent *event);
+    void pictureChanged();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -69,10 +72,14 @@ private:
 // tool bar it sits on can hide it.
 class TColorPanel : public QFrame {
     Q_OBJECT
+    Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY colorChanged)
 public:
     explicit TColorPanel(const QString &name, QWidget *parent = nullptr);
     void setColor(QColor color);
     QColor color() const { return m_color; }
+
+signals:
+    void colorChanged(QColor color);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -9,6 +9,7 @@
 #include "MyMath.h"
 #include "Unit1.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QFile>
@@ -653,6 +654,40 @@ private slots:
         QVERIFY(form->ToolButton9->isEnabled()); // stays enabled after a Clear by the user
         QCOMPARE(swatchOnScreen(), qRgb(255, 255, 255) & RGB_MASK);
         QCOMPARE(form->GraphColor, 0xFF0000u);
+    }
+
+    // The swatch's colour and the picture's size are properties with change signals; the three
+    // surfaces tell assistive tools their role, their name and (the swatch) the colour shown.
+    void surfacesAsToolsSeeThem()
+    {
+        QSignalSpy colour(form->Panel1, &TColorPanel::colorChanged);
+        QSignalSpy picture(form->Image1, &TImageView::pictureChanged);
+        form->PageControl1->setCurrentIndex(1);
+        open(savePicture(redLinePicture(false), "red.bmp"));
+        QCOMPARE(picture.count(), 1);
+        QCOMPARE(form->Image1->property("pictureSize").toSize(), form->Image1->picture().size());
+        sendMouse(form->Image1, QEvent::MouseButtonPress, QPoint(30, 30), Qt::RightButton);
+        QCOMPARE(colour.count(), 1);
+        QCOMPARE(form->Panel1->property("color").value<QColor>(), QColor(255, 0, 0));
+        QVERIFY(form->Panel1->setProperty("color", QColor(0, 128, 0)));
+        QCOMPARE(colour.count(), 2);
+        QCOMPARE(swatchOnScreen(), qRgb(0, 128, 0) & RGB_MASK);
+
+        const struct {
+            QWidget *widget;
+            QAccessible::Role role;
+        } surfaces[] = {{form->PaintBox1, QAccessible::Canvas},
+                        {form->Image1, QAccessible::Graphic},
+                        {form->Panel1, QAccessible::Graphic}};
+        for (const auto &s : surfaces) {
+            QAccessibleInterface *a = QAccessible::queryAccessibleInterface(s.widget);
+            QVERIFY2(a, qPrintable(s.widget->objectName()));
+            QCOMPARE(a->role(), s.role);
+            QCOMPARE(a->text(QAccessible::Name), s.widget->objectName());
+        }
+        QVERIFY(QAccessible::queryAccessibleInterface(form->Panel1)
+                    ->text(QAccessible::Description)
+                    .endsWith(QStringLiteral("#008000")));
     }
 
     void absentColourWritesOnlyTheTitle()
