@@ -3,7 +3,8 @@
 # comparison script make its data and run ours beside the comparison programs on the same data
 # (data.table's fread and fwrite, readxl, numpy, scipy, matplotlib, LibreOffice: bench/install_peers.sh
 # installs them; a missing one is named in the table), and prints one table: task, our median, theirs,
-# the ratio theirs / ours, and the goal. The side-by-side runs are pinned to two processors.
+# the ratio theirs / ours, and the goal. The side-by-side runs are pinned to two processors
+# (QUARLEN_CPUS, default 0,1).
 # Usage: bench/speed_table.sh [--quick] [BUILD]   (BUILD defaults to build-release)
 #   --quick   leaves out the two animation runs, which take about 70 s each
 # The topic scripts' own output goes to BUILD/speed_table.log.
@@ -48,8 +49,10 @@ peer_rows() { # peer_rows SCRIPT-OUTPUT, then triples of: TASK-PATTERN LABEL PEE
     shift 4
   done
 }
+# QUARLEN_CPUS: the two processors to pin to (default 0,1; "" for no pinning); the workbook script reads it too.
+export QUARLEN_CPUS=${QUARLEN_CPUS-0,1}
 pin=()
-command -v taskset >/dev/null && [ "$(nproc)" -ge 2 ] && pin=(taskset -c 0,1)
+[ -n "$QUARLEN_CPUS" ] && command -v taskset >/dev/null && pin=(taskset -c "$QUARLEN_CPUS")
 
 step "Tables beside data.table (bench/table/speed.sh) ..."
 out=$(run "${pin[@]}" bash "$here/bench/table/speed.sh" "$build" || true)
