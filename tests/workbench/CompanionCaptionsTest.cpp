@@ -1,5 +1,6 @@
-// Every caption of the converter's windows fits its control at the windows' design sizes.
-#include "../workbench/CaptionFaults.h"
+// Every caption of a companion program's windows (its main window TForm1 and its About box) fits its
+// control at the windows' design sizes. Built once for each program, against that program's windows.
+#include "CaptionFaults.h"
 #include "About.h"
 #include "Unit1.h"
 
@@ -27,4 +28,4 @@ private slots:
 };
 
 QTEST_MAIN(CaptionsTest)
-#include "CaptionsTest.moc"
+#include "CompanionCaptionsTest.moc"
