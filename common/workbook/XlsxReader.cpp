@@ -1310,7 +1310,7 @@ private:
         if (m_state == State::Done)
             return true; // what follows the cells does not matter
         m_buffer.append(data, size);
-        if (!scan())
+        if (!scan(last))
             return false;
         if (last && m_state == State::Rows)
             fail(QStringLiteral("the workbook is damaged (the first worksheet ends inside its cells)."));
@@ -1378,9 +1378,53 @@ private:
         return std::string::npos;
     }
 
-    // Moves through the buffer as far as it holds whole markup, cutting runs of rows.
-    bool scan()
+    // Whether the text names the sheet data anywhere. Searched by its rare "D", which cells of
+    // numbers never hold, several times faster than memmem.
+    static bool holdsSheetData(const char *data, std::size_t size)
     {
+        constexpr std::string_view word = "sheetData";
+        constexpr std::size_t d = 5; // where "D" is in the word
+        for (const char *p = data + d; p < data + size;) {
+            p = static_cast<const char *>(std::memchr(p, 'D', std::size_t(data + size - p)));
+            if (!p)
+                return false;
+            if (std::size_t(data + size - p) >= word.size() - d && std::string_view(p - d, word.size()) == word)
+                return true;
+            ++p;
+        }
+        return false;
+    }
+
+    // Cuts runs of rows at the first "</row>" that ends past a run's size, found by memmem, as long
+    // as nothing before it needs the tag-by-tag search: comments, CDATA sections, processing
+    // instructions and declarations (none without "!" or "?") and the end of the sheet data. The
+    // cuts are the ones that search makes. False when it must take over: at the end of the part,
+    // for a run that holds any of these, or when rows end in a form other than "</row>".
+    bool quickCuts(bool last)
+    {
+        constexpr std::string_view rowEnd = "</row>";
+        while (!last && m_failure.isEmpty()) {
+            const std::size_t size = m_buffer.size(), from = RunBytes - rowEnd.size();
+            if (size < RunBytes)
+                return true;
+            const char *const data = m_buffer.data();
+            const auto *hit = static_cast<const char *>(memmem(data + from, size - from, rowEnd.data(), rowEnd.size()));
+            if (!hit)
+                return size < 2 * RunBytes;
+            const std::size_t cut = std::size_t(hit - data) + rowEnd.size();
+            if (std::memchr(data, '!', cut) || std::memchr(data, '?', cut) || holdsSheetData(data, cut))
+                return false;
+            submit(cut);
+            m_scan = 0;
+        }
+        return !last;
+    }
+
+    // Moves through the buffer as far as it holds whole markup, cutting runs of rows.
+    bool scan(bool last)
+    {
+        if (m_state == State::Rows && m_scan == 0 && quickCuts(last))
+            return m_failure.isEmpty();
         for (;;) {
             const char *const data = m_buffer.data();
             const std::size_t at = std::size_t(findByte(data + m_scan, data + m_buffer.size(), '<') - data);
@@ -1445,6 +1489,8 @@ private:
                 m_scan = 0;
                 if (!m_failure.isEmpty())
                     return false;
+                if (quickCuts(last))
+                    return m_failure.isEmpty();
             }
         }
         // Text of the prologue before <sheetData> need not be kept once scanned.

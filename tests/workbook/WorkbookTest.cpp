@@ -220,7 +220,8 @@ TEST(XlsToGrid, RowsWithoutReferencesAndMarkupHoldingRowEnds)
 }
 
 // A package around one worksheet whose <sheetData> content is given, written by Python's zipfile.
-QString sheetPackage(const QTemporaryDir &dir, const QString &name, const QByteArray &rows)
+// The sheet's elements carry the prefix "x:", or none (the default namespace) when `prefix` is empty.
+QString sheetPackage(const QTemporaryDir &dir, const QString &name, const QByteArray &rows, const QString &prefix = QStringLiteral("x"))
 {
     const QString path = dir.filePath(name);
     python(QStringLiteral(R"(import sys, zipfile
@@ -237,7 +238,8 @@ with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as z:
     z.writestr('_rels/.rels', f'<Relationships xmlns="{P}"><Relationship Id="rId1" Type="{R}/officeDocument" Target="xl/workbook.xml"/></Relationships>')
     z.writestr('xl/workbook.xml', f'<workbook xmlns="{M}" xmlns:r="{R}"><sheets><sheet name="S" sheetId="1" r:id="rId1"/></sheets></workbook>')
     z.writestr('xl/_rels/workbook.xml.rels', f'<Relationships xmlns="{P}"><Relationship Id="rId1" Type="{R}/worksheet" Target="worksheets/sheet1.xml"/></Relationships>')
-    z.writestr('xl/worksheets/sheet1.xml', f'<x:worksheet xmlns:x="{M}"><x:sheetData>'.encode() + open(sys.argv[2], 'rb').read() + b'</x:sheetData></x:worksheet>')
+    x = sys.argv[3] + ':' if sys.argv[3] else ''
+    z.writestr('xl/worksheets/sheet1.xml', f'<{x}worksheet xmlns{":" + sys.argv[3] if x else ""}="{M}"><{x}sheetData>'.encode() + open(sys.argv[2], 'rb').read() + f'</{x}sheetData></{x}worksheet>'.encode())
 )"),
            {path, [&] {
                 const QString rowsPath = path + QStringLiteral(".rows");
@@ -245,8 +247,50 @@ with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as z:
                 EXPECT_TRUE(f.open(QIODevice::WriteOnly));
                 f.write(rows);
                 return rowsPath;
-            }()});
+            }(), prefix});
     return path;
+}
+
+// The table read from `path` holds exactly the cells openpyxl reads.
+void expectOpenpyxlCells(const QString &path)
+{
+    const TextTable table = read(path);
+    const QJsonObject expected = QJsonDocument::fromJson(oracle(path)).object();
+    ASSERT_FALSE(expected.isEmpty());
+    EXPECT_EQ(table.columnCount(), expected[u"columns"].toInt());
+    EXPECT_EQ(table.rowCount(), expected[u"rows"].toInt());
+    std::size_t cells = 0;
+    for (const QJsonValue &v : expected[u"cells"].toArray()) {
+        EXPECT_EQ(table.cell(v[0].toInt(), v[1].toInt()), v[2].toString()) << "cell " << v[0].toInt() << ", " << v[1].toInt();
+        cells += !v[2].toString().isEmpty();
+    }
+    EXPECT_EQ(table.storedCellCount(), cells);
+}
+
+TEST(XlsToGrid, MarkupHoldingRowEndsAcrossTheCutsOfALargeSheet)
+{
+    // Plain rows, cut into runs of 256 kB where a row ends, and from 400 kB on a 300 kB item of
+    // markup full of row ends and sheet data ends that are not ones, across where the second run
+    // would end: no cut may fall inside it.
+    const QByteArray fillers[] = {
+        "<!-- " + QByteArray("</row></sheetData>").repeated(17000) + " -->",
+        "<?note " + QByteArray("</row></sheetData>").repeated(17000) + "?>",
+        R"(<row><c t="inlineStr"><is><t><![CDATA[)" + QByteArray("</row></sheetData>").repeated(17000) + "]]></t></is></c></row>",
+        R"(<row><c t="inlineStr"><is><t>)" + QByteArray("&lt;/row>sheetData ").repeated(17000) + "</t></is></c></row>",
+    };
+    QTemporaryDir dir;
+    int i = 0;
+    for (const QByteArray &filler : fillers) {
+        SCOPED_TRACE(filler.left(40).toStdString());
+        QByteArray rows;
+        bool filled = false;
+        for (int row = 1; rows.size() < 1'200'000; ++row) {
+            if (rows.size() >= 400'000 && !std::exchange(filled, true))
+                rows += filler;
+            rows += QStringLiteral(R"(<row r="%1"><c r="A%1"><v>%1</v></c><c r="B%1" t="inlineStr"><is><t>r%1</t></is></c></row>)").arg(row).toUtf8();
+        }
+        expectOpenpyxlCells(sheetPackage(dir, QStringLiteral("large%1.xlsx").arg(i++), rows, QString()));
+    }
 }
 
 TEST(XlsToGrid, SheetMarkupInEveryFormXmlAllowsReadsAsOpenpyxlReadsIt)
@@ -266,18 +310,7 @@ TEST(XlsToGrid, SheetMarkupInEveryFormXmlAllowsReadsAsOpenpyxlReadsIt)
     int i = 0;
     for (const QByteArray &rows : forms) {
         SCOPED_TRACE(rows.toStdString());
-        const QString path = sheetPackage(dir, QStringLiteral("form%1.xlsx").arg(i++), rows);
-        const TextTable table = read(path);
-        const QJsonObject expected = QJsonDocument::fromJson(oracle(path)).object();
-        ASSERT_FALSE(expected.isEmpty());
-        EXPECT_EQ(table.columnCount(), expected[u"columns"].toInt());
-        EXPECT_EQ(table.rowCount(), expected[u"rows"].toInt());
-        std::size_t cells = 0;
-        for (const QJsonValue &v : expected[u"cells"].toArray()) {
-            EXPECT_EQ(table.cell(v[0].toInt(), v[1].toInt()), v[2].toString()) << "cell " << v[0].toInt() << ", " << v[1].toInt();
-            cells += !v[2].toString().isEmpty();
-        }
-        EXPECT_EQ(table.storedCellCount(), cells);
+        expectOpenpyxlCells(sheetPackage(dir, QStringLiteral("form%1.xlsx").arg(i++), rows));
     }
     // What XML does not allow is refused, however it is written.
     const QByteArray damaged[] = {
