@@ -110,8 +110,12 @@ bool DataBaseFile::readCellBlock(const QStringList &lines, qsizetype first, int 
     return true;
 }
 
-std::optional<TextTable> DataBaseFile::readCellBlock(QByteArray utf8, qsizetype offset, int firstLineNumber,
-                                                     int limit, QString *error)
+namespace {
+
+// The cell block of readCellBlock; with `ascii`, also tells whether the lines read were ASCII
+// without a NUL.
+std::optional<TextTable> cellBlock(QByteArray utf8, qsizetype offset, int firstLineNumber, int limit, QString *error,
+                                   bool *ascii)
 {
     TextTable table;
     table.adoptStore(std::move(utf8));
@@ -180,14 +184,15 @@ std::optional<TextTable> DataBaseFile::readCellBlock(QByteArray utf8, qsizetype 
         }
         number += qsizetype(n);
         return true;
-    });
+    }, ascii);
     if (!read)
         return std::nullopt;
     handOver();
     return table;
 }
 
-std::optional<TextTable> DataBaseFile::parse(QByteArray utf8, int limit, QString *error)
+// parse(), told also whether the whole text is ASCII without a NUL.
+std::optional<TextTable> parseTelling(QByteArray utf8, int limit, QString *error, bool *ascii)
 {
     const char *p = utf8.constData(), *end = p + utf8.size();
     int sizes[2] = {0, 0};
@@ -198,24 +203,54 @@ std::optional<TextTable> DataBaseFile::parse(QByteArray utf8, int limit, QString
             return std::nullopt;
         }
         const QByteArrayView line = firstLine(p, end, &p);
+        if (ascii && !std::all_of(line.begin(), line.end(), [](char c) { return static_cast<signed char>(c) > 0; })) {
+            *ascii = false;
+            return std::nullopt;
+        }
         const std::optional<int> value = sizeLine(line, i + 1, limit, error);
         if (!value)
             return std::nullopt;
         sizes[i] = *value;
     }
     const qsizetype offset = p - utf8.constData();
-    std::optional<TextTable> table = readCellBlock(std::move(utf8), offset, 3, limit, error);
+    std::optional<TextTable> table = cellBlock(std::move(utf8), offset, 3, limit, error, ascii);
     if (table)
         table->resize(sizes[0], sizes[1]);
     return table;
 }
 
+} // namespace
+
+std::optional<TextTable> DataBaseFile::readCellBlock(QByteArray utf8, qsizetype offset, int firstLineNumber,
+                                                     int limit, QString *error)
+{
+    return cellBlock(std::move(utf8), offset, firstLineNumber, limit, error, nullptr);
+}
+
+std::optional<TextTable> DataBaseFile::parse(QByteArray utf8, int limit, QString *error)
+{
+    return parseTelling(std::move(utf8), limit, error, nullptr);
+}
+
 std::optional<TextTable> DataBaseFile::read(const QString &path, int limit, QString *error)
 {
-    std::optional<QByteArray> utf8 = TextFile::readUtf8(path, error);
-    if (!utf8)
+    std::optional<QByteArray> bytes = TextFile::readBytes(path, error);
+    if (!bytes)
         return std::nullopt;
     QString why;
+    // A file of ASCII is its own UTF-8: it is read as it is, and the line pass looks for bytes that
+    // would need decoding (or a NUL) on the way. Any other file, and any refusal, goes the long way,
+    // so that decoding speaks first.
+    bool ascii = false;
+    if (!TextFile::hasByteOrderMark(*bytes)) {
+        std::optional<TextTable> table = parseTelling(*bytes, limit, &why, &ascii);
+        if (table && ascii)
+            return table;
+    }
+    std::optional<QByteArray> utf8 = TextFile::decodeFileToUtf8(*bytes, path, error);
+    bytes.reset();
+    if (!utf8)
+        return std::nullopt;
     std::optional<TextTable> table = parse(std::move(*utf8), limit, &why);
     if (!table)
         *error = QStringLiteral("\"%1\", %2").arg(QFileInfo(path).fileName(), why);

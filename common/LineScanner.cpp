@@ -18,7 +18,7 @@ using LineScanner::BlockState;
 
 // Bit i of each mask stands for byte i of a 64-byte block.
 struct BlockClasses {
-    std::uint64_t lf = 0, cr = 0, digits = 0, separators = 0, signs = 0;
+    std::uint64_t lf = 0, cr = 0, digits = 0, separators = 0, signs = 0, unusual = 0; // unusual: NUL or >= 0x80
 };
 
 #if !defined(__SSE2__)
@@ -33,6 +33,7 @@ BlockClasses classesPlain(const char *p)
         m.digits |= c >= '0' && c <= '9' ? bit : 0;
         m.separators |= c == ',' || c == '.' ? bit : 0;
         m.signs |= c == '-' || c == '+' ? bit : 0;
+        m.unusual |= c == '\0' || static_cast<unsigned char>(c) >= 0x80 ? bit : 0;
     }
     return m;
 }
@@ -55,6 +56,7 @@ BlockClasses classesSse2(const char *p)
         // ',' and '.' are the two bytes that give '.' with bit 1 set.
         m.separators |= equalMask(_mm_or_si128(x, _mm_set1_epi8(2)), '.') << at;
         m.signs |= (equalMask(x, '-') | equalMask(x, '+')) << at;
+        m.unusual |= (std::uint64_t(unsigned(_mm_movemask_epi8(x))) | equalMask(x, '\0')) << at;
     }
     return m;
 }
@@ -81,6 +83,7 @@ __attribute__((target("avx2"))) BlockClasses classesAvx2(const char *p)
                     << at;
         m.separators |= equalMask(_mm256_or_si256(x, _mm256_set1_epi8(2)), '.') << at;
         m.signs |= (equalMask(x, '-') | equalMask(x, '+')) << at;
+        m.unusual |= (std::uint64_t(unsigned(_mm256_movemask_epi8(x))) | equalMask(x, '\0')) << at;
     }
     return m;
 }
@@ -131,6 +134,7 @@ BlockLines linesOf(const BlockClasses &m, bool lfAfter, BlockState &s)
     s.afterCr = m.cr >> 63;
     s.atStart = breaks >> 63;
     s.separatorSeen = seen >> 63;
+    s.unusual |= m.unusual;
     return {ends, numbers, crlf};
 }
 

@@ -25,10 +25,12 @@ struct BlockLines {
     std::uint64_t ends, numbers, crlf; // crlf: the ends that are the CR of a CR LF
 };
 
-// What a block needs to know of the blocks before it.
+// What a block needs to know of the blocks before it, and whether any block so far held a NUL or a
+// byte of a non-ASCII character (`unusual` is not 0 then).
 struct BlockState {
     bool afterCr = false, atStart = true, separatorSeen = false;
     bool other = false, digit = false, laterSeparator = false;
+    std::uint64_t unusual = 0;
 };
 
 // The lines of `count` whole blocks from p, with the widest vectors the processor has; `end` is the
@@ -37,8 +39,9 @@ void scanBlocks(const char *p, std::size_t count, const char *end, BlockState &s
 
 // Calls batch(lines, n) for the lines of [p, end) in order, up to a few hundred at a time, until it
 // returns false (then so does this). With TestNumbers each line's `number` says whether
-// NumberText::isReal takes it; without, it is false.
-template <bool TestNumbers, class F> bool forEachLine(const char *p, const char *end, F &&batch)
+// NumberText::isReal takes it; without, it is false. When all lines were seen, *ascii (if given)
+// tells whether [p, end) is ASCII without a NUL.
+template <bool TestNumbers, class F> bool forEachLine(const char *p, const char *end, F &&batch, bool *ascii = nullptr)
 {
     constexpr std::size_t Blocks = 16;
     BlockLines blocks[Blocks];
@@ -52,8 +55,8 @@ template <bool TestNumbers, class F> bool forEachLine(const char *p, const char 
         if (final && chunk == end) {
             count = 0;
         } else if (final) {
-            // The last bytes, in a block filled up with NUL (neither a line end nor part of a number).
-            std::fill(last, last + 64, '\0');
+            // The last bytes, in a block filled up with blanks (neither a line end nor part of a number).
+            std::fill(last, last + 64, ' ');
             std::copy(chunk, end, last);
             scanBlocks(last, 1, last + 64, state, blocks);
             count = 1;
@@ -93,6 +96,8 @@ template <bool TestNumbers, class F> bool forEachLine(const char *p, const char 
             break;
         chunk += 64 * count;
     }
+    if (ascii)
+        *ascii = state.unusual == 0;
     return true;
 }
 

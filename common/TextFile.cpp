@@ -169,31 +169,73 @@ std::optional<QString> TextFile::decode(const QByteArray &bytes, QString *error,
     return fromUtf8(*utf8);
 }
 
-std::optional<QByteArray> TextFile::readUtf8(const QString &path, QString *error)
+std::optional<QByteArray> TextFile::readBytes(const QString &path, QString *error)
 {
     const QString name = QFileInfo(path).fileName();
+    // Unbuffered, into room of the file's size that is not cleared first: one read() copies the file.
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
         *error = QStringLiteral("Cannot open \"%1\": %2.").arg(name, file.errorString());
         return std::nullopt;
     }
-    if (file.size() > MaxFileBytes) {
+    auto tooLarge = [&](qint64 size) {
         *error = QStringLiteral("\"%1\" is too large to open (%2 MB; at most %3 MB).")
                      .arg(name)
-                     .arg(file.size() / (1024 * 1024))
+                     .arg(size / (1024 * 1024))
                      .arg(MaxFileBytes / (1024 * 1024));
         return std::nullopt;
-    }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
+    };
+    auto readFailed = [&] {
         *error = QStringLiteral("Cannot read \"%1\": %2.").arg(name, file.errorString());
         return std::nullopt;
+    };
+    const qint64 size = file.size();
+    if (size > MaxFileBytes)
+        return tooLarge(size);
+    QByteArray bytes(qsizetype(size), Qt::Uninitialized);
+    qint64 got = 0;
+    while (got < size) {
+        const qint64 n = file.read(bytes.data() + got, size - got);
+        if (n <= 0)
+            break;
+        got += n;
     }
+    if (file.error() != QFileDevice::NoError)
+        return readFailed();
+    if (got < size) {
+        bytes.truncate(qsizetype(got)); // the file became shorter while it was read
+    } else if (!file.atEnd() || size == 0) {
+        // A file that grew, or one whose size the system does not know (a pipe, /proc): the rest.
+        const QByteArray rest = file.readAll();
+        if (file.error() != QFileDevice::NoError)
+            return readFailed();
+        if (bytes.size() + rest.size() > MaxFileBytes)
+            return tooLarge(bytes.size() + rest.size());
+        bytes += rest;
+    }
+    return bytes;
+}
+
+std::optional<QByteArray> TextFile::decodeFileToUtf8(const QByteArray &bytes, const QString &path, QString *error)
+{
     QString why;
     std::optional<QByteArray> utf8 = decodeToUtf8(bytes, &why);
     if (!utf8)
-        *error = QStringLiteral("Cannot read \"%1\": %2.").arg(name, why);
+        *error = QStringLiteral("Cannot read \"%1\": %2.").arg(QFileInfo(path).fileName(), why);
     return utf8;
+}
+
+std::optional<QByteArray> TextFile::readUtf8(const QString &path, QString *error)
+{
+    const std::optional<QByteArray> bytes = readBytes(path, error);
+    if (!bytes)
+        return std::nullopt;
+    return decodeFileToUtf8(*bytes, path, error);
+}
+
+bool TextFile::hasByteOrderMark(QByteArrayView bytes)
+{
+    return bytes.startsWith("\xEF\xBB\xBF") || bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF");
 }
 
 QByteArray TextFile::encode(const QString &text, CodePage page)

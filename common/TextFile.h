@@ -26,8 +26,14 @@ std::optional<QString> decode(const QByteArray &bytes, QString *error, CodePage 
 // The same rule with UTF-8 as the result (no byte-order mark); ASCII and UTF-8 input is not copied.
 std::optional<QByteArray> decodeToUtf8(const QByteArray &bytes, QString *error,
                                        CodePage page = systemCodePage());
-// Reads a whole file (refusing one above MaxFileBytes) and decodes it to UTF-8.
+// Reads a whole file as it is, refusing one above MaxFileBytes.
+std::optional<QByteArray> readBytes(const QString &path, QString *error);
+// Decodes what readBytes read to UTF-8; the message names the file.
+std::optional<QByteArray> decodeFileToUtf8(const QByteArray &bytes, const QString &path, QString *error);
+// Both: reads a whole file and decodes it to UTF-8.
 std::optional<QByteArray> readUtf8(const QString &path, QString *error);
+// Whether the bytes start with a UTF-8 or UTF-16 byte-order mark.
+bool hasByteOrderMark(QByteArrayView bytes);
 // Text to bytes in the code page, or UTF-8 with a byte-order mark when the code page cannot hold it
 // or its code-page bytes would read back as another text.
 QByteArray encode(const QString &text, CodePage page = systemCodePage());

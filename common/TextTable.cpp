@@ -104,13 +104,13 @@ void TextTable::setColumnFromStore(int column, int firstRow, Spans cells)
 {
     if (column < 0 || firstRow < 0 || cells.empty())
         return;
-    std::uint64_t furthest = 0;
-    std::uint32_t smallest = std::numeric_limits<std::uint32_t>::max();
-    for (const Span &s : cells) {
-        furthest = std::max(furthest, std::uint64_t(s.begin) + s.size);
-        smallest = std::min(smallest, s.size);
-    }
-    if (smallest == 0 || furthest > std::uint64_t(m_store.size()))
+    // In 32 bits (the store is never larger), without a branch, so that the check runs in vectors.
+    const auto storeSize = std::uint32_t(m_store.size());
+    std::uint32_t outside = 0;
+    for (const Span &s : cells)
+        outside |= std::uint32_t(s.size == 0) | std::uint32_t(s.size > storeSize) |
+                   std::uint32_t(s.begin > storeSize - s.size);
+    if (outside != 0)
         throw std::out_of_range("TextTable::setColumnFromStore: a span is empty or outside the store");
     if (std::uint64_t(firstRow) + cells.size() > std::uint64_t(std::numeric_limits<int>::max()))
         throw std::out_of_range("TextTable::setColumnFromStore: the rows do not fit");

@@ -4,11 +4,14 @@
 // a failure says why; the code page changes nothing but the text of bytes that are not UTF-8; the
 // small limit refuses exactly what does not fit and otherwise reads the same table; the cell block
 // read from bytes equals the one read from the file's lines; the writer's fast bytes are those of
-// its lines.
+// its lines; reading the file gives the table and the message of decoding and parsing its bytes.
 #include "FuzzSupport.h"
 
 #include "DataBaseFile.h"
 #include "TextFile.h"
+
+#include <QFile>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -78,6 +81,29 @@ void parseAndCheck(const QByteArray &utf8)
     }
 }
 
+// DataBaseFile::read takes a file of ASCII by a shorter road than decoding and parsing; both agree.
+void readAndCheck(const QByteArray &bytes)
+{
+    static QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("input.qsdb"));
+    QFile file(path);
+    FUZZ_CHECK(file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size());
+    file.close();
+    QString readError, expectedError, why;
+    const std::optional<TextTable> read = DataBaseFile::read(path, DataBaseFile::WorkbenchLimit, &readError);
+    std::optional<TextTable> expected;
+    if (const std::optional<QByteArray> utf8 = TextFile::decodeFileToUtf8(bytes, path, &expectedError)) {
+        expected = DataBaseFile::parse(*utf8, DataBaseFile::WorkbenchLimit, &why);
+        if (!expected)
+            expectedError = QStringLiteral("\"input.qsdb\", %1").arg(why);
+    }
+    FUZZ_CHECK(bool(read) == bool(expected), readError + QStringLiteral(" / ") + expectedError);
+    if (read)
+        FUZZ_CHECK(*read == *expected, "reading the file gave another table than its decoded bytes");
+    else
+        FUZZ_CHECK(readError == expectedError, readError + QStringLiteral(" / ") + expectedError);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
@@ -102,5 +128,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         parseAndCheck(*cyrillic);
     if (western && *western != *cyrillic)
         parseAndCheck(*western);
+    readAndCheck(bytes);
     return 0;
 }

@@ -124,6 +124,35 @@ TEST(DataBaseFile, ErrorsNameTheFile)
     QString error;
     EXPECT_FALSE(DataBaseFile::read(path, 65535, &error));
     EXPECT_EQ(error, "\"broken.qsdb\", line 2: \"abc\" is not a whole number.");
+
+    // Decoding speaks before the format, wherever the NUL is; a file that is not ASCII still reads.
+    const QByteArray cells = "A\n" + QByteArray(100, '7') + "\n";
+    const struct {
+        QByteArray bytes;
+        const char *error;
+    } cases[] = {
+        {"1\n2\n" + cells + QByteArray("8\0\n", 3), "it holds a NUL character"},
+        {"1\n2\n" + cells + QByteArray("\0", 1), "it holds a NUL character"}, // in the last bytes
+        {QByteArray("1\0\n2\n", 5) + cells, "it holds a NUL character"},
+        {"1\nabc\n" + cells + QByteArray("\0", 1), "it holds a NUL character"},
+        {"1\n2\n" + cells + "\xC4\n", nullptr},
+        {"1\n2\n\xC3\x84\n" + cells, nullptr},
+    };
+    for (const auto &c : cases) {
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(c.bytes);
+        f.close();
+        error.clear();
+        const std::optional<TextTable> t = DataBaseFile::read(path, 65535, &error);
+        if (c.error) {
+            EXPECT_FALSE(t) << c.bytes.toStdString();
+            EXPECT_EQ(error, QStringLiteral("Cannot read \"broken.qsdb\": %1, so it is not a text file.").arg(c.error));
+        } else {
+            ASSERT_TRUE(t) << error.toStdString();
+            EXPECT_EQ(t->storedCellCount(), 3u);
+            EXPECT_EQ(t->cell(0, 0).size() + t->cell(1, 0).size(), 2) << c.bytes.toStdString();
+        }
+    }
 }
 
 TEST(DataBaseFile, WriterTransformsCellsAndReadsBackAsTheSameTable)
