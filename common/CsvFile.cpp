@@ -88,61 +88,33 @@ public:
 private:
     Scanner(const char *text, qsizetype size, char separator, bool writable, bool countStrayQuotes)
         // Without a separator the line end stands in for it, so that no character splits a line.
-        : m_p(text), m_end(text + size), m_block(m_end), m_separator(separator ? separator : '\n'),
+        : m_p(text), m_end(text + size), m_separator(separator ? separator : '\n'),
           m_writable(writable), m_countStrayQuotes(countStrayQuotes)
     {
     }
 
-    // Bit i for each byte i of the 64 from p that ends an unquoted value: the separator, CR or LF.
-    std::uint64_t stops(const char *p) const
-    {
-#if defined(__SSE2__)
-        const __m128i separator = _mm_set1_epi8(m_separator), lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r');
-        std::uint64_t mask = 0;
-        for (int i = 0; i < 4; ++i) {
-            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 16 * i));
-            const __m128i hits =
-                _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(b, separator), _mm_cmpeq_epi8(b, lf)), _mm_cmpeq_epi8(b, cr));
-            mask |= std::uint64_t(unsigned(_mm_movemask_epi8(hits))) << (16 * i);
-        }
-        return mask;
-#else
-        std::uint64_t mask = 0;
-        for (int i = 0; i < 64; ++i)
-            mask |= std::uint64_t(p[i] == m_separator || p[i] == '\n' || p[i] == '\r') << i;
-        return mask;
-#endif
-    }
-
-    // Moves to the next separator or line end (or the end of the text). The stops of the 64 bytes
-    // from m_block are kept, so that the values of a block are found from one look at its bytes.
+    // Moves to the next separator or line end (or the end of the text).
     void skipUnquoted()
     {
         const char *p = m_p;
-        if (std::size_t(p - m_block) >= 64 || !m_blockWhole) // not in the block (after a quoted value)
-            loadBlock(p);
-        while (m_blockWhole) {
-            const std::uint64_t left = m_stops >> (p - m_block);
-            if (left) {
-                m_p = p + __builtin_ctzll(left);
+        const char s = m_separator;
+#if defined(__SSE2__)
+        // Sixteen bytes at a time while they lie inside the text.
+        const __m128i separator = _mm_set1_epi8(s), lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r');
+        while (m_end - p >= 16) {
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+            const int hits = _mm_movemask_epi8(
+                _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(b, separator), _mm_cmpeq_epi8(b, lf)), _mm_cmpeq_epi8(b, cr)));
+            if (hits) {
+                m_p = p + __builtin_ctz(unsigned(hits));
                 return;
             }
-            p = m_block + 64;
-            loadBlock(p);
+            p += 16;
         }
-        // The last bytes of the text, fewer than a block.
-        const char s = m_separator;
+#endif
         while (p < m_end && *p != s && *p != '\n' && *p != '\r')
             ++p;
         m_p = p;
-    }
-
-    void loadBlock(const char *p)
-    {
-        m_block = p;
-        m_blockWhole = m_end - p >= 64;
-        if (m_blockWhole)
-            m_stops = stops(p);
     }
 
     // Counts the line ends in [p, q), where q is a quote (so a CR at q - 1 ends a line of its own).
@@ -196,10 +168,6 @@ private:
 
     const char *m_p;
     const char *m_end;
-    // The block whose stops are known (m_blockWhole: 64 bytes of the text from m_block).
-    const char *m_block;
-    std::uint64_t m_stops = 0;
-    bool m_blockWhole = false;
     char m_separator;
     bool m_writable;
     bool m_countStrayQuotes;
