@@ -241,12 +241,11 @@ struct ColumnCells {
     std::vector<std::uint32_t> rows; // empty while cell i is row firstRow + i
     int firstRow = 0;
 
-    void add(int row, TextTable::Span span, std::size_t expected)
+    void add(int row, TextTable::Span span)
     {
-        if (cells.empty()) {
+        if (cells.empty())
             firstRow = row;
-            cells.reserve(expected);
-        } else if (rows.empty() && std::size_t(row - firstRow) != cells.size()) { // a gap: rows from here on
+        else if (rows.empty() && std::size_t(row - firstRow) != cells.size()) { // a gap: rows from here on
             rows.resize(cells.size());
             std::iota(rows.begin(), rows.end(), std::uint32_t(firstRow));
         }
@@ -281,13 +280,10 @@ std::optional<TextTable> parseText(QByteArray utf8, char separator, int limit, Q
     int usedColumns = 0;
     long long usedRows = 0;
 
-    // Room for as many cells in a column as the text has lines, never more than the limit allows or
-    // (for all columns together) the text can fill: a cell takes a character and a separator.
     std::size_t lines = 1;
     for (const char *p = base, *end = base + utf8.size();
          (p = static_cast<const char *>(std::memchr(p, '\n', std::size_t(end - p)))) != nullptr; ++p)
         ++lines;
-    std::size_t expected = std::min<std::size_t>(lines, std::size_t(std::max(limit, 1)));
 
     auto value = [&](int index, QByteArrayView text) {
         if (header) {
@@ -316,12 +312,9 @@ std::optional<TextTable> parseText(QByteArray utf8, char separator, int limit, Q
                          .arg(limit);
             return false;
         }
-        if (std::size_t(index) >= cells.size()) { // the first value of its column
+        if (std::size_t(index) >= cells.size()) // a value of the header
             cells.resize(std::size_t(index) + 1);
-            expected = std::min(expected, std::size_t(utf8.size()) / (2 * cells.size()) + 1);
-        }
-        cells[std::size_t(index)].add(int(row), {std::uint32_t(text.data() - base), std::uint32_t(text.size())},
-                                      expected);
+        cells[std::size_t(index)].add(int(row), {std::uint32_t(text.data() - base), std::uint32_t(text.size())});
         usedColumns = std::max(usedColumns, index + 1);
         usedRows = row + 1;
         return true;
@@ -340,7 +333,17 @@ std::optional<TextTable> parseText(QByteArray utf8, char separator, int limit, Q
         }
         if (header && scanner.blank())
             continue; // blank lines before the header
-        header = false;
+        if (header) {
+            // Room in each column for as many cells as the text has lines, never more than the limit
+            // allows or (for all columns together) the text can fill: a cell takes a character and a
+            // separator.
+            cells.resize(std::size_t(columns));
+            const std::size_t expected =
+                std::min({lines, std::size_t(limit), std::size_t(utf8.size()) / (2 * std::size_t(columns)) + 1});
+            for (ColumnCells &column : cells)
+                column.cells.reserve(expected);
+            header = false;
+        }
         ++row;
     }
     TextTable table;
