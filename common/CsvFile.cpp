@@ -5,7 +5,12 @@
 
 #include <QFileInfo>
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <limits>
+#include <new>
+#include <numeric>
+#include <vector>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -13,19 +18,21 @@
 namespace {
 
 // Goes over the text once, record by record, handing each value to the caller as a view into the
-// text (or, for a quoted value with doubled quotes or text after its closing quote, into a scratch
-// buffer valid until the next value).
+// text. A quoted value is the text inside its quotes; when it holds doubled quotes or text after its
+// closing quote, the scanner of a writable text writes the value's bytes together in place over the
+// value's own bytes (the value is shorter than what it was written as), so that every value is a
+// range of the text. The scanner of a read-only text hands such a value over unfinished (only its
+// counts are of use then).
 class Scanner {
 public:
     enum class Status { Record, End, Failed };
 
     // With `countStrayQuotes`, strayQuotes() counts the values whose quotes are out of place.
     Scanner(QByteArrayView text, char separator, bool countStrayQuotes = false)
-        // Without a separator the line end stands in for it, so that no character splits a line.
-        : m_p(text.data()), m_end(text.data() + text.size()), m_separator(separator ? separator : '\n'),
-          m_countStrayQuotes(countStrayQuotes)
+        : Scanner(text.data(), text.size(), separator, false, countStrayQuotes)
     {
     }
+    Scanner(char *text, qsizetype size, char separator) : Scanner(text, size, separator, true, false) {}
 
     // The line on which the record last read starts (from 1).
     long long recordLine() const { return m_recordLine; }
@@ -79,6 +86,13 @@ public:
     }
 
 private:
+    Scanner(const char *text, qsizetype size, char separator, bool writable, bool countStrayQuotes)
+        // Without a separator the line end stands in for it, so that no character splits a line.
+        : m_p(text), m_end(text + size), m_separator(separator ? separator : '\n'),
+          m_writable(writable), m_countStrayQuotes(countStrayQuotes)
+    {
+    }
+
     // Moves to the next separator or line end (or the end of the text).
     void skipUnquoted()
     {
@@ -111,12 +125,22 @@ private:
                 ++m_line;
     }
 
+    // Moves the bytes [from, to) of the value being read down to `out` (where its text has come so
+    // far) and returns the new end of its text. Only bytes already read are written over.
+    char *gather(char *out, const char *from, const char *to) const
+    {
+        if (m_writable && out != from)
+            std::memmove(out, from, std::size_t(to - from));
+        return out + (to - from);
+    }
+
     bool quoted(QByteArrayView &text)
     {
         const long long openLine = m_line;
         const char *start = ++m_p;
-        bool copied = false;
-        const char *close;
+        // The text of the value so far ends at `out`; the bytes from m_p on are still to be read.
+        // The scanner of a read-only text never writes (gather), so the cast gives no write access.
+        char *out = const_cast<char *>(start);
         for (;;) {
             const auto *q = static_cast<const char *>(std::memchr(m_p, '"', std::size_t(m_end - m_p)));
             if (!q) {
@@ -126,42 +150,32 @@ private:
             }
             countLines(m_p, q);
             if (q + 1 < m_end && q[1] == '"') { // a doubled quote stands for one
-                if (!copied)
-                    m_scratch.clear();
-                copied = true;
-                m_scratch.append(start, q + 1 - start);
-                m_p = start = q + 2;
+                out = gather(out, m_p, q + 1);
+                m_p = q + 2;
                 continue;
             }
-            close = q;
+            out = gather(out, m_p, q);
             m_p = q + 1;
             break;
         }
         const char *after = m_p;
         skipUnquoted();
-        if (!copied && after == m_p) {
-            text = QByteArrayView(start, close - start);
-            return true;
-        }
         m_strayQuotes += after != m_p;
-        if (!copied)
-            m_scratch.clear();
-        m_scratch.append(start, close - start);
-        m_scratch.append(after, m_p - after);
-        text = m_scratch;
+        out = gather(out, after, m_p);
+        text = QByteArrayView(start, out - start);
         return true;
     }
 
     const char *m_p;
     const char *m_end;
     char m_separator;
+    bool m_writable;
     bool m_countStrayQuotes;
     long long m_line = 1;
     long long m_recordLine = 1;
     long long m_unclosedLine = 0;
     bool m_blank = false;
     int m_strayQuotes = 0;
-    QByteArray m_scratch;
 };
 
 QString separatorName(char separator)
@@ -218,15 +232,58 @@ char CsvFile::detectSeparator(QByteArrayView utf8, char preferred)
     return best;
 }
 
-std::optional<TextTable> CsvFile::parse(QByteArrayView utf8, char separator, int limit, QString *error)
+namespace {
+
+// The cells of one column as ranges of the text, gathered while the text is read and handed to the
+// table once it owns the text.
+struct ColumnCells {
+    TextTable::Spans cells;
+    std::vector<std::uint32_t> rows; // empty while cell i is row firstRow + i
+    int firstRow = 0;
+
+    void add(int row, TextTable::Span span)
+    {
+        if (cells.empty())
+            firstRow = row;
+        else if (rows.empty() && std::size_t(row - firstRow) != cells.size()) { // a gap: rows from here on
+            rows.resize(cells.size());
+            std::iota(rows.begin(), rows.end(), std::uint32_t(firstRow));
+        }
+        if (!rows.empty())
+            rows.push_back(std::uint32_t(row));
+        cells.push_back(span);
+    }
+
+    void handOver(TextTable &table, int column)
+    {
+        if (rows.empty()) {
+            table.setColumnFromStore(column, firstRow, std::move(cells));
+            return;
+        }
+        for (std::size_t i = 0; i < cells.size(); ++i)
+            table.setCellFromStore(column, int(rows[i]), cells[i].begin, cells[i].size);
+        table.squeezeColumn(column);
+    }
+};
+
+// Reads `utf8`, writing quoted values together in place (Scanner), and makes it the table's store.
+std::optional<TextTable> parseText(QByteArray utf8, char separator, int limit, QString *error)
 {
-    Scanner scanner(utf8, separator);
-    TextTable table;
+    if (utf8.size() > qsizetype(std::numeric_limits<std::uint32_t>::max()))
+        throw std::bad_alloc(); // beyond what a table's store indexes
+    char *const base = utf8.data();
+    Scanner scanner(base, utf8.size(), separator);
+    std::vector<ColumnCells> cells;
     bool header = true;
     int columns = 0;
     long long row = 0;
     int usedColumns = 0;
     long long usedRows = 0;
+
+    std::size_t lines = 1;
+    for (const char *p = base, *end = base + utf8.size();
+         (p = static_cast<const char *>(std::memchr(p, '\n', std::size_t(end - p)))) != nullptr; ++p)
+        ++lines;
 
     auto value = [&](int index, QByteArrayView text) {
         if (header) {
@@ -255,7 +312,9 @@ std::optional<TextTable> CsvFile::parse(QByteArrayView utf8, char separator, int
                          .arg(limit);
             return false;
         }
-        table.setCellUtf8(index, int(row), text);
+        if (std::size_t(index) >= cells.size()) // a value of the header
+            cells.resize(std::size_t(index) + 1);
+        cells[std::size_t(index)].add(int(row), {std::uint32_t(text.data() - base), std::uint32_t(text.size())});
         usedColumns = std::max(usedColumns, index + 1);
         usedRows = row + 1;
         return true;
@@ -274,22 +333,44 @@ std::optional<TextTable> CsvFile::parse(QByteArrayView utf8, char separator, int
         }
         if (header && scanner.blank())
             continue; // blank lines before the header
-        header = false;
+        if (header) {
+            // Room in each column for as many cells as the text has lines, never more than the limit
+            // allows or (for all columns together) the text can fill: a cell takes a character and a
+            // separator.
+            cells.resize(std::size_t(columns));
+            const std::size_t expected =
+                std::min({lines, std::size_t(limit), std::size_t(utf8.size()) / (2 * std::size_t(columns)) + 1});
+            for (ColumnCells &column : cells)
+                column.cells.reserve(expected);
+            header = false;
+        }
         ++row;
     }
+    TextTable table;
+    table.adoptStore(std::move(utf8));
+    for (std::size_t c = 0; c < cells.size(); ++c)
+        cells[c].handOver(table, int(c));
     table.resize(std::max(usedColumns, 1), int(usedRows));
     return table;
 }
 
+} // namespace
+
+std::optional<TextTable> CsvFile::parse(QByteArrayView utf8, char separator, int limit, QString *error)
+{
+    return parseText(utf8.toByteArray(), separator, limit, error);
+}
+
 std::optional<TextTable> CsvFile::read(const QString &path, int limit, QString *error)
 {
-    const std::optional<QByteArray> utf8 = TextFile::readUtf8(path, error);
+    std::optional<QByteArray> utf8 = TextFile::readUtf8(path, error);
     if (!utf8)
         return std::nullopt;
     const QFileInfo info(path);
     const char preferred = info.suffix().compare(QLatin1String("tsv"), Qt::CaseInsensitive) == 0 ? '\t' : NoSeparator;
+    const char separator = detectSeparator(*utf8, preferred);
     QString why;
-    std::optional<TextTable> table = parse(*utf8, detectSeparator(*utf8, preferred), limit, &why);
+    std::optional<TextTable> table = parseText(std::move(*utf8), separator, limit, &why);
     if (!table)
         *error = QStringLiteral("\"%1\", %2").arg(info.fileName(), why);
     return table;
