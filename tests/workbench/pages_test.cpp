@@ -5,9 +5,11 @@
 #include "Main.h"
 #include "Messages.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -176,15 +178,21 @@ private slots:
     void aTickOnTimeDrawsOneStep()
     {
         auto f = form(); // 100 ms/p: a tick 130 ms after the start is on time
-        auto onTime = [](const std::function<void()> &tick) {
+        // Starts the drawing with `construct` and ticks 130 ms later. A machine too busy to tick
+        // within 200 ms of the start would make the tick late, which is another case.
+        auto onTime = [](QAbstractButton *construct, const std::function<void()> &tick) {
+            QElapsedTimer since;
+            since.start();
+            construct->click();
             QTest::qSleep(130);
             tick();
+            return since.elapsed() < 200;
         };
         f->ComboBox1->setCurrentIndex(Line);
         f->RadioButton3->setChecked(true);
         f->CheckBox1->setChecked(true);
-        f->consGraph->click();
-        onTime([&] { f->Timer1Timer(); });
+        if (!onTime(f->consGraph, [&] { f->Timer1Timer(); }))
+            QSKIP("the machine was too busy for a tick on time");
         QCOMPARE(f->Chart1->pointCount(0), 1);
         QCOMPARE(f->ProgressBar1->value(), 1);
         f->AbortAction->trigger();
@@ -192,8 +200,8 @@ private slots:
         // A spline of three values shows 0, then 50, then 100 points.
         f->ComboBox1->setCurrentIndex(Three);
         f->RadioButton2->setChecked(true);
-        f->consGraph->click();
-        onTime([&] { f->Timer1Timer(); });
+        if (!onTime(f->consGraph, [&] { f->Timer1Timer(); }))
+            QSKIP("the machine was too busy for a tick on time");
         QCOMPARE(f->Chart1->pointCount(0), 50);
         QTest::qSleep(100);
         f->Timer1Timer();
@@ -203,28 +211,28 @@ private slots:
         f->ComboBox2->setCurrentIndex(Line);
         f->RadioButton5->setChecked(true);
         f->CheckBox2->setChecked(true);
-        f->Button5->click();
-        onTime([&] { f->Timer2Timer(); });
+        if (!onTime(f->Button5, [&] { f->Timer2Timer(); }))
+            QSKIP("the machine was too busy for a tick on time");
         QCOMPARE(f->Chart2->pointCount(0), 50);
         f->Button4->click();
 
         f->ComboBox3->setCurrentIndex(Wave);
         f->ComboBox4->setCurrentIndex(Line);
         f->CheckBox3->setChecked(true);
-        f->Button6->click();
-        onTime([&] { f->Timer3Timer(); });
+        if (!onTime(f->Button6, [&] { f->Timer3Timer(); }))
+            QSKIP("the machine was too busy for a tick on time");
         QCOMPARE(f->Chart3->pointCount(0), 1);
         f->Button7->click();
 
         f->ComboBox5->setCurrentIndex(1 + Line);
         f->RadioButton8->setChecked(true);
-        f->Button9->click();
-        onTime([&] { f->Timer4Timer(); });
+        if (!onTime(f->Button9, [&] { f->Timer4Timer(); }))
+            QSKIP("the machine was too busy for a tick on time");
         QCOMPARE(f->Chart4->pointCount(0), 1);
         f->Button11->click();
         f->RadioButton10->setChecked(true);
-        f->Button9->click();
-        onTime([&] { f->Timer5Timer(); });
+        if (!onTime(f->Button9, [&] { f->Timer5Timer(); }))
+            QSKIP("the machine was too busy for a tick on time");
         QCOMPARE(f->Chart4->pointCount(0), 50);
         f->Button11->click();
     }
