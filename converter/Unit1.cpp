@@ -3,6 +3,7 @@
 #include "About.h"
 #include "CsvFile.h"
 #include "DataBaseFile.h"
+#include "DialogFolder.h"
 #include "TableModel.h"
 #include "Messages.h"
 #include "TextFile.h"
@@ -42,12 +43,12 @@ const QStringList saveFilters{QStringLiteral("QUARLEN system data base (*.qsdb)"
                               QStringLiteral("Excel files (*.xls *.xlsx)"), QStringLiteral("CSV files (*.csv)")};
 
 // The converter's own settings file, beside the workbench's ("SoftWare" / "Quarlen System").
-QSettings converterSettings()
+QString converterSettingsFile()
 {
     return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("SoftWare"),
-                     QStringLiteral("Quarlen Converter"));
+                     QStringLiteral("Quarlen Converter"))
+        .fileName();
 }
-const QString lastFolderKey = QStringLiteral("LastFolder");
 
 // A menu item or tool button stands for its action: it shows the action's state and runs it.
 void follow(QAction *item, QAction *action)
@@ -165,6 +166,7 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent), m_model(new TableModel(th
     SaveDialog1->setFileMode(QFileDialog::AnyFile);
     SaveDialog1->setNameFilters(saveFilters);
     SaveDialog1->setOption(QFileDialog::DontConfirmOverwrite); // Convert replaces the target
+    new DialogFolder(this, converterSettingsFile, {OpenDialog1, SaveDialog1});
 
     AboutBox = new TAboutBox(this);
 
@@ -251,20 +253,12 @@ QString TForm1::targetFileName(int item) const
 void TForm1::FormCreate()
 {
     TableLoaded = false;
-    const QString stored = converterSettings().value(lastFolderKey).toString();
-    LastFolder = !stored.isEmpty() && QFileInfo(stored).isDir() ? stored : QDir::homePath();
 }
 
 bool TForm1::runDialog(QFileDialog *dialog)
 {
-    // Every dialog starts where the user last took a file from or saved one to.
-    dialog->setDirectory(QFileInfo(LastFolder).isDir() ? LastFolder : QDir::homePath());
-    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
-        return false;
-    LastFolder = QFileInfo(dialog->selectedFiles().constFirst()).absolutePath();
-    QSettings settings = converterSettings();
-    settings.setValue(lastFolderKey, LastFolder);
-    return true;
+    // The dialog starts where the user last took a file from or saved one to (m_folders follows it).
+    return dialog->exec() == QDialog::Accepted && !dialog->selectedFiles().isEmpty();
 }
 
 bool TForm1::loadFile(const QString &path, int filter, QString *error)

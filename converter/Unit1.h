@@ -68,8 +68,6 @@ public:
     int WorkbookCols = 0;
     // The filter (from 1) chosen in the last "Save as...".
     int SaveFilterIndex = 1;
-    // The folder of the file last opened or saved; the dialogs start there (kept in the settings).
-    QString LastFolder;
 
 public slots:
     void FormCreate();
@@ -89,8 +87,7 @@ private:
     QToolButton *toolButton(const char *name, QAction *action, const QString &hint);
     // Runs one user action, turning any exception into a message box.
     template <class F> void guarded(F &&body);
-    // Shows an open or save dialog in LastFolder; true when a file was chosen, whose folder
-    // becomes LastFolder.
+    // Shows an open or save dialog; true when a file was chosen.
     bool runDialog(QFileDialog *dialog);
     bool loadFile(const QString &path, int filter, QString *error);
 

@@ -2,6 +2,7 @@
 
 #include "About.h"
 #include "Chart.h"
+#include "DialogFolder.h"
 #include "Messages.h"
 #include "MyMath.h"
 #include "Scan.h"
@@ -44,6 +45,14 @@ const QString WrongStepText = QStringLiteral("Неверный шаг");
 const QString ChooseColorText =
     QStringLiteral("Choose the color that will be adopted for the color chart(click the mouse on the color)");
 const QString NotABitmapText = QStringLiteral("Bitmap image is not valid");
+
+// Plotwright's own settings file (an INI file through QSettings, as the suite keeps its settings), which
+// holds the folder every dialog starts in.
+QString settingsFile()
+{
+    return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("SoftWare"), QStringLiteral("Plotwright"))
+        .fileName();
+}
 
 QFileDialog *makeDialog(QWidget *parent, const QString &name, const QString &title, const QString &filter,
                         QFileDialog::AcceptMode mode, const QString &defaultSuffix)
@@ -137,6 +146,7 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
                              QStringLiteral("Bitmap file (*.bmp);;PNG picture (*.png);;JPEG picture (*.jpg *.jpeg);;"
                                             "GIF picture (*.gif)"),
                              QFileDialog::AcceptOpen, QString());
+    m_folders = new DialogFolder(this, settingsFile);
 
     createDrawingTab();
     createDigitizingTab();
@@ -313,36 +323,9 @@ void TForm1::Clear1Click()
 
 void TForm1::About1Click() { AboutBox->exec(); }
 
-namespace {
-
-// Where the last file was taken from or saved to, kept in the per-user settings of Plotwright (an INI file
-// through QSettings, as the suite keeps its settings), so that every dialog starts there.
-const QString LastFolderKey = QStringLiteral("LastFolder");
-
-QString settingsFile()
-{
-    return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("SoftWare"), QStringLiteral("Plotwright"))
-        .fileName();
-}
-
-QString startFolder()
-{
-    const QSettings store(settingsFile(), QSettings::IniFormat);
-    const QString folder = store.value(LastFolderKey).toString();
-    return !folder.isEmpty() && QFileInfo(folder).isDir() ? folder : QDir::homePath();
-}
-
-void rememberFolder(const QString &path)
-{
-    QSettings store(settingsFile(), QSettings::IniFormat);
-    store.setValue(LastFolderKey, QFileInfo(path).absolutePath());
-}
-
-} // namespace
-
 QString TForm1::chooseFile(QFileDialog *dialog)
 {
-    dialog->setDirectory(startFolder());
+    dialog->setDirectory(m_folders->current());
     QString path;
     if (fileChooser()) {
         path = fileChooser()(dialog);
@@ -354,7 +337,7 @@ QString TForm1::chooseFile(QFileDialog *dialog)
         QFileInfo(path).suffix().isEmpty())
         path += u'.' + dialog->defaultSuffix();
     if (!path.isEmpty())
-        rememberFolder(path);
+        m_folders->remember(QFileInfo(path).absolutePath());
     return path;
 }
 

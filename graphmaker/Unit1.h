@@ -11,6 +11,7 @@
 #include <vector>
 
 class Chart;
+class DialogFolder;
 class QAction;
 class QCPGraph;
 class QFileDialog;
@@ -108,6 +109,7 @@ protected:
 private:
     bool m_constructing = false;      // a construction is running
     bool m_stopConstruction = false;  // set by Clear or closing the window while it runs
+    DialogFolder *m_folders = nullptr; // where the dialogs start
 
     void createCreationTab();
     void createDrawingTab();

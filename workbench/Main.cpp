@@ -147,7 +147,11 @@ TForm1::TForm1(const QStringList &arguments, QWidget *parent) : QMainWindow(pare
     OpenDialog2->setAcceptMode(QFileDialog::AcceptOpen);
     OpenDialog2->setFileMode(QFileDialog::ExistingFile);
     OpenDialog2->setNameFilter(projectFilter);
-    new DialogFolder(this, {OpenDialog1, OpenDialog2, SaveDialog1, SaveDialog2});
+    // The folder is stored only where the settings store exists, as every stored value; a dialog does
+    // not make the store.
+    new DialogFolder(
+        this, [] { return Settings::exists() ? Settings::fileName() : QString(); },
+        {OpenDialog1, OpenDialog2, SaveDialog1, SaveDialog2});
 
     connectSchedulePage();
     connectPhasePage();

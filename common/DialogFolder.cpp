@@ -1,7 +1,5 @@
 #include "DialogFolder.h"
 
-#include "Options.h"
-
 #include <QDir>
 #include <QEvent>
 #include <QFileDialog>
@@ -12,7 +10,9 @@ namespace {
 const QString ValueName = QStringLiteral("LastFolder");
 } // namespace
 
-DialogFolder::DialogFolder(QObject *parent, std::initializer_list<QFileDialog *> dialogs) : QObject(parent)
+DialogFolder::DialogFolder(QObject *parent, std::function<QString()> storeFile,
+                           std::initializer_list<QFileDialog *> dialogs)
+    : QObject(parent), m_storeFile(std::move(storeFile))
 {
     for (QFileDialog *dialog : dialogs) {
         dialog->installEventFilter(this);
@@ -27,9 +27,9 @@ DialogFolder::DialogFolder(QObject *parent, std::initializer_list<QFileDialog *>
 QString DialogFolder::current() const
 {
     QString folder = m_folder;
-    if (Settings::exists()) {
-        QSettings store(Settings::fileName(), QSettings::IniFormat);
-        if (const QString stored = Settings::value(store, ValueName).toString(); !stored.isEmpty())
+    if (const QString file = m_storeFile(); !file.isEmpty()) {
+        const QSettings store(file, QSettings::IniFormat);
+        if (const QString stored = store.value(ValueName).toString(); !stored.isEmpty())
             folder = stored;
     }
     // A folder that has gone since (a removed stick, say) gives the home folder.
@@ -39,10 +39,9 @@ QString DialogFolder::current() const
 void DialogFolder::remember(const QString &folder)
 {
     m_folder = folder;
-    // The store is made at the first start (with the design defaults); a dialog does not make it.
-    if (Settings::exists()) {
-        QSettings store(Settings::fileName(), QSettings::IniFormat);
-        Settings::setValue(store, ValueName, folder);
+    if (const QString file = m_storeFile(); !file.isEmpty()) {
+        QSettings store(file, QSettings::IniFormat);
+        store.setValue(ValueName, folder);
     }
 }
 
