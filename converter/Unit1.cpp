@@ -364,47 +364,28 @@ void TForm1::ConvertActionExecute()
     });
 }
 
-void TForm1::ConvQSDBActionExecute()
+void TForm1::convertTo(int target, bool (*write)(const QString &, const TextTable &, QString *))
 {
     guarded([&] {
         if (TargetName.isEmpty())
             return;
         QString error;
-        if (!DataBaseFile::write(targetFileName(0), table(), &error)) {
+        if (!write(targetFileName(target), table(), &error)) {
             Messages::error(this, error);
             return;
         }
         Messages::info(this, QStringLiteral("Converting completed"));
     });
 }
+
+void TForm1::ConvQSDBActionExecute() { convertTo(0, DataBaseFile::write); }
 
 void TForm1::ConvXLSActionExecute()
 {
-    guarded([&] {
-        if (TargetName.isEmpty())
-            return;
-        QString error;
-        if (!GridToXls(table(), targetFileName(1), &error)) {
-            Messages::error(this, error);
-            return;
-        }
-        Messages::info(this, QStringLiteral("Converting completed"));
-    });
+    convertTo(1, [](const QString &path, const TextTable &grid, QString *error) { return GridToXls(grid, path, error); });
 }
 
-void TForm1::ConvCSVActionExecute()
-{
-    guarded([&] {
-        if (TargetName.isEmpty())
-            return;
-        QString error;
-        if (!CsvFile::write(targetFileName(2), table(), &error)) {
-            Messages::error(this, error);
-            return;
-        }
-        Messages::info(this, QStringLiteral("Converting completed"));
-    });
-}
+void TForm1::ConvCSVActionExecute() { convertTo(2, CsvFile::write); }
 
 void TForm1::Hidetoolbar1Click() { ToolBar1->setVisible(ToolBar1->isHidden()); }
 

@@ -87,6 +87,8 @@ private:
     QToolButton *toolButton(const char *name, QAction *action, const QString &hint);
     // Runs one user action, turning any exception into a message box.
     template <class F> void guarded(F &&body);
+    // Writes the table as target 0 (qsdb), 1 (xls, xlsx) or 2 (csv) with `write` and says how it went.
+    void convertTo(int target, bool (*write)(const QString &path, const TextTable &table, QString *error));
     // Shows an open or save dialog; true when a file was chosen.
     bool runDialog(QFileDialog *dialog);
     bool loadFile(const QString &path, int filter, QString *error);
