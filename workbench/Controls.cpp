@@ -230,6 +230,17 @@ int fitToCaptions(QWidget *container)
     return width;
 }
 
+bool captionsFit(QWidget *container)
+{
+    for (QWidget *w : container->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (w->isWindow())
+            continue;
+        if (fitsByHand(w) ? !captionsFit(w) : std::max(designOf(w).width(), captionWidth(w)) != w->width())
+            return false;
+    }
+    return captionWidth(container) <= container->width();
+}
+
 void bindButton(QPushButton *button, QAction *action)
 {
     auto sync = [button, action] {

@@ -67,6 +67,8 @@ void setFontColor(QLabel *label, QColor color);
 // call records the designed geometry, so later calls (a new language, a longer text) start from it.
 // Returns the container's width.
 int fitToCaptions(QWidget *container);
+// True when every control in `container` already has the width fitToCaptions would give it.
+bool captionsFit(QWidget *container);
 // Marks `container` and the hand-laid containers inside it with the property FitsCaptions and installs
 // `filter` on them, so that the filter hears of a caption that changed (a layout request) and of a
 // container shown again, and can fit them anew.

@@ -346,10 +346,12 @@ bool TForm1::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::Resize && watched == TabSheet2)
         FormResize();
-    // A caption that changed asks its container for room (a layout request); a page shown again may
-    // hold captions changed while it was hidden.
-    else if ((event->type() == QEvent::LayoutRequest || event->type() == QEvent::Show) &&
-             watched->property(FitsCaptions).toBool())
+    // A caption that changed asks its container for room (a layout request), which needs a new layout
+    // only when a control no longer has the width of its caption (a running animation's labels change
+    // at every tick without that); a page shown again may hold captions changed while it was hidden.
+    else if (watched->property(FitsCaptions).toBool() &&
+             ((event->type() == QEvent::LayoutRequest && !captionsFit(static_cast<QWidget *>(watched))) ||
+              event->type() == QEvent::Show))
         FormResize();
     return QMainWindow::eventFilter(watched, event);
 }
