@@ -42,6 +42,7 @@ void TForm1::FormShow()
 {
     // The management window has no parent (it is centred on the desktop); the main window deletes it.
     Form5 = new TForm5;
+    Form5->setSettings(&m_settings);
     reportStartupAndClose(this);
 
     Form4->razm();
@@ -62,7 +63,7 @@ void TForm1::mwactionExecute()
         Form5->exec();
 }
 
-void TForm1::HelpActionExecute() { Help::open(consGraph->text(), this); }
+void TForm1::HelpActionExecute() { Help::open(m_settings.language(), this); }
 
 void TForm1::FormClose()
 {

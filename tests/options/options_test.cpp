@@ -825,12 +825,13 @@ private slots:
         form->Form5->Button7->click();
         QCOMPARE(opened, QList<QUrl>({rus, rus}));
 
-        // Each looks at its own caption.
+        // The language setting decides, not what a caption shows.
         opened.clear();
         form->consGraph->setText("Construct");
+        form->Form5->Button5->setText("Exit");
         form->HelpAction->trigger();
         form->Form5->Button7->click();
-        QCOMPARE(opened, QList<QUrl>({eng, rus}));
+        QCOMPARE(opened, QList<QUrl>({rus, rus}));
 
         opened.clear();
         form->Form4->RadioButton3->click();
