@@ -21,3 +21,5 @@ quarlen_fuzz_target(NAME xls LIBS workbook PkgConfig::GSF
   SEEDS tests/workbook/fixtures/*.xls GENERATED xls)
 quarlen_fuzz_target(NAME formula LIBS graphmaker_math SEEDS fuzz/corpus/formula DICT formula.dict)
 quarlen_fuzz_target(NAME scan LIBS graphmaker_math NEEDS graphmaker/Scan.cpp SEEDS fuzz/corpus/scan)
+quarlen_fuzz_target(NAME settings LIBS workbench_ui NEEDS workbench/settings/WorkbenchSettings.cpp
+  SEEDS tests/options/fixtures DICT settings.dict)

@@ -4,7 +4,7 @@
 // elsewhere. What a setting does to the main window is bound in settings/PageBindings.h.
 #pragma once
 
-#include "settings/SettingsFile.h"
+#include "settings/SettingsFile.h" // Settings::, for the callers that have always found it here
 #include "settings/WorkbenchSettings.h"
 
 #include <QDialog>
