@@ -13,6 +13,7 @@
 #include "ProjectFile.h"
 #include "Unit5.h"
 #include "Workbook.h"
+#include "settings/PageBindings.h"
 #include "TableModel.h"
 #include "TextFile.h"
 
@@ -365,8 +366,9 @@ std::array<QComboBox *, 9> TForm1::columnLists() const
 
 void TForm1::FormCreate(const QStringList &arguments)
 {
-    Form4 = new TForm4;
+    Form4 = new TForm4(m_settings, this);
     AboutBox = new TAboutBox;
+    bindSettings(*this, m_settings);
 
     const QString path = arguments.value(1);
     if (path.isEmpty() || !QFileInfo(path).isFile())

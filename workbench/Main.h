@@ -7,6 +7,7 @@
 #include "TextTable.h"
 #include "project/ProjectController.h"
 #include "project/RecordViews.h"
+#include "settings/WorkbenchSettings.h"
 
 #include <QMainWindow>
 #include <QStringList>
@@ -70,7 +71,16 @@ public:
         return std::uint8_t(r.phase ? r.phase->smoothing == SmoothingKind::Lsm ? 1 : 2 : 0);
     }};
     RecordField<bool> PseudoPortraitBuilt{m_project.records(), [](const ProjectRecords &r) { return r.pseudo.has_value(); }};
-    QString InterfaceLanguage;
+
+    // The stored options, handed to the Options window and bound to the pages (settings/PageBindings.h).
+    WorkbenchSettings &settings() { return m_settings; }
+
+private:
+    WorkbenchSettings m_settings; // before the members that forward to it
+
+public:
+    // The settings' language, for the tests.
+    const QString &InterfaceLanguage = m_settings.language();
     std::uint16_t FiveChartsLeft = 204;
     std::uint8_t ScheduleSeriesIndex = 0;
     // The choices of the last Construct on page "Schedule", for Redo. Column indexes are kept whole.

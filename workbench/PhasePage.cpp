@@ -208,8 +208,12 @@ void TForm1::RadioButton5Click()
     setFontColor(Label3, DisabledCaption);
 }
 
-// "Fat portait" selects the Options window's line type of the portrait, which sets the width.
-void TForm1::CheckBox4Click() { (CheckBox4->isChecked() ? Form4->RadioButton6 : Form4->RadioButton5)->setChecked(true); }
+// "Fat portait" sets the line type of the portrait, which the box follows (settings/PageBindings.h).
+void TForm1::CheckBox4Click()
+{
+    using LineType = WorkbenchSettings::LineType;
+    settings().setPhaseLineType(CheckBox4->isChecked() ? LineType::Fat : LineType::Thin);
+}
 
 void TForm1::CheckBox6Click()
 {

@@ -224,8 +224,12 @@ void TForm1::RadioButton7Click()
     UpDown1->setEnabled(false);
 }
 
-// "Fat portait" selects the Options window's line type of the portrait, which sets the width.
-void TForm1::CheckBox8Click() { (CheckBox8->isChecked() ? Form4->RadioButton8 : Form4->RadioButton7)->setChecked(true); }
+// "Fat portait" sets the line type of the portrait, which the box follows (settings/PageBindings.h).
+void TForm1::CheckBox8Click()
+{
+    using LineType = WorkbenchSettings::LineType;
+    settings().setPseudoLineType(CheckBox8->isChecked() ? LineType::Fat : LineType::Thin);
+}
 
 void TForm1::CheckBox9Click()
 {
