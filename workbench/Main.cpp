@@ -400,7 +400,7 @@ void TForm1::FormCreate(const QStringList &arguments)
         if (!project)
             return;
         DataOpened = true;
-        ScheduleRecordList.clear();
+        m_project.clearSchedule();
         OpenProjPostr(*project);
         ProjectFileName = path;
         consGraph->setEnabled(ScheduleSeriesIndex < 6);
@@ -409,13 +409,13 @@ void TForm1::FormCreate(const QStringList &arguments)
         if (!table)
             return;
         DataOpened = true;
-        ScheduleRecordList.clear();
+        m_project.clearSchedule();
         showTable(std::move(*table), *loader);
         ZapolnenieComboboxov();
         consGraph->setEnabled(true);
     } else {
         DataOpened = true;
-        ScheduleRecordList.clear();
+        m_project.clearSchedule();
     }
     Button9->setEnabled(true);
     Button5->setEnabled(true);
@@ -500,7 +500,7 @@ void TForm1::OpenActionExecute()
     DataOpened = true;
     setTitleFor(path);
     Form4->GroupBox3->setEnabled(true);
-    ScheduleRecordList.clear();
+    m_project.clearSchedule();
     ProjectFileName.clear();
     SaveProjectasAction->setEnabled(true);
     ClearC2C3();
@@ -529,7 +529,7 @@ void TForm1::ClearActionExecute()
     Chart1->queueReplot();
     consGraph->setEnabled(true);
     ClearAction->setEnabled(false);
-    ScheduleRecordList.clear();
+    m_project.clearSchedule();
     Label4->clear();
     Label5->clear();
     SaveProjectAction->setEnabled(false);

@@ -5,6 +5,8 @@
 
 #include "AnimationClock.h"
 #include "TextTable.h"
+#include "project/ProjectController.h"
+#include "project/RecordViews.h"
 #include "settings/WorkbenchSettings.h"
 
 #include <QMainWindow>
@@ -44,6 +46,9 @@ using TMatr = std::vector<TArray>;
 
 class TForm1 : public QMainWindow {
     Q_OBJECT
+    // The records of the curves drawn, for the project file (first: the record views below read it).
+    ProjectController m_project;
+
 public:
     // Takes the file to open from the application's command line.
     explicit TForm1(QWidget *parent = nullptr);
@@ -59,13 +64,13 @@ public:
     std::uint16_t TableColumns = 0;
     std::uint16_t TableRows = 0;
     QString ProjectFileName;
-    QStringList ScheduleRecordList;
-    bool PhasePortraitBuilt = false;
-    std::uint16_t PhaseColumn = 0;
-    std::uint8_t PhaseSmoothing = 0, PhaseLsmDegree = 0;
-    bool PseudoPortraitBuilt = false;
-    std::uint16_t PseudoXColumn = 0, PseudoYColumn = 0;
-    std::uint8_t PseudoSmoothing = 0, PseudoLsmDegree = 0;
+    // The project's records under their old names, for the tests (the workbench uses m_project).
+    ScheduleRecordLines ScheduleRecordList{m_project.records()};
+    RecordField<bool> PhasePortraitBuilt{m_project.records(), [](const ProjectRecords &r) { return r.phase.has_value(); }};
+    RecordField<std::uint8_t> PhaseSmoothing{m_project.records(), [](const ProjectRecords &r) {
+        return std::uint8_t(r.phase ? r.phase->smoothing == SmoothingKind::Lsm ? 1 : 2 : 0);
+    }};
+    RecordField<bool> PseudoPortraitBuilt{m_project.records(), [](const ProjectRecords &r) { return r.pseudo.has_value(); }};
 
     // The stored options, handed to the Options window and bound to the pages (settings/PageBindings.h).
     WorkbenchSettings &settings() { return m_settings; }
@@ -202,6 +207,10 @@ public:
 
     // page "Schedule"
     void consGraphClick();
+    // Construct as the button does; returns the message shown when no curve could be drawn (empty
+    // when the curve stands on the chart or is being animated). So do constructPhase and
+    // constructPseudo for Button5 and Button6.
+    QString constructSchedule();
     void graph();
     void postroenie(const TArray &mass, double obmax, std::uint16_t i, int n);
     void Timer1Timer();
@@ -228,6 +237,7 @@ public:
 
     // page "Phase portrait"
     void Button5Click();
+    QString constructPhase();
     void Timer2Timer();
     void Button3Click();
     void Button4Click();
@@ -246,6 +256,7 @@ public:
     TArray PseudoXValues, PseudoYValues;
     double PseudoXMaxa = 0, PseudoYMaxa = 0;
     void Button6Click();
+    QString constructPseudo();
     void Timer3Timer();
     void timerend2();
     void Button8Click();
@@ -354,8 +365,8 @@ private:
     double m_scheduleScale = 0;
     int m_schedulePoints = 0;
     bool m_scheduleSpline = false;
-    // Its record for ScheduleRecordList (empty while no table is open).
-    QStringList m_scheduleRecord;
+    // Its record for the project (none while no table is open).
+    std::optional<ScheduleChoice> m_scheduleRecord;
     // The portrait being drawn on page "Phase portrait".
     TArray m_phaseValues, m_phaseDerivative;
     double m_phaseScale = 0, m_phaseDerivativeScale = 0;

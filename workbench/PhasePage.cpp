@@ -34,7 +34,9 @@ void TForm1::connectPhasePage()
     connect(RadioButton5, &QRadioButton::toggled, this, [this](bool on) { if (on) RadioButton5Click(); });
 }
 
-void TForm1::Button5Click()
+void TForm1::Button5Click() { constructPhase(); }
+
+QString TForm1::constructPhase()
 {
     Chart2->undoZoom();
     Timer2->setInterval(TrackBar2->value());
@@ -45,7 +47,7 @@ void TForm1::Button5Click()
         CM(ComboBox2->currentIndex());
         if (ColumnHasNoNumber) {
             Form4->GroupBox3->setEnabled(true);
-            return;
+            return Analysis::columnRefusal(0);
         }
         if (lsm)
             mnk(std::uint8_t(UpDown3->position()));
@@ -54,7 +56,7 @@ void TForm1::Button5Click()
     } catch (const ConstructError &e) {
         Messages::error(this, e.text());
         Form4->GroupBox3->setEnabled(true);
-        return;
+        return e.text();
     }
 
     const QString column = ComboBox2->currentText();
@@ -102,11 +104,10 @@ void TForm1::Button5Click()
     }
     Chart2->queueReplot();
     Chart9->queueReplot();
-    PhasePortraitBuilt = true;
-    PhaseColumn = std::uint16_t(ComboBox2->currentIndex());
-    PhaseSmoothing = lsm ? 1 : 2;
-    PhaseLsmDegree = std::uint8_t(Label13->text().toInt());
+    m_project.phaseBuilt({ComboBox2->currentIndex(), lsm ? SmoothingKind::Lsm : SmoothingKind::Spline,
+                          std::uint8_t(Label13->text().toInt())});
     SaveProjectAction->setEnabled(true);
+    return {};
 }
 
 void TForm1::drawPhaseSample(std::uint16_t i)

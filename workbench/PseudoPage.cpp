@@ -40,7 +40,9 @@ void TForm1::graphspostr(TArray &mas, const TArray &rarray, std::uint16_t n)
         mas[PointCounter] = rarray[PointCounter];
 }
 
-void TForm1::Button6Click()
+void TForm1::Button6Click() { constructPseudo(); }
+
+QString TForm1::constructPseudo()
 {
     const bool lsm = RadioButton6->isChecked();
     const QString xText = ComboBox3->currentText(), yText = ComboBox4->currentText();
@@ -78,12 +80,12 @@ void TForm1::Button6Click()
     try {
         if (!prepare(ComboBox3->currentIndex(), x) || !prepare(ComboBox4->currentIndex(), y)) {
             Form4->GroupBox3->setEnabled(true);
-            return;
+            return Analysis::columnRefusal(0);
         }
     } catch (const ConstructError &e) {
         Messages::error(this, e.text());
         Form4->GroupBox3->setEnabled(true);
-        return;
+        return e.text();
     }
 
     Chart3->setSeriesTitle(0, yText + QStringLiteral(" (") + xText + u')');
@@ -132,12 +134,10 @@ void TForm1::Button6Click()
         Chart10->queueReplot();
         timerend2();
     }
-    PseudoPortraitBuilt = true;
-    PseudoXColumn = std::uint16_t(ComboBox3->currentIndex());
-    PseudoYColumn = std::uint16_t(ComboBox4->currentIndex());
-    PseudoSmoothing = lsm ? 1 : 2;
-    PseudoLsmDegree = std::uint8_t(Label15->text().toInt());
+    m_project.pseudoBuilt({ComboBox3->currentIndex(), ComboBox4->currentIndex(),
+                           lsm ? SmoothingKind::Lsm : SmoothingKind::Spline, std::uint8_t(Label15->text().toInt())});
     SaveProjectAction->setEnabled(true);
+    return {};
 }
 
 void TForm1::drawPseudoPoint(std::uint16_t k)

@@ -119,7 +119,9 @@ void TForm1::enableScheduleChoices()
     CheckBox5->setEnabled(!RadioButton3->isChecked());
 }
 
-void TForm1::consGraphClick()
+void TForm1::consGraphClick() { constructSchedule(); }
+
+QString TForm1::constructSchedule()
 {
     ColumnHasNoNumber = false;
     Chart1->undoZoom();
@@ -140,7 +142,7 @@ void TForm1::consGraphClick()
         CM(ComboBox1->currentIndex());
         if (ColumnHasNoNumber) {
             restore();
-            return;
+            return Analysis::columnRefusal(0);
         }
         if (RadioButton1->isChecked())
             mnk(std::uint8_t(UpDown2->position()));
@@ -151,7 +153,7 @@ void TForm1::consGraphClick()
     } catch (const ConstructError &e) {
         Messages::error(this, e.text());
         restore();
-        return;
+        return e.text();
     }
 
     ProgressBar1->setMaximum(DataCount);
@@ -164,17 +166,18 @@ void TForm1::consGraphClick()
     LastScheduleSmoothing = RadioButton2->isChecked() ? 2 : RadioButton3->isChecked() ? 3 : 1;
     LastScheduleDerivative = CheckBox5->isChecked();
     // The curve's record, kept for the project once the curve stands on the chart.
-    m_scheduleRecord.clear();
+    m_scheduleRecord.reset();
     if (DataOpened)
-        m_scheduleRecord << QString::number(ComboBox1->currentIndex())
-                         << (RadioButton3->isChecked()   ? QStringLiteral("1")
-                             : RadioButton1->isChecked() ? QStringLiteral("2")
-                                                         : QStringLiteral("3"))
-                         << (CheckBox5->isChecked() ? QStringLiteral("1") : QStringLiteral("0")) << Label11->text();
+        m_scheduleRecord = ScheduleChoice{ComboBox1->currentIndex(),
+                                          RadioButton3->isChecked()   ? SmoothingKind::None
+                                          : RadioButton1->isChecked() ? SmoothingKind::Lsm
+                                                                      : SmoothingKind::Spline,
+                                          CheckBox5->isChecked(), Label11->text().toInt()};
     graph();
     SaveProjectAction->setEnabled(true);
     // Undo acts on finished curves only: an animated curve enables it when it ends.
     UndoAction->setEnabled(m_drawing != Drawing::Schedule);
+    return {};
 }
 
 void TForm1::graph()
@@ -234,8 +237,9 @@ void TForm1::scheduleCurveDrawn()
 {
     Chart1->queueReplot();
     ++ScheduleSeriesIndex;
-    ScheduleRecordList << m_scheduleRecord;
-    m_scheduleRecord.clear();
+    if (m_scheduleRecord)
+        m_project.scheduleDrawn(*m_scheduleRecord);
+    m_scheduleRecord.reset();
 }
 
 void TForm1::postroenie(const TArray &mass, double obmax, std::uint16_t i, int n)
@@ -299,7 +303,7 @@ void TForm1::timerend()
 void TForm1::AbortActionExecute()
 {
     timerend();
-    m_scheduleRecord.clear(); // the curve never stood on the chart
+    m_scheduleRecord.reset(); // the curve never stood on the chart
     Label4->clear();
     Label5->clear();
     Chart1->clearSeries(ScheduleSeriesIndex);
