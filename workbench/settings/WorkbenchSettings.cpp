@@ -7,10 +7,7 @@
 
 using W = WorkbenchSettings;
 
-WorkbenchSettings::WorkbenchSettings(QObject *parent)
-    : QObject(parent)
-{
-}
+WorkbenchSettings::WorkbenchSettings(QObject *parent) : QObject(parent) {}
 
 template <class T> void WorkbenchSettings::assign(T &field, T value, void (WorkbenchSettings::*changed)(T))
 {
@@ -71,13 +68,16 @@ bool WorkbenchSettings::load()
 
 void WorkbenchSettings::write(QSettings &store) const
 {
-    eachStored([&](const char *name, bool W::*field,
-                   auto) { Settings::setValue(store, QLatin1String(name), this->*field ? 1 : 0); },
-               [&](const char *stem, LineType W::*field, auto) {
-                   const bool thin = this->*field == LineType::Thin;
-                   Settings::setValue(store, thinName(stem), thin ? 1 : 0);
-                   Settings::setValue(store, fatName(stem), thin ? 0 : 1);
-               });
+    eachStored(
+        [&](const char *name, bool W::*field, auto) {
+            Settings::setValue(store, QLatin1String(name), this->*field ? 1 : 0);
+        },
+        [&](const char *stem, LineType W::*field, auto) {
+            // "Fat" is the opposite of "Thin", so no type is written as "Fat".
+            const bool thin = this->*field == LineType::Thin;
+            Settings::setValue(store, thinName(stem), thin ? 1 : 0);
+            Settings::setValue(store, fatName(stem), thin ? 0 : 1);
+        });
 }
 
 bool WorkbenchSettings::save(QString *error)
