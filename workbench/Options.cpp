@@ -28,18 +28,16 @@ QGroupBox *group(QWidget *parent, const char *name, const QString &title)
     return named(new QGroupBox(title, parent), name);
 }
 
-QCheckBox *check(QGroupBox *parent, const char *name, const QString &text, bool ticked)
+QCheckBox *check(QGroupBox *parent, const char *name, const QString &text)
 {
     auto *c = named(new QCheckBox(text, parent), name);
-    c->setChecked(ticked);
     parent->layout()->addWidget(c);
     return c;
 }
 
-QRadioButton *radio(QGroupBox *parent, const char *name, const QString &text, bool selected)
+QRadioButton *radio(QGroupBox *parent, const char *name, const QString &text)
 {
     auto *r = named(new QRadioButton(text, parent), name);
-    r->setChecked(selected);
     parent->layout()->addWidget(r);
     return r;
 }
@@ -86,11 +84,11 @@ TForm4::TForm4(WorkbenchSettings &settings, QWidget *mainWindow)
     GroupBox8 = group(this, "GroupBox8", QStringLiteral("General"));
     auto *general = new QHBoxLayout(GroupBox8);
     GroupBox3 = column(GroupBox8, "GroupBox3", QStringLiteral("Language"));
-    RadioButton3 = radio(GroupBox3, "RadioButton3", QStringLiteral("English"), true);
-    RadioButton4 = radio(GroupBox3, "RadioButton4", QStringLiteral("Russian"), false);
+    RadioButton3 = radio(GroupBox3, "RadioButton3", QStringLiteral("English"));
+    RadioButton4 = radio(GroupBox3, "RadioButton4", QStringLiteral("Russian"));
     GroupBox7 = column(GroupBox8, "GroupBox7", QStringLiteral("Menu"));
-    CheckBox3 = check(GroupBox7, "CheckBox3", QStringLiteral("Hide Toolbar"), false);
-    CheckBox10 = check(GroupBox7, "CheckBox10", QStringLiteral("Open managment window when program starts"), true);
+    CheckBox3 = check(GroupBox7, "CheckBox3", QStringLiteral("Hide Toolbar"));
+    CheckBox10 = check(GroupBox7, "CheckBox10", QStringLiteral("Open managment window when program starts"));
     general->addWidget(GroupBox3);
     general->addWidget(GroupBox7, 1);
     grid->addWidget(GroupBox8, 0, 0, 1, 2);
@@ -107,22 +105,20 @@ TForm4::TForm4(WorkbenchSettings &settings, QWidget *mainWindow)
     };
 
     page("GroupBox4", QStringLiteral("Schedule"), "GroupBox1", "GroupBox2", &GroupBox4, &GroupBox1, &GroupBox2);
-    CheckBox2 = check(GroupBox1, "CheckBox2", QStringLiteral("Legend"), true);
-    CheckBox1 = check(GroupBox1, "CheckBox1", QStringLiteral("3D"), false);
-    RadioButton1 = radio(GroupBox2, "RadioButton1", QStringLiteral("Thin"), true);
-    RadioButton2 = radio(GroupBox2, "RadioButton2", QStringLiteral("Fat"), false);
+    CheckBox2 = check(GroupBox1, "CheckBox2", QStringLiteral("Legend"));
+    CheckBox1 = check(GroupBox1, "CheckBox1", QStringLiteral("3D"));
+    RadioButton1 = radio(GroupBox2, "RadioButton1", QStringLiteral("Thin"));
+    RadioButton2 = radio(GroupBox2, "RadioButton2", QStringLiteral("Fat"));
     grid->addWidget(GroupBox4, 0, 2);
 
     GroupBox13 = group(this, "GroupBox13", QStringLiteral("5 Schedules"));
     auto *five = new QHBoxLayout(GroupBox13);
     GroupBox14 = column(GroupBox13, "GroupBox14", QStringLiteral("Line type"));
-    RadioButton9 = radio(GroupBox14, "RadioButton9", QStringLiteral("Thin"), true);
-    RadioButton10 = radio(GroupBox14, "RadioButton10", QStringLiteral("Fat"), false);
+    RadioButton9 = radio(GroupBox14, "RadioButton9", QStringLiteral("Thin"));
+    RadioButton10 = radio(GroupBox14, "RadioButton10", QStringLiteral("Fat"));
     auto *fiveChecks = new QVBoxLayout;
     CheckBox6 = named(new QCheckBox(QStringLiteral("Properties of schedules"), GroupBox13), "CheckBox6");
-    CheckBox6->setChecked(true);
     CheckBox7 = named(new QCheckBox(QStringLiteral("Show time"), GroupBox13), "CheckBox7");
-    CheckBox7->setChecked(true);
     fiveChecks->addWidget(CheckBox6);
     fiveChecks->addWidget(CheckBox7);
     fiveChecks->addStretch();
@@ -132,18 +128,18 @@ TForm4::TForm4(WorkbenchSettings &settings, QWidget *mainWindow)
 
     page("GroupBox5", QStringLiteral("Phase portrait"), "GroupBox9", "GroupBox6", &GroupBox5, &GroupBox9,
          &GroupBox6);
-    CheckBox4 = check(GroupBox9, "CheckBox4", QStringLiteral("Legend"), false);
-    CheckBox8 = check(GroupBox9, "CheckBox8", QStringLiteral("Show 2 schedules"), false);
-    RadioButton5 = radio(GroupBox6, "RadioButton5", QStringLiteral("Thin"), true);
-    RadioButton6 = radio(GroupBox6, "RadioButton6", QStringLiteral("Fat"), false);
+    CheckBox4 = check(GroupBox9, "CheckBox4", QStringLiteral("Legend"));
+    CheckBox8 = check(GroupBox9, "CheckBox8", QStringLiteral("Show 2 schedules"));
+    RadioButton5 = radio(GroupBox6, "RadioButton5", QStringLiteral("Thin"));
+    RadioButton6 = radio(GroupBox6, "RadioButton6", QStringLiteral("Fat"));
     grid->addWidget(GroupBox5, 1, 0);
 
     page("GroupBox10", QStringLiteral("Pseudo-phase portait"), "GroupBox12", "GroupBox11", &GroupBox10, &GroupBox12,
          &GroupBox11);
-    CheckBox5 = check(GroupBox12, "CheckBox5", QStringLiteral("Legend"), false);
-    CheckBox9 = check(GroupBox12, "CheckBox9", QStringLiteral("Show 2 schedules"), false);
-    RadioButton7 = radio(GroupBox11, "RadioButton7", QStringLiteral("Thin"), true);
-    RadioButton8 = radio(GroupBox11, "RadioButton8", QStringLiteral("Fat"), false);
+    CheckBox5 = check(GroupBox12, "CheckBox5", QStringLiteral("Legend"));
+    CheckBox9 = check(GroupBox12, "CheckBox9", QStringLiteral("Show 2 schedules"));
+    RadioButton7 = radio(GroupBox11, "RadioButton7", QStringLiteral("Thin"));
+    RadioButton8 = radio(GroupBox11, "RadioButton8", QStringLiteral("Fat"));
     grid->addWidget(GroupBox10, 1, 1);
 
     Button1 = named(new QPushButton(QStringLiteral("OK"), this), "Button1");
@@ -151,6 +147,7 @@ TForm4::TForm4(WorkbenchSettings &settings, QWidget *mainWindow)
     grid->addWidget(Button1, 2, 2, Qt::AlignRight | Qt::AlignBottom);
     grid->setRowStretch(2, 1);
 
+    // The states of the controls are the settings' (the design defaults until they are loaded).
     followSettings();
 
     // A check box's handler runs when its state flips, a radio button's when it becomes selected:
