@@ -47,7 +47,7 @@ QString TForm1::constructPhase()
         CM(ComboBox2->currentIndex());
         if (ColumnHasNoNumber) {
             Form4->GroupBox3->setEnabled(true);
-            return Analysis::columnRefusal(0);
+            return Analysis::noNumberText();
         }
         if (lsm)
             mnk(std::uint8_t(UpDown3->position()));

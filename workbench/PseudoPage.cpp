@@ -80,7 +80,7 @@ QString TForm1::constructPseudo()
     try {
         if (!prepare(ComboBox3->currentIndex(), x) || !prepare(ComboBox4->currentIndex(), y)) {
             Form4->GroupBox3->setEnabled(true);
-            return Analysis::columnRefusal(0);
+            return Analysis::noNumberText();
         }
     } catch (const ConstructError &e) {
         Messages::error(this, e.text());

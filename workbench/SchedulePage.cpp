@@ -142,7 +142,7 @@ QString TForm1::constructSchedule()
         CM(ComboBox1->currentIndex());
         if (ColumnHasNoNumber) {
             restore();
-            return Analysis::columnRefusal(0);
+            return Analysis::noNumberText();
         }
         if (RadioButton1->isChecked())
             mnk(std::uint8_t(UpDown2->position()));
