@@ -21,6 +21,8 @@
 #include <charconv>
 #include <condition_variable>
 #include <deque>
+#include <limits>
+#include <new>
 #include <mutex>
 #include <thread>
 #include <cstdint>
@@ -703,7 +705,7 @@ private:
 class SharedStringsHandler : public XmlHandler {
 public:
     QByteArray bytes;
-    std::vector<qsizetype> starts; // item i is bytes[starts[i], starts[i + 1])
+    std::vector<qsizetype> bounds{0}; // item i is bytes[bounds[i], bounds[i + 1])
 
     void start(std::string_view name, const char **) override
     {
@@ -719,8 +721,8 @@ public:
     {
         if (is(name, "si")) {
             decodeEscapes(m_item);
-            starts.push_back(bytes.size());
             bytes += m_item;
+            bounds.push_back(bytes.size());
             m_inItem = false;
         } else if (m_inItem) {
             m_strings.end(name);
@@ -731,11 +733,7 @@ public:
         if (m_inItem)
             m_strings.text(s, len, m_item);
     }
-    QByteArrayView item(std::size_t i) const
-    {
-        const qsizetype end = i + 1 < starts.size() ? starts[i + 1] : bytes.size();
-        return QByteArrayView(bytes.constData() + starts[i], end - starts[i]);
-    }
+    std::size_t count() const { return bounds.size() - 1; }
 
 private:
     bool m_inItem = false;
@@ -747,13 +745,15 @@ private:
 
 // The cells of one run of rows, as they are to go into the grid. A row without a number follows
 // the one before it; when that one lies in an earlier run, its rows are counted from the end of
-// that run ("relative") and placed when the runs are joined in order.
+// that run ("relative") and placed when the runs are joined in order. A cell's text is in the
+// run's bytes, or for a shared string ("shared") where the shared strings start the sheet's store.
 struct CellBatch {
     struct Cell {
         std::int32_t column;
-        std::int32_t row : 31;
+        std::int32_t row : 30;
         std::uint32_t relative : 1;
-        std::uint32_t offset; // a run is far smaller than 4 GB
+        std::uint32_t shared : 1;
+        std::uint32_t offset;
         std::uint32_t size;
     };
     std::vector<Cell> cells;
@@ -774,8 +774,14 @@ struct CellBatch {
 
     void add(int column, int row, bool relative, QByteArrayView text)
     {
-        cells.push_back({column, row, relative, std::uint32_t(bytes.size()), std::uint32_t(text.size())});
+        // The bytes of a run are far below 4 GB: only shared strings, which are not copied here,
+        // could make a short run's cells long.
+        cells.push_back({column, row, relative, false, std::uint32_t(bytes.size()), std::uint32_t(text.size())});
         bytes.append(text.data(), std::size_t(text.size()));
+    }
+    void addShared(int column, int row, bool relative, qsizetype begin, qsizetype size)
+    {
+        cells.push_back({column, row, relative, true, std::uint32_t(begin), std::uint32_t(size)});
     }
 };
 
@@ -914,12 +920,13 @@ private:
         case Type::Shared: {
             long long index = -1;
             const bool ok = parseInt(std::string_view(m_value), &index);
-            if (!ok || index < 0 || std::size_t(index) >= m_strings.starts.size())
+            if (!ok || index < 0 || std::size_t(index) >= m_strings.count())
                 return fail(QStringLiteral("the workbook is damaged (cell %1 refers to shared string %2, "
                                            "which the workbook does not hold).")
                                 .arg(reference())
                                 .arg(QString::fromUtf8(m_value.data(), qsizetype(m_value.size()))));
-            m_out.add(m_column, m_cellRow, m_relative, m_strings.item(std::size_t(index)));
+            const qsizetype begin = m_strings.bounds[std::size_t(index)];
+            m_out.addShared(m_column, m_cellRow, m_relative, begin, m_strings.bounds[std::size_t(index) + 1] - begin);
             return;
         }
         case Type::Inline: {
@@ -1084,7 +1091,7 @@ private:
         const std::string_view element = name(p, end);
         if (element.empty())
             return false; // <! and <?, or no name
-        std::array<std::string_view, 16> names; // for the check of repeated attributes
+        std::array<std::string_view, 16> &names = m_names;
         SheetHandler::Attributes kept;
         std::size_t count = 0;
         bool empty = false;
@@ -1218,6 +1225,7 @@ private:
     }
 
     SheetHandler &m_handler;
+    std::array<std::string_view, 16> m_names; // of a tag's attributes, for the check of repeats
     std::vector<std::string_view> m_open; // the elements open at this point of the run
     std::string m_scratch;
 };
@@ -1253,14 +1261,88 @@ void parseRows(const char *data, std::size_t size, SheetHandler &handler, const 
     handler.finish();
 }
 
+// The cells of a sheet, kept as the table keeps them so that the table takes them without a copy:
+// every text in one store, which starts with the shared strings (so that a shared-string cell
+// costs no copy), and each column's cells from its first row down while they come one row below
+// the other. A column's cells that come otherwise wait, in file order, until the table is made.
+class SheetCells {
+public:
+    explicit SheetCells(QByteArray sharedStrings) : m_store(std::move(sharedStrings)) {}
+
+    // Appends the bytes of a run to the store; returns where they start.
+    std::uint32_t append(std::string_view bytes)
+    {
+        if (std::size_t(m_store.size()) + bytes.size() > std::numeric_limits<std::uint32_t>::max())
+            throw std::bad_alloc(); // what the table does with a store past 4 GB
+        const auto at = std::uint32_t(m_store.size());
+        m_store.append(bytes.data(), qsizetype(bytes.size()));
+        return at;
+    }
+
+    // Records a used cell, its text the store's bytes [begin, begin + size); false with the reason
+    // when the grid refuses it.
+    bool add(int column, int row, std::uint32_t begin, std::uint32_t size, GridBuilder &grid, QString *why)
+    {
+        Column *c = std::size_t(column) < m_columns.size() ? &m_columns[std::size_t(column)] : nullptr;
+        if (!grid.admit(column, row, size == 0 ? -1 : c ? c->end : 0, why))
+            return false;
+        if (size == 0)
+            return true;
+        if (!c) {
+            m_columns.resize(std::size_t(column) + 1);
+            c = &m_columns[std::size_t(column)];
+        }
+        c->end = std::max(c->end, row + 1);
+        if (c->cells.empty())
+            c->firstRow = row;
+        if (c->inOrder && row == c->firstRow + int(c->cells.size())) {
+            c->cells.push_back({begin, size});
+        } else {
+            c->inOrder = false;
+            m_scattered.push_back({column, row, begin, size});
+        }
+        return true;
+    }
+
+    TextTable table()
+    {
+        TextTable table;
+        table.adoptStore(std::move(m_store)); // a new table takes any store that append allowed
+        for (std::size_t i = 0; i < m_columns.size(); ++i)
+            table.setColumnFromStore(int(i), m_columns[i].firstRow, std::move(m_columns[i].cells));
+        for (const Scattered &s : m_scattered)
+            table.setCellFromStore(s.column, s.row, s.begin, s.size);
+        m_columns.clear();
+        m_scattered.clear();
+        return table;
+    }
+
+private:
+    struct Column {
+        TextTable::Spans cells; // rows firstRow, firstRow + 1, ...
+        int firstRow = 0;
+        int end = 0; // one past the last row that holds a cell
+        bool inOrder = true;
+    };
+    struct Scattered {
+        int column, row;
+        std::uint32_t begin, size;
+    };
+    QByteArray m_store;
+    std::vector<Column> m_columns;
+    std::vector<Scattered> m_scattered;
+};
+
 // Reads the worksheet part: finds <sheetData>, cuts its content into runs of whole rows as it is
 // inflated, parses the runs on a few threads at once and joins their cells into the grid in file
 // order. Only a bounded number of runs is in memory at a time.
 class SheetReader {
 public:
-    SheetReader(const SharedStringsHandler &strings, const std::vector<CellText::NumberFormat> &formats,
+    // The shared strings' bytes become the start of the table's store.
+    SheetReader(SharedStringsHandler &strings, const std::vector<CellText::NumberFormat> &formats,
                 const CellText::Renderer &renderer, GridBuilder &grid, std::string part)
-        : m_strings(strings), m_formats(formats), m_renderer(renderer), m_grid(grid), m_part(std::move(part))
+        : m_strings(strings), m_formats(formats), m_renderer(renderer), m_grid(grid), m_part(std::move(part)),
+          m_cells(std::move(strings.bytes))
     {
         // The processors this process may run on (a machine's count says nothing under taskset). With
         // two or more, the runs are parsed on other threads than the one that cuts and joins them.
@@ -1293,6 +1375,9 @@ public:
         }
         return true;
     }
+
+    // The table of what read found.
+    TextTable table() { return m_grid.finish(m_cells.table()); }
 
 private:
     enum class State { Prologue, Rows, Done };
@@ -1593,12 +1678,13 @@ private:
             return;
         if (!job.cells.failure.isEmpty())
             return fail(job.cells.failure);
+        const std::uint32_t base = m_cells.append(job.cells.bytes);
         QString why;
         for (const CellBatch::Cell &c : job.cells.cells) {
             const long long row = c.relative ? m_lastRow + 1ll + c.row : c.row;
             if (row > 1048575)
                 return fail(QStringLiteral("the workbook is damaged (more than 1048576 rows)."));
-            if (!m_grid.put(c.column, int(row), QByteArrayView(job.cells.bytes.data() + c.offset, c.size), &why))
+            if (!m_cells.add(c.column, int(row), c.shared ? c.offset : base + c.offset, c.size, m_grid, &why))
                 return fail(why);
         }
         m_lastRow = job.cells.endRowKnown ? job.cells.endRow : int(std::min(m_lastRow + 1ll + job.cells.endRow, 1048576ll));
@@ -1647,6 +1733,7 @@ private:
     const CellText::Renderer &m_renderer;
     GridBuilder &m_grid;
     std::string m_part;
+    SheetCells m_cells;
     int m_threads = 1;
     State m_state = State::Prologue;
     std::string m_buffer;
@@ -1739,7 +1826,7 @@ std::optional<TextTable> readXlsx(const QString &path, int limit, QString *why)
     SheetReader sheet(strings, styles.cellFormats, renderer, grid, sheetPart);
     if (!sheet.read(zip, why))
         return std::nullopt;
-    return grid.finish();
+    return sheet.table();
 }
 
 } // namespace WorkbookDetail
