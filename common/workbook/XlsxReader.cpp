@@ -867,6 +867,16 @@ public:
         }
     }
 
+    // A cell written <c ...><v>value</v></c> outside any cell: what start, text and end make of it.
+    bool inCell() const { return m_inCell; }
+    void valueCell(const Attributes &atts, std::string_view value)
+    {
+        startCell(atts);
+        m_inCell = false;
+        if (failure().isEmpty())
+            store(value);
+    }
+
     void text(const char *s, int len) override
     {
         if (m_inValue)
@@ -914,37 +924,40 @@ private:
     void endCell()
     {
         m_inCell = m_inValue = m_inInline = false;
-        if (!m_hasValue)
-            return; // formatted but empty: not part of the used range
+        if (m_hasValue) // else formatted but empty: not part of the used range
+            store(m_value);
+    }
+
+    // Puts the cell's value, as the file writes it, into the batch as the grid shows it.
+    void store(std::string_view value)
+    {
         switch (m_type) {
         case Type::Shared: {
             long long index = -1;
-            const bool ok = parseInt(std::string_view(m_value), &index);
+            const bool ok = parseInt(value, &index);
             if (!ok || index < 0 || std::size_t(index) >= m_strings.count())
                 return fail(QStringLiteral("the workbook is damaged (cell %1 refers to shared string %2, "
                                            "which the workbook does not hold).")
                                 .arg(reference())
-                                .arg(QString::fromUtf8(m_value.data(), qsizetype(m_value.size()))));
+                                .arg(QString::fromUtf8(value.data(), qsizetype(value.size()))));
             const qsizetype begin = m_strings.bounds[std::size_t(index)];
             m_out.addShared(m_column, m_cellRow, m_relative, begin, m_strings.bounds[std::size_t(index) + 1] - begin);
             return;
         }
         case Type::Inline: {
-            QByteArray text(m_value.data(), qsizetype(m_value.size()));
+            QByteArray text(value.data(), qsizetype(value.size()));
             decodeEscapes(text);
-            m_value.assign(text.constData(), std::size_t(text.size()));
-            break;
+            return m_out.add(m_column, m_cellRow, m_relative, text);
         }
         case Type::String:
         case Type::Error:
             break;
         case Type::Boolean: {
-            const QByteArray value = QByteArray(m_value.data(), qsizetype(m_value.size())).trimmed();
-            m_value = CellText::Renderer::boolean(value == "1" || value == "true").toStdString();
-            break;
+            const QByteArray flag = QByteArrayView(value.data(), qsizetype(value.size())).trimmed().toByteArray();
+            return m_out.add(m_column, m_cellRow, m_relative, CellText::Renderer::boolean(flag == "1" || flag == "true"));
         }
         case Type::Date: {
-            const QDateTime moment = QDateTime::fromString(QString::fromStdString(m_value).trimmed(), Qt::ISODateWithMs);
+            const QDateTime moment = QDateTime::fromString(QString::fromUtf8(value.data(), qsizetype(value.size())).trimmed(), Qt::ISODateWithMs);
             if (moment.isValid()) {
                 const QDate date = moment.date();
                 const QTime time = moment.time();
@@ -952,7 +965,7 @@ private:
                 f.date = date != QDate(1899, 12, 30);
                 f.time = time != QTime(0, 0) || !f.date;
                 f.seconds = time.second() != 0;
-                m_value = m_renderer.moment(date, time, f).toStdString();
+                return m_out.add(m_column, m_cellRow, m_relative, m_renderer.moment(date, time, f));
             }
             break;
         }
@@ -960,12 +973,12 @@ private:
             static const CellText::NumberFormat general;
             const CellText::NumberFormat &format =
                 std::size_t(m_style) < m_formats.size() ? m_formats[std::size_t(m_style)] : general;
-            if (m_renderer.decimal(QByteArrayView(m_value.data(), qsizetype(m_value.size())), format, m_text))
+            if (m_renderer.decimal(QByteArrayView(value.data(), qsizetype(value.size())), format, m_text))
                 return m_out.add(m_column, m_cellRow, m_relative, QByteArrayView(m_text.data(), qsizetype(m_text.size())));
             break;
         }
         }
-        m_out.add(m_column, m_cellRow, m_relative, QByteArrayView(m_value.data(), qsizetype(m_value.size())));
+        m_out.add(m_column, m_cellRow, m_relative, QByteArrayView(value.data(), qsizetype(value.size())));
     }
 
     QString reference() const
@@ -1137,12 +1150,35 @@ private:
             p = close + 1;
         }
         const std::string_view local = localName(element);
+        if (!empty && is(local, "c") && !m_handler.inCell())
+            if (std::string_view value; const char *after = valueCell(p, end, element, &value)) {
+                m_handler.valueCell(kept, value);
+                p = after;
+                return true;
+            }
         m_handler.start(local, kept);
         if (empty)
             m_handler.end(local);
         else
             m_open.push_back(element);
         return true;
+    }
+
+    // Where a cell's content in its most common form ends: "<v>", text without references, "</v>"
+    // and the cell's end tag. nullptr for anything else, which the tag by tag reading takes.
+    static const char *valueCell(const char *p, const char *end, std::string_view element, std::string_view *value)
+    {
+        if (end - p < 3 || p[0] != '<' || p[1] != 'v' || p[2] != '>')
+            return nullptr;
+        const char *q = p + 3;
+        while (q < end && *q != '<' && (classes[static_cast<unsigned char>(*q)] & Plain))
+            ++q;
+        const std::size_t tail = 4 + 2 + element.size() + 1; // </v></element>
+        if (std::size_t(end - q) < tail || std::memcmp(q, "</v></", 6) != 0 ||
+            !same(std::string_view(q + 6, element.size()), element) || q[6 + element.size()] != '>')
+            return nullptr;
+        *value = std::string_view(p + 3, std::size_t(q - p - 3));
+        return q + tail;
     }
 
     // Character data between markup, its references resolved.
