@@ -11,6 +11,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <expat.h>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 #include <sched.h>
 #include <isa-l/igzip_lib.h>
 #include <libdeflate.h>
@@ -388,7 +391,12 @@ std::string_view localName(const char *name)
 // Compares with a literal inline: element names are compared millions of times in a large sheet.
 template <std::size_t N> bool is(std::string_view text, const char (&literal)[N])
 {
-    return text.size() == N - 1 && std::memcmp(text.data(), literal, N - 1) == 0;
+    if (text.size() != N - 1)
+        return false;
+    for (std::size_t i = 0; i + 1 < N; ++i) // unrolled, where memcmp would be a call
+        if (text[i] != literal[i])
+            return false;
+    return true;
 }
 
 inline std::string_view localName(std::string_view name)
@@ -1037,15 +1045,19 @@ public:
     }
 
 private:
-    // What each byte is to the scanner: the start of a name, a name character, or in text plain,
-    // a reference, ">" or not for the scanner (controls other than tab and line feed, bytes
-    // outside ASCII).
-    enum Class : std::uint8_t { NameStart = 1, NameChar = 2, Plain = 4, Amp = 8, Gt = 16 };
+    // What each byte is to the scanner: the start of a name, a name character, white space, in text
+    // plain, a reference, ">" or not for the scanner (markup, controls other than tab and line
+    // feed, bytes outside ASCII), and in an attribute value plain (text's plain bytes but tab and
+    // line feed, which XML would replace).
+    enum Class : std::uint8_t { NameStart = 1, NameChar = 2, Plain = 4, Amp = 8, Gt = 16, Space = 32, Value = 64 };
     static constexpr std::array<std::uint8_t, 256> classes = [] {
         std::array<std::uint8_t, 256> t{};
         for (int c = 0x20; c < 0x80; ++c)
-            t[std::size_t(c)] = Plain;
-        t['\t'] = t['\n'] = Plain;
+            t[std::size_t(c)] = Plain | Value;
+        t['\t'] = t['\n'] = Plain | Space;
+        t['\r'] = Space;
+        t[' '] |= Space;
+        t['<'] = 0;
         t['&'] = Amp;
         t['>'] = Gt;
         for (int c = 0; c < 256; ++c) {
@@ -1059,7 +1071,7 @@ private:
     }();
     static bool nameStart(unsigned char c) { return classes[c] & NameStart; }
     static bool nameChar(unsigned char c) { return classes[c] & NameChar; }
-    static bool space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+    static bool space(char c) { return classes[static_cast<unsigned char>(c)] & Space; }
     // Names are short: a loop beats a call of memcmp.
     static bool same(std::string_view a, std::string_view b)
     {
@@ -1135,13 +1147,10 @@ private:
                 return false;
             const char quote = *p++;
             const char *close = p; // values are short: a loop beats a call of memchr
-            while (close < end && *close != quote)
+            while (close < end && *close != quote && (classes[static_cast<unsigned char>(*close)] & Value))
                 ++close;
-            if (close == end)
-                return false;
-            for (const char *q = p; q < close; ++q) // what XML would replace or refuse
-                if (*q == '<' || *q == '&' || *q == '\t' || *q == '\n' || !(classes[static_cast<unsigned char>(*q)] & Plain))
-                    return false;
+            if (close == end || *close != quote)
+                return false; // unclosed, or what XML would replace or refuse
             for (std::size_t i = 0; i < count; ++i)
                 if (same(names[i], attribute))
                     return false;
@@ -1170,15 +1179,34 @@ private:
     {
         if (end - p < 3 || p[0] != '<' || p[1] != 'v' || p[2] != '>')
             return nullptr;
-        const char *q = p + 3;
-        while (q < end && *q != '<' && (classes[static_cast<unsigned char>(*q)] & Plain))
-            ++q;
+        const char *q = plainText(p + 3, end);
         const std::size_t tail = 4 + 2 + element.size() + 1; // </v></element>
         if (std::size_t(end - q) < tail || std::memcmp(q, "</v></", 6) != 0 ||
             !same(std::string_view(q + 6, element.size()), element) || q[6 + element.size()] != '>')
             return nullptr;
         *value = std::string_view(p + 3, std::size_t(q - p - 3));
         return q + tail;
+    }
+
+    // The end of the plain text that starts at p: the first byte that is not plain, or end.
+    static const char *plainText(const char *p, const char *end)
+    {
+#ifdef __SSE2__
+        // 16 bytes at a time: plain are 0x20 to 0x7F (signed, greater than 0x1F), tab and line
+        // feed, but not "<", "&" and ">".
+        for (; end - p >= 16; p += 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+            const auto equal = [&](char c) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(c)); };
+            const __m128i plain = _mm_or_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(0x1F)), _mm_or_si128(equal('\t'), equal('\n')));
+            const __m128i markup = _mm_or_si128(equal('<'), _mm_or_si128(equal('&'), equal('>')));
+            const unsigned stop = ~unsigned(_mm_movemask_epi8(_mm_andnot_si128(markup, plain))) & 0xFFFFu;
+            if (stop != 0)
+                return p + __builtin_ctz(stop);
+        }
+#endif
+        while (p < end && (classes[static_cast<unsigned char>(*p)] & Plain))
+            ++p;
+        return p;
     }
 
     // Character data between markup, its references resolved.
