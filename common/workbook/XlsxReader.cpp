@@ -148,12 +148,13 @@ public:
             return false;
         }
         Inflater inflater(raw ? raw : file, raw != nullptr, st, name);
+        std::vector<char> chunk(256 * 1024);
         for (;;) {
-            const Inflater::Chunk *chunk = inflater.next(why);
-            if (!chunk)
+            const zip_int64_t n = inflater.read(chunk.data(), chunk.size(), why);
+            if (n < 0)
                 return false;
-            const bool last = chunk->size == 0;
-            if (!sink(chunk->bytes.data(), chunk->size, last))
+            const bool last = n == 0;
+            if (!sink(chunk.data(), std::size_t(n), last))
                 return false;
             if (last)
                 return true;
@@ -211,17 +212,12 @@ private:
         return sink(data.data(), 0, true);
     }
 
-    // Inflates a part in a thread of its own, a few chunks ahead of the parser, so that inflating
-    // and parsing overlap. Stops at the size the archive declares for the part.
+    // Inflates a part piece by piece, into the caller's memory, and checks it against the size and
+    // checksum the archive declares for it.
     class Inflater {
     public:
-        struct Chunk {
-            std::vector<char> bytes = std::vector<char>(64 * 1024); // small enough to stay in the cache
-            std::size_t size = 0;
-        };
-
-        // `deflated`: the file gives the part's raw deflate data, which is inflated here and checked
-        // against the declared size and checksum; else libzip gives the part's bytes.
+        // `deflated`: the file gives the part's raw deflate data, which is inflated here; else
+        // libzip gives the part's bytes.
         Inflater(zip_file_t *file, bool deflated, const zip_stat_t &st, const std::string &name)
             : m_file(file), m_deflated(deflated), m_declared(st.size), m_crc((st.valid & ZIP_STAT_CRC) ? std::optional(st.crc) : std::nullopt),
               m_name(name)
@@ -231,75 +227,26 @@ private:
                 m_state.crc_flag = ISAL_GZIP_NO_HDR; // the CRC-32 that zip archives carry
                 m_input.resize(256 * 1024);
             }
-            m_thread = std::thread([this] { run(); }); // once everything it uses is ready
-        }
-        ~Inflater()
-        {
-            {
-                std::lock_guard lock(m_mutex);
-                m_stop = true;
-            }
-            m_changed.notify_all();
-            m_thread.join();
         }
 
-        // The next chunk (size 0 at the end), or nullptr with the reason. The chunk stays valid
-        // until the next call.
-        const Chunk *next(QString *why)
+        // The next bytes of the part into `out`: their count, 0 at the end, -1 with the reason.
+        zip_int64_t read(char *out, std::size_t capacity, QString *why)
         {
-            std::unique_lock lock(m_mutex);
-            if (m_current >= 0) {
-                m_free.push_back(m_current);
-                m_current = -1;
-                m_changed.notify_all();
-            }
-            m_changed.wait(lock, [this] { return !m_full.empty() || !m_failure.isEmpty(); });
-            if (m_full.empty()) {
-                *why = m_failure;
-                return nullptr;
-            }
-            m_current = m_full.front();
-            m_full.pop_front();
-            return &m_chunks[std::size_t(m_current)];
+            const zip_int64_t n = produce(out, capacity, why);
+            if (n < 0)
+                return -1;
+            if ((m_total += zip_uint64_t(n)) > m_declared)
+                *why = damaged("is larger than declared");
+            else if (m_deflated && n == 0 && m_total != m_declared)
+                *why = damaged("is smaller than declared");
+            else if (m_deflated && n == 0 && m_crc && m_state.crc != *m_crc)
+                *why = damaged("does not match its checksum");
+            else
+                return n;
+            return -1;
         }
 
     private:
-        void run()
-        {
-            zip_uint64_t total = 0;
-            for (;;) {
-                int slot;
-                {
-                    std::unique_lock lock(m_mutex);
-                    m_changed.wait(lock, [this] { return m_stop || !m_free.empty(); });
-                    if (m_stop)
-                        return;
-                    slot = m_free.back();
-                    m_free.pop_back();
-                }
-                Chunk &chunk = m_chunks[std::size_t(slot)];
-                QString failure;
-                const zip_int64_t n = produce(chunk.bytes.data(), chunk.bytes.size(), &failure);
-                if (n >= 0 && (total += zip_uint64_t(n)) > m_declared)
-                    failure = damaged("is larger than declared");
-                else if (m_deflated && n == 0 && total != m_declared)
-                    failure = damaged("is smaller than declared");
-                else if (m_deflated && n == 0 && m_crc && m_state.crc != *m_crc)
-                    failure = damaged("does not match its checksum");
-                std::lock_guard lock(m_mutex);
-                if (!failure.isEmpty()) {
-                    m_failure = failure;
-                    m_changed.notify_all();
-                    return;
-                }
-                chunk.size = std::size_t(n);
-                m_full.push_back(slot);
-                m_changed.notify_all();
-                if (n == 0)
-                    return;
-            }
-        }
-
         QString damaged(const char *what) const
         {
             return QStringLiteral("the workbook is damaged (part %1 %2).").arg(QString::fromStdString(m_name), QLatin1StringView(what));
@@ -311,7 +258,7 @@ private:
                 .arg(QString::fromStdString(m_name), QString::fromUtf8(zip_file_strerror(m_file)));
         }
 
-        // The next bytes of the part into `out`: their count, 0 at the end, -1 with the reason.
+        // What read gives, before its checks.
         zip_int64_t produce(char *out, std::size_t capacity, QString *failure)
         {
             if (m_deflated)
@@ -355,20 +302,12 @@ private:
         zip_file_t *m_file;
         bool m_deflated;
         zip_uint64_t m_declared;
+        zip_uint64_t m_total = 0;
         std::optional<std::uint32_t> m_crc;
         inflate_state m_state{};
         std::vector<std::uint8_t> m_input;
         bool m_inputEnded = false;
         std::string m_name;
-        std::array<Chunk, 8> m_chunks;
-        std::vector<int> m_free{0, 1, 2, 3, 4, 5, 6, 7};
-        std::deque<int> m_full;
-        int m_current = -1;
-        bool m_stop = false;
-        QString m_failure;
-        std::mutex m_mutex;
-        std::condition_variable m_changed;
-        std::thread m_thread;
     };
 
     zip_t *m_zip = nullptr;
@@ -1409,10 +1348,11 @@ public:
           m_cells(std::move(strings.bytes))
     {
         // The processors this process may run on (a machine's count says nothing under taskset). With
-        // two or more, the runs are parsed on other threads than the one that cuts and joins them.
+        // two or more, the runs are parsed on a thread for each processor but the one that inflates,
+        // cuts and joins them, and parses them too while the others are behind.
         cpu_set_t set;
         const int cpus = sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : int(std::thread::hardware_concurrency());
-        m_threads = cpus <= 1 ? 1 : std::clamp(cpus, 2, 4);
+        m_threads = std::clamp(cpus - 1, 0, 3);
     }
     ~SheetReader() { stopWorkers(); }
 
@@ -1690,7 +1630,7 @@ private:
         std::swap(job->xml, m_buffer);
         m_buffer.assign(job->xml, size);
         job->xml.resize(size);
-        if (m_threads == 1 || (last && m_jobs.empty())) {
+        if (m_threads == 0 || (last && m_jobs.empty())) {
             parse(*job);
             join(*job);
             recycle(std::move(job));
@@ -1703,18 +1643,31 @@ private:
             m_jobs.push_back(std::move(job));
         }
         m_work.notify_one();
-        while (m_jobs.size() > std::size_t(m_threads + 1) && m_failure.isEmpty())
+        while (m_jobs.size() > std::size_t(m_threads + 2) && m_failure.isEmpty())
             joinFront();
     }
 
+    // Joins the first run once it is parsed, parsing runs that no worker has taken meanwhile.
     void joinFront()
     {
         std::unique_ptr<Job> front;
-        {
-            std::unique_lock lock(m_mutex);
-            m_finished.wait(lock, [this] { return m_jobs.front()->done; });
-            front = std::move(m_jobs.front());
-            m_jobs.pop_front();
+        for (;;) {
+            Job *job = nullptr;
+            {
+                std::unique_lock lock(m_mutex);
+                if (m_waiting.empty())
+                    m_finished.wait(lock, [this] { return m_jobs.front()->done; });
+                if (m_jobs.front()->done) {
+                    front = std::move(m_jobs.front());
+                    m_jobs.pop_front();
+                    break;
+                }
+                job = m_waiting.front();
+                m_waiting.pop_front();
+            }
+            parse(*job);
+            std::lock_guard lock(m_mutex);
+            job->done = true;
         }
         join(*front);
         recycle(std::move(front));
@@ -1798,7 +1751,7 @@ private:
     GridBuilder &m_grid;
     std::string m_part;
     SheetCells m_cells;
-    int m_threads = 1;
+    int m_threads = 0; // besides this one
     State m_state = State::Prologue;
     std::string m_buffer;
     std::size_t m_scan = 0;
