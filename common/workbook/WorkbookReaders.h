@@ -26,6 +26,8 @@ public:
         m_lastRow = std::max(m_lastRow, row);
         return true;
     }
+    // Whether a cell there is within the limit.
+    bool fits(int column, int row) const { return column < m_limit && row < m_limit; }
     // The table: columns and rows up to the last used cell, plus two empty rows.
     TextTable finish();
     // The same for the cells a reader stored itself.

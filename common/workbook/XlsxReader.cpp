@@ -703,11 +703,22 @@ struct CellBatch {
         std::uint32_t offset;
         std::uint32_t size;
     };
+    // The rows of a column's cells in the batch: first, first + 1, ... next - 1 while the batch is
+    // in order.
+    struct Rows {
+        std::int32_t first = -1, next = -1;
+    };
     std::vector<Cell> cells;
     std::string bytes;
     int endRow = -1;
     bool endRowKnown = false;
     QString failure;
+    // Whether each column's cells are on rows one below the other, all numbered and none empty
+    // (as most sheets are), so that the batch joins without the checks of each cell.
+    bool inOrder = true;
+    std::vector<Rows> rows;       // by column
+    std::vector<int> columns;     // that hold cells, in the order they came
+    int lastColumn = 0, lastRow = 0;
 
     // Empties the batch for the next run, keeping its memory.
     void clear()
@@ -717,18 +728,48 @@ struct CellBatch {
         endRow = -1;
         endRowKnown = false;
         failure.clear();
+        inOrder = true;
+        for (int c : columns)
+            rows[std::size_t(c)] = Rows();
+        columns.clear();
+        lastColumn = lastRow = 0;
     }
 
     void add(int column, int row, bool relative, QByteArrayView text)
     {
         // The bytes of a run are far below 4 GB: only shared strings, which are not copied here,
         // could make a short run's cells long.
+        track(column, row, relative, text.size());
         cells.push_back({column, row, relative, false, std::uint32_t(bytes.size()), std::uint32_t(text.size())});
         bytes.append(text.data(), std::size_t(text.size()));
     }
     void addShared(int column, int row, bool relative, qsizetype begin, qsizetype size)
     {
+        track(column, row, relative, size);
         cells.push_back({column, row, relative, true, std::uint32_t(begin), std::uint32_t(size)});
+    }
+
+private:
+    void track(int column, int row, bool relative, qsizetype size)
+    {
+        // Columns past any grid's are left to the checks of each cell.
+        if (!inOrder || relative || size == 0 || column >= 65536) {
+            inOrder = false;
+            return;
+        }
+        if (std::size_t(column) >= rows.size())
+            rows.resize(std::size_t(column) + 1);
+        Rows &r = rows[std::size_t(column)];
+        if (r.next < 0) {
+            r.first = row;
+            columns.push_back(column);
+        } else if (row != r.next) {
+            inOrder = false;
+            return;
+        }
+        r.next = row + 1;
+        lastColumn = std::max(lastColumn, column);
+        lastRow = std::max(lastRow, row);
     }
 };
 
@@ -1307,6 +1348,34 @@ public:
         return true;
     }
 
+    // Joins a batch in order whose columns continue where they end here and whose cells all fit the
+    // grid, column by column; false (having done nothing) for any other batch.
+    bool addInOrder(const CellBatch &batch, std::uint32_t base, GridBuilder &grid)
+    {
+        if (!batch.inOrder || !grid.fits(batch.lastColumn, batch.lastRow))
+            return false;
+        if (batch.columns.empty())
+            return true;
+        for (int column : batch.columns) {
+            const Column *c = std::size_t(column) < m_columns.size() ? &m_columns[std::size_t(column)] : nullptr;
+            if (c && !c->cells.empty() && (!c->inOrder || c->firstRow + int(c->cells.size()) != batch.rows[std::size_t(column)].first))
+                return false;
+        }
+        if (std::size_t(batch.lastColumn) >= m_columns.size())
+            m_columns.resize(std::size_t(batch.lastColumn) + 1);
+        for (int column : batch.columns) {
+            Column &c = m_columns[std::size_t(column)];
+            const CellBatch::Rows &r = batch.rows[std::size_t(column)];
+            if (c.cells.empty())
+                c.firstRow = r.first;
+            c.end = r.next;
+        }
+        for (const CellBatch::Cell &cell : batch.cells)
+            m_columns[std::size_t(cell.column)].cells.push_back({cell.shared ? cell.offset : base + cell.offset, cell.size});
+        QString unused;
+        return grid.admit(batch.lastColumn, batch.lastRow, -1, &unused); // the used range; it fits
+    }
+
     TextTable table()
     {
         TextTable table;
@@ -1696,13 +1765,15 @@ private:
         if (!job.cells.failure.isEmpty())
             return fail(job.cells.failure);
         const std::uint32_t base = m_cells.append(job.cells.bytes);
-        QString why;
-        for (const CellBatch::Cell &c : job.cells.cells) {
-            const long long row = c.relative ? m_lastRow + 1ll + c.row : c.row;
-            if (row > 1048575)
-                return fail(QStringLiteral("the workbook is damaged (more than 1048576 rows)."));
-            if (!m_cells.add(c.column, int(row), c.shared ? c.offset : base + c.offset, c.size, m_grid, &why))
-                return fail(why);
+        if (!m_cells.addInOrder(job.cells, base, m_grid)) {
+            QString why;
+            for (const CellBatch::Cell &c : job.cells.cells) {
+                const long long row = c.relative ? m_lastRow + 1ll + c.row : c.row;
+                if (row > 1048575)
+                    return fail(QStringLiteral("the workbook is damaged (more than 1048576 rows)."));
+                if (!m_cells.add(c.column, int(row), c.shared ? c.offset : base + c.offset, c.size, m_grid, &why))
+                    return fail(why);
+            }
         }
         m_lastRow = job.cells.endRowKnown ? job.cells.endRow : int(std::min(m_lastRow + 1ll + job.cells.endRow, 1048576ll));
     }
