@@ -896,13 +896,10 @@ private:
         m_nextColumn = column + 1;
         if (atts.t) {
             const std::string_view type(*atts.t);
-            m_type = is(type, "s")           ? Type::Shared
-                     : is(type, "inlineStr") ? Type::Inline
-                     : is(type, "str")       ? Type::String
-                     : is(type, "b")         ? Type::Boolean
-                     : is(type, "e")         ? Type::Error
-                     : is(type, "d")         ? Type::Date
-                                             : Type::Number;
+            if (type.size() == 1) // "n" is the most common
+                m_type = type[0] == 's' ? Type::Shared : type[0] == 'b' ? Type::Boolean : type[0] == 'e' ? Type::Error : type[0] == 'd' ? Type::Date : Type::Number;
+            else
+                m_type = is(type, "inlineStr") ? Type::Inline : is(type, "str") ? Type::String : Type::Number;
         }
         long long style = 0;
         if (atts.s && parseInt(*atts.s, &style) && style >= 0)
@@ -1734,12 +1731,18 @@ private:
                 job = m_waiting.front();
                 m_waiting.pop_front();
             }
-            parse(*job);
-            std::lock_guard lock(m_mutex);
-            job->done = true;
+            parseTaken(*job);
         }
         join(*front);
         recycle(std::move(front));
+    }
+
+    // Parses a run taken from the waiting ones and marks it parsed.
+    void parseTaken(Job &job)
+    {
+        parse(job);
+        std::lock_guard lock(m_mutex);
+        job.done = true;
     }
 
     void recycle(std::unique_ptr<Job> job)
@@ -1794,11 +1797,7 @@ private:
                         job = m_waiting.front();
                         m_waiting.pop_front();
                     }
-                    parse(*job);
-                    {
-                        std::lock_guard lock(m_mutex);
-                        job->done = true;
-                    }
+                    parseTaken(*job);
                     m_finished.notify_all();
                 }
             });
