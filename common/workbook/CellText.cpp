@@ -7,6 +7,7 @@
 #include <QTime>
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <cmath>
 
 namespace CellText {
@@ -252,6 +253,15 @@ template <class Text> static bool plainDecimalInto(QByteArrayView text, QByteArr
     }
     if (significant > 15)
         return false;
+    // Mostly the text is its general form already but for the separator: one copy then.
+    const char *digits = text.data() + qsizetype(negative);
+    if ((intDigits > 0 ? intBegin == digits : intEnd - digits == 1) && (fracDigits == 0 || separator.size() == 1)) {
+        out.resize((fracDigits > 0 ? fracEnd : intEnd) - text.data());
+        std::memcpy(out.data(), text.data(), std::size_t(out.size()));
+        if (fracDigits > 0)
+            out.data()[intEnd - text.data()] = separator[0];
+        return true;
+    }
     // One write into a buffer of the final size.
     out.resize(qsizetype(negative) + std::max<qsizetype>(intDigits, 1) + (fracDigits > 0 ? separator.size() + fracDigits : 0));
     char *o = out.data();

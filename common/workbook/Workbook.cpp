@@ -9,6 +9,15 @@ namespace WorkbookDetail {
 
 bool GridBuilder::put(int column, int row, QByteArrayView utf8, QString *why)
 {
+    if (!admit(column, row, utf8.isEmpty() ? -1 : m_table.storedRowCount(column), why))
+        return false;
+    if (!utf8.isEmpty())
+        m_table.setCellUtf8(column, row, utf8);
+    return true;
+}
+
+bool GridBuilder::admitRarely(int column, int row, int end, QString *why)
+{
     if (row >= m_limit || column >= m_limit) {
         *why = row >= m_limit
                    ? QStringLiteral("the first worksheet uses more than %1 rows (a value in row %2), more than can be opened.")
@@ -19,11 +28,8 @@ bool GridBuilder::put(int column, int row, QByteArrayView utf8, QString *why)
     }
     m_lastColumn = std::max(m_lastColumn, column);
     m_lastRow = std::max(m_lastRow, row);
-    if (utf8.isEmpty())
-        return true;
     // Cells come row by row, so each column grows at its end. A cell above the end of its column
     // costs a rebuild of that column; a file made of such cells is refused before it costs hours.
-    const int end = m_table.storedRowCount(column);
     if (row < end) {
         m_reorderCost += end;
         if (m_reorderCost > MaxReorderCost) {
@@ -31,14 +37,18 @@ bool GridBuilder::put(int column, int row, QByteArrayView utf8, QString *why)
             return false;
         }
     }
-    m_table.setCellUtf8(column, row, utf8);
     return true;
 }
 
 TextTable GridBuilder::finish()
 {
-    m_table.resize(m_lastColumn + 1, m_lastRow + 3);
-    return std::move(m_table);
+    return finish(std::move(m_table));
+}
+
+TextTable GridBuilder::finish(TextTable cells)
+{
+    cells.resize(m_lastColumn + 1, m_lastRow + 3);
+    return cells;
 }
 
 } // namespace WorkbookDetail

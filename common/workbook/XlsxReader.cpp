@@ -11,6 +11,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <expat.h>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 #include <sched.h>
 #include <isa-l/igzip_lib.h>
 #include <libdeflate.h>
@@ -21,6 +24,8 @@
 #include <charconv>
 #include <condition_variable>
 #include <deque>
+#include <limits>
+#include <new>
 #include <mutex>
 #include <thread>
 #include <cstdint>
@@ -143,12 +148,13 @@ public:
             return false;
         }
         Inflater inflater(raw ? raw : file, raw != nullptr, st, name);
+        std::vector<char> chunk(256 * 1024);
         for (;;) {
-            const Inflater::Chunk *chunk = inflater.next(why);
-            if (!chunk)
+            const zip_int64_t n = inflater.read(chunk.data(), chunk.size(), why);
+            if (n < 0)
                 return false;
-            const bool last = chunk->size == 0;
-            if (!sink(chunk->bytes.data(), chunk->size, last))
+            const bool last = n == 0;
+            if (!sink(chunk.data(), std::size_t(n), last))
                 return false;
             if (last)
                 return true;
@@ -206,17 +212,12 @@ private:
         return sink(data.data(), 0, true);
     }
 
-    // Inflates a part in a thread of its own, a few chunks ahead of the parser, so that inflating
-    // and parsing overlap. Stops at the size the archive declares for the part.
+    // Inflates a part piece by piece, into the caller's memory, and checks it against the size and
+    // checksum the archive declares for it.
     class Inflater {
     public:
-        struct Chunk {
-            std::vector<char> bytes = std::vector<char>(64 * 1024); // small enough to stay in the cache
-            std::size_t size = 0;
-        };
-
-        // `deflated`: the file gives the part's raw deflate data, which is inflated here and checked
-        // against the declared size and checksum; else libzip gives the part's bytes.
+        // `deflated`: the file gives the part's raw deflate data, which is inflated here; else
+        // libzip gives the part's bytes.
         Inflater(zip_file_t *file, bool deflated, const zip_stat_t &st, const std::string &name)
             : m_file(file), m_deflated(deflated), m_declared(st.size), m_crc((st.valid & ZIP_STAT_CRC) ? std::optional(st.crc) : std::nullopt),
               m_name(name)
@@ -226,75 +227,26 @@ private:
                 m_state.crc_flag = ISAL_GZIP_NO_HDR; // the CRC-32 that zip archives carry
                 m_input.resize(256 * 1024);
             }
-            m_thread = std::thread([this] { run(); }); // once everything it uses is ready
-        }
-        ~Inflater()
-        {
-            {
-                std::lock_guard lock(m_mutex);
-                m_stop = true;
-            }
-            m_changed.notify_all();
-            m_thread.join();
         }
 
-        // The next chunk (size 0 at the end), or nullptr with the reason. The chunk stays valid
-        // until the next call.
-        const Chunk *next(QString *why)
+        // The next bytes of the part into `out`: their count, 0 at the end, -1 with the reason.
+        zip_int64_t read(char *out, std::size_t capacity, QString *why)
         {
-            std::unique_lock lock(m_mutex);
-            if (m_current >= 0) {
-                m_free.push_back(m_current);
-                m_current = -1;
-                m_changed.notify_all();
-            }
-            m_changed.wait(lock, [this] { return !m_full.empty() || !m_failure.isEmpty(); });
-            if (m_full.empty()) {
-                *why = m_failure;
-                return nullptr;
-            }
-            m_current = m_full.front();
-            m_full.pop_front();
-            return &m_chunks[std::size_t(m_current)];
+            const zip_int64_t n = produce(out, capacity, why);
+            if (n < 0)
+                return -1;
+            if ((m_total += zip_uint64_t(n)) > m_declared)
+                *why = damaged("is larger than declared");
+            else if (m_deflated && n == 0 && m_total != m_declared)
+                *why = damaged("is smaller than declared");
+            else if (m_deflated && n == 0 && m_crc && m_state.crc != *m_crc)
+                *why = damaged("does not match its checksum");
+            else
+                return n;
+            return -1;
         }
 
     private:
-        void run()
-        {
-            zip_uint64_t total = 0;
-            for (;;) {
-                int slot;
-                {
-                    std::unique_lock lock(m_mutex);
-                    m_changed.wait(lock, [this] { return m_stop || !m_free.empty(); });
-                    if (m_stop)
-                        return;
-                    slot = m_free.back();
-                    m_free.pop_back();
-                }
-                Chunk &chunk = m_chunks[std::size_t(slot)];
-                QString failure;
-                const zip_int64_t n = produce(chunk.bytes.data(), chunk.bytes.size(), &failure);
-                if (n >= 0 && (total += zip_uint64_t(n)) > m_declared)
-                    failure = damaged("is larger than declared");
-                else if (m_deflated && n == 0 && total != m_declared)
-                    failure = damaged("is smaller than declared");
-                else if (m_deflated && n == 0 && m_crc && m_state.crc != *m_crc)
-                    failure = damaged("does not match its checksum");
-                std::lock_guard lock(m_mutex);
-                if (!failure.isEmpty()) {
-                    m_failure = failure;
-                    m_changed.notify_all();
-                    return;
-                }
-                chunk.size = std::size_t(n);
-                m_full.push_back(slot);
-                m_changed.notify_all();
-                if (n == 0)
-                    return;
-            }
-        }
-
         QString damaged(const char *what) const
         {
             return QStringLiteral("the workbook is damaged (part %1 %2).").arg(QString::fromStdString(m_name), QLatin1StringView(what));
@@ -306,7 +258,7 @@ private:
                 .arg(QString::fromStdString(m_name), QString::fromUtf8(zip_file_strerror(m_file)));
         }
 
-        // The next bytes of the part into `out`: their count, 0 at the end, -1 with the reason.
+        // What read gives, before its checks.
         zip_int64_t produce(char *out, std::size_t capacity, QString *failure)
         {
             if (m_deflated)
@@ -350,20 +302,12 @@ private:
         zip_file_t *m_file;
         bool m_deflated;
         zip_uint64_t m_declared;
+        zip_uint64_t m_total = 0;
         std::optional<std::uint32_t> m_crc;
         inflate_state m_state{};
         std::vector<std::uint8_t> m_input;
         bool m_inputEnded = false;
         std::string m_name;
-        std::array<Chunk, 8> m_chunks;
-        std::vector<int> m_free{0, 1, 2, 3, 4, 5, 6, 7};
-        std::deque<int> m_full;
-        int m_current = -1;
-        bool m_stop = false;
-        QString m_failure;
-        std::mutex m_mutex;
-        std::condition_variable m_changed;
-        std::thread m_thread;
     };
 
     zip_t *m_zip = nullptr;
@@ -386,7 +330,12 @@ std::string_view localName(const char *name)
 // Compares with a literal inline: element names are compared millions of times in a large sheet.
 template <std::size_t N> bool is(std::string_view text, const char (&literal)[N])
 {
-    return text.size() == N - 1 && std::memcmp(text.data(), literal, N - 1) == 0;
+    if (text.size() != N - 1)
+        return false;
+    for (std::size_t i = 0; i + 1 < N; ++i) // unrolled, where memcmp would be a call
+        if (text[i] != literal[i])
+            return false;
+    return true;
 }
 
 inline std::string_view localName(std::string_view name)
@@ -703,7 +652,7 @@ private:
 class SharedStringsHandler : public XmlHandler {
 public:
     QByteArray bytes;
-    std::vector<qsizetype> starts; // item i is bytes[starts[i], starts[i + 1])
+    std::vector<qsizetype> bounds{0}; // item i is bytes[bounds[i], bounds[i + 1])
 
     void start(std::string_view name, const char **) override
     {
@@ -719,8 +668,8 @@ public:
     {
         if (is(name, "si")) {
             decodeEscapes(m_item);
-            starts.push_back(bytes.size());
             bytes += m_item;
+            bounds.push_back(bytes.size());
             m_inItem = false;
         } else if (m_inItem) {
             m_strings.end(name);
@@ -731,11 +680,7 @@ public:
         if (m_inItem)
             m_strings.text(s, len, m_item);
     }
-    QByteArrayView item(std::size_t i) const
-    {
-        const qsizetype end = i + 1 < starts.size() ? starts[i + 1] : bytes.size();
-        return QByteArrayView(bytes.constData() + starts[i], end - starts[i]);
-    }
+    std::size_t count() const { return bounds.size() - 1; }
 
 private:
     bool m_inItem = false;
@@ -747,20 +692,33 @@ private:
 
 // The cells of one run of rows, as they are to go into the grid. A row without a number follows
 // the one before it; when that one lies in an earlier run, its rows are counted from the end of
-// that run ("relative") and placed when the runs are joined in order.
+// that run ("relative") and placed when the runs are joined in order. A cell's text is in the
+// run's bytes, or for a shared string ("shared") where the shared strings start the sheet's store.
 struct CellBatch {
     struct Cell {
         std::int32_t column;
-        std::int32_t row : 31;
+        std::int32_t row : 30;
         std::uint32_t relative : 1;
-        std::uint32_t offset; // a run is far smaller than 4 GB
+        std::uint32_t shared : 1;
+        std::uint32_t offset;
         std::uint32_t size;
+    };
+    // The rows of a column's cells in the batch: first, first + 1, ... next - 1 while the batch is
+    // in order.
+    struct Rows {
+        std::int32_t first = -1, next = -1;
     };
     std::vector<Cell> cells;
     std::string bytes;
     int endRow = -1;
     bool endRowKnown = false;
     QString failure;
+    // Whether each column's cells are on rows one below the other, all numbered and none empty
+    // (as most sheets are), so that the batch joins without the checks of each cell.
+    bool inOrder = true;
+    std::vector<Rows> rows;       // by column
+    std::vector<int> columns;     // that hold cells, in the order they came
+    int lastColumn = 0, lastRow = 0;
 
     // Empties the batch for the next run, keeping its memory.
     void clear()
@@ -770,12 +728,48 @@ struct CellBatch {
         endRow = -1;
         endRowKnown = false;
         failure.clear();
+        inOrder = true;
+        for (int c : columns)
+            rows[std::size_t(c)] = Rows();
+        columns.clear();
+        lastColumn = lastRow = 0;
     }
 
     void add(int column, int row, bool relative, QByteArrayView text)
     {
-        cells.push_back({column, row, relative, std::uint32_t(bytes.size()), std::uint32_t(text.size())});
+        // The bytes of a run are far below 4 GB: only shared strings, which are not copied here,
+        // could make a short run's cells long.
+        track(column, row, relative, text.size());
+        cells.push_back({column, row, relative, false, std::uint32_t(bytes.size()), std::uint32_t(text.size())});
         bytes.append(text.data(), std::size_t(text.size()));
+    }
+    void addShared(int column, int row, bool relative, qsizetype begin, qsizetype size)
+    {
+        track(column, row, relative, size);
+        cells.push_back({column, row, relative, true, std::uint32_t(begin), std::uint32_t(size)});
+    }
+
+private:
+    void track(int column, int row, bool relative, qsizetype size)
+    {
+        // Columns past any grid's are left to the checks of each cell.
+        if (!inOrder || relative || size == 0 || column >= 65536) {
+            inOrder = false;
+            return;
+        }
+        if (std::size_t(column) >= rows.size())
+            rows.resize(std::size_t(column) + 1);
+        Rows &r = rows[std::size_t(column)];
+        if (r.next < 0) {
+            r.first = row;
+            columns.push_back(column);
+        } else if (row != r.next) {
+            inOrder = false;
+            return;
+        }
+        r.next = row + 1;
+        lastColumn = std::max(lastColumn, column);
+        lastRow = std::max(lastRow, row);
     }
 };
 
@@ -861,6 +855,16 @@ public:
         }
     }
 
+    // A cell written <c ...><v>value</v></c> outside any cell: what start, text and end make of it.
+    bool inCell() const { return m_inCell; }
+    void valueCell(const Attributes &atts, std::string_view value)
+    {
+        startCell(atts);
+        m_inCell = false;
+        if (failure().isEmpty())
+            store(value);
+    }
+
     void text(const char *s, int len) override
     {
         if (m_inValue)
@@ -892,13 +896,10 @@ private:
         m_nextColumn = column + 1;
         if (atts.t) {
             const std::string_view type(*atts.t);
-            m_type = is(type, "s")           ? Type::Shared
-                     : is(type, "inlineStr") ? Type::Inline
-                     : is(type, "str")       ? Type::String
-                     : is(type, "b")         ? Type::Boolean
-                     : is(type, "e")         ? Type::Error
-                     : is(type, "d")         ? Type::Date
-                                             : Type::Number;
+            if (type.size() == 1) // "n" is the most common
+                m_type = type[0] == 's' ? Type::Shared : type[0] == 'b' ? Type::Boolean : type[0] == 'e' ? Type::Error : type[0] == 'd' ? Type::Date : Type::Number;
+            else
+                m_type = is(type, "inlineStr") ? Type::Inline : is(type, "str") ? Type::String : Type::Number;
         }
         long long style = 0;
         if (atts.s && parseInt(*atts.s, &style) && style >= 0)
@@ -908,36 +909,40 @@ private:
     void endCell()
     {
         m_inCell = m_inValue = m_inInline = false;
-        if (!m_hasValue)
-            return; // formatted but empty: not part of the used range
+        if (m_hasValue) // else formatted but empty: not part of the used range
+            store(m_value);
+    }
+
+    // Puts the cell's value, as the file writes it, into the batch as the grid shows it.
+    void store(std::string_view value)
+    {
         switch (m_type) {
         case Type::Shared: {
             long long index = -1;
-            const bool ok = parseInt(std::string_view(m_value), &index);
-            if (!ok || index < 0 || std::size_t(index) >= m_strings.starts.size())
+            const bool ok = parseInt(value, &index);
+            if (!ok || index < 0 || std::size_t(index) >= m_strings.count())
                 return fail(QStringLiteral("the workbook is damaged (cell %1 refers to shared string %2, "
                                            "which the workbook does not hold).")
                                 .arg(reference())
-                                .arg(QString::fromUtf8(m_value.data(), qsizetype(m_value.size()))));
-            m_out.add(m_column, m_cellRow, m_relative, m_strings.item(std::size_t(index)));
+                                .arg(QString::fromUtf8(value.data(), qsizetype(value.size()))));
+            const qsizetype begin = m_strings.bounds[std::size_t(index)];
+            m_out.addShared(m_column, m_cellRow, m_relative, begin, m_strings.bounds[std::size_t(index) + 1] - begin);
             return;
         }
         case Type::Inline: {
-            QByteArray text(m_value.data(), qsizetype(m_value.size()));
+            QByteArray text(value.data(), qsizetype(value.size()));
             decodeEscapes(text);
-            m_value.assign(text.constData(), std::size_t(text.size()));
-            break;
+            return m_out.add(m_column, m_cellRow, m_relative, text);
         }
         case Type::String:
         case Type::Error:
             break;
         case Type::Boolean: {
-            const QByteArray value = QByteArray(m_value.data(), qsizetype(m_value.size())).trimmed();
-            m_value = CellText::Renderer::boolean(value == "1" || value == "true").toStdString();
-            break;
+            const QByteArray flag = QByteArrayView(value.data(), qsizetype(value.size())).trimmed().toByteArray();
+            return m_out.add(m_column, m_cellRow, m_relative, CellText::Renderer::boolean(flag == "1" || flag == "true"));
         }
         case Type::Date: {
-            const QDateTime moment = QDateTime::fromString(QString::fromStdString(m_value).trimmed(), Qt::ISODateWithMs);
+            const QDateTime moment = QDateTime::fromString(QString::fromUtf8(value.data(), qsizetype(value.size())).trimmed(), Qt::ISODateWithMs);
             if (moment.isValid()) {
                 const QDate date = moment.date();
                 const QTime time = moment.time();
@@ -945,7 +950,7 @@ private:
                 f.date = date != QDate(1899, 12, 30);
                 f.time = time != QTime(0, 0) || !f.date;
                 f.seconds = time.second() != 0;
-                m_value = m_renderer.moment(date, time, f).toStdString();
+                return m_out.add(m_column, m_cellRow, m_relative, m_renderer.moment(date, time, f));
             }
             break;
         }
@@ -953,12 +958,12 @@ private:
             static const CellText::NumberFormat general;
             const CellText::NumberFormat &format =
                 std::size_t(m_style) < m_formats.size() ? m_formats[std::size_t(m_style)] : general;
-            if (m_renderer.decimal(QByteArrayView(m_value.data(), qsizetype(m_value.size())), format, m_text))
+            if (m_renderer.decimal(QByteArrayView(value.data(), qsizetype(value.size())), format, m_text))
                 return m_out.add(m_column, m_cellRow, m_relative, QByteArrayView(m_text.data(), qsizetype(m_text.size())));
             break;
         }
         }
-        m_out.add(m_column, m_cellRow, m_relative, QByteArrayView(m_value.data(), qsizetype(m_value.size())));
+        m_out.add(m_column, m_cellRow, m_relative, QByteArrayView(value.data(), qsizetype(value.size())));
     }
 
     QString reference() const
@@ -1017,15 +1022,19 @@ public:
     }
 
 private:
-    // What each byte is to the scanner: the start of a name, a name character, or in text plain,
-    // a reference, ">" or not for the scanner (controls other than tab and line feed, bytes
-    // outside ASCII).
-    enum Class : std::uint8_t { NameStart = 1, NameChar = 2, Plain = 4, Amp = 8, Gt = 16 };
+    // What each byte is to the scanner: the start of a name, a name character, white space, in text
+    // plain, a reference, ">" or not for the scanner (markup, controls other than tab and line
+    // feed, bytes outside ASCII), and in an attribute value plain (text's plain bytes but tab and
+    // line feed, which XML would replace).
+    enum Class : std::uint8_t { NameStart = 1, NameChar = 2, Plain = 4, Amp = 8, Gt = 16, Space = 32, Value = 64 };
     static constexpr std::array<std::uint8_t, 256> classes = [] {
         std::array<std::uint8_t, 256> t{};
         for (int c = 0x20; c < 0x80; ++c)
-            t[std::size_t(c)] = Plain;
-        t['\t'] = t['\n'] = Plain;
+            t[std::size_t(c)] = Plain | Value;
+        t['\t'] = t['\n'] = Plain | Space;
+        t['\r'] = Space;
+        t[' '] |= Space;
+        t['<'] = 0;
         t['&'] = Amp;
         t['>'] = Gt;
         for (int c = 0; c < 256; ++c) {
@@ -1039,7 +1048,7 @@ private:
     }();
     static bool nameStart(unsigned char c) { return classes[c] & NameStart; }
     static bool nameChar(unsigned char c) { return classes[c] & NameChar; }
-    static bool space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+    static bool space(char c) { return classes[static_cast<unsigned char>(c)] & Space; }
     // Names are short: a loop beats a call of memcmp.
     static bool same(std::string_view a, std::string_view b)
     {
@@ -1084,7 +1093,7 @@ private:
         const std::string_view element = name(p, end);
         if (element.empty())
             return false; // <! and <?, or no name
-        std::array<std::string_view, 16> names; // for the check of repeated attributes
+        std::array<std::string_view, 16> &names = m_names;
         SheetHandler::Attributes kept;
         std::size_t count = 0;
         bool empty = false;
@@ -1115,13 +1124,10 @@ private:
                 return false;
             const char quote = *p++;
             const char *close = p; // values are short: a loop beats a call of memchr
-            while (close < end && *close != quote)
+            while (close < end && *close != quote && (classes[static_cast<unsigned char>(*close)] & Value))
                 ++close;
-            if (close == end)
-                return false;
-            for (const char *q = p; q < close; ++q) // what XML would replace or refuse
-                if (*q == '<' || *q == '&' || *q == '\t' || *q == '\n' || !(classes[static_cast<unsigned char>(*q)] & Plain))
-                    return false;
+            if (close == end || *close != quote)
+                return false; // unclosed, or what XML would replace or refuse
             for (std::size_t i = 0; i < count; ++i)
                 if (same(names[i], attribute))
                     return false;
@@ -1130,12 +1136,54 @@ private:
             p = close + 1;
         }
         const std::string_view local = localName(element);
+        if (!empty && is(local, "c") && !m_handler.inCell())
+            if (std::string_view value; const char *after = valueCell(p, end, element, &value)) {
+                m_handler.valueCell(kept, value);
+                p = after;
+                return true;
+            }
         m_handler.start(local, kept);
         if (empty)
             m_handler.end(local);
         else
             m_open.push_back(element);
         return true;
+    }
+
+    // Where a cell's content in its most common form ends: "<v>", text without references, "</v>"
+    // and the cell's end tag. nullptr for anything else, which the tag by tag reading takes.
+    static const char *valueCell(const char *p, const char *end, std::string_view element, std::string_view *value)
+    {
+        if (end - p < 3 || p[0] != '<' || p[1] != 'v' || p[2] != '>')
+            return nullptr;
+        const char *q = plainText(p + 3, end);
+        const std::size_t tail = 4 + 2 + element.size() + 1; // </v></element>
+        if (std::size_t(end - q) < tail || std::memcmp(q, "</v></", 6) != 0 ||
+            !same(std::string_view(q + 6, element.size()), element) || q[6 + element.size()] != '>')
+            return nullptr;
+        *value = std::string_view(p + 3, std::size_t(q - p - 3));
+        return q + tail;
+    }
+
+    // The end of the plain text that starts at p: the first byte that is not plain, or end.
+    static const char *plainText(const char *p, const char *end)
+    {
+#ifdef __SSE2__
+        // 16 bytes at a time: plain are 0x20 to 0x7F (signed, greater than 0x1F), tab and line
+        // feed, but not "<", "&" and ">".
+        for (; end - p >= 16; p += 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+            const auto equal = [&](char c) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(c)); };
+            const __m128i plain = _mm_or_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(0x1F)), _mm_or_si128(equal('\t'), equal('\n')));
+            const __m128i markup = _mm_or_si128(equal('<'), _mm_or_si128(equal('&'), equal('>')));
+            const unsigned stop = ~unsigned(_mm_movemask_epi8(_mm_andnot_si128(markup, plain))) & 0xFFFFu;
+            if (stop != 0)
+                return p + __builtin_ctz(stop);
+        }
+#endif
+        while (p < end && (classes[static_cast<unsigned char>(*p)] & Plain))
+            ++p;
+        return p;
     }
 
     // Character data between markup, its references resolved.
@@ -1218,6 +1266,7 @@ private:
     }
 
     SheetHandler &m_handler;
+    std::array<std::string_view, 16> m_names; // of a tag's attributes, for the check of repeats
     std::vector<std::string_view> m_open; // the elements open at this point of the run
     std::string m_scratch;
 };
@@ -1253,20 +1302,123 @@ void parseRows(const char *data, std::size_t size, SheetHandler &handler, const 
     handler.finish();
 }
 
+// The cells of a sheet, kept as the table keeps them so that the table takes them without a copy:
+// every text in one store, which starts with the shared strings (so that a shared-string cell
+// costs no copy), and each column's cells from its first row down while they come one row below
+// the other. A column's cells that come otherwise wait, in file order, until the table is made.
+class SheetCells {
+public:
+    explicit SheetCells(QByteArray sharedStrings) : m_store(std::move(sharedStrings)) {}
+
+    // Appends the bytes of a run to the store; returns where they start.
+    std::uint32_t append(std::string_view bytes)
+    {
+        if (std::size_t(m_store.size()) + bytes.size() > std::numeric_limits<std::uint32_t>::max())
+            throw std::bad_alloc(); // what the table does with a store past 4 GB
+        const auto at = std::uint32_t(m_store.size());
+        m_store.append(bytes.data(), qsizetype(bytes.size()));
+        return at;
+    }
+
+    // Records a used cell, its text the store's bytes [begin, begin + size); false with the reason
+    // when the grid refuses it.
+    bool add(int column, int row, std::uint32_t begin, std::uint32_t size, GridBuilder &grid, QString *why)
+    {
+        Column *c = std::size_t(column) < m_columns.size() ? &m_columns[std::size_t(column)] : nullptr;
+        if (!grid.admit(column, row, size == 0 ? -1 : c ? c->end : 0, why))
+            return false;
+        if (size == 0)
+            return true;
+        if (!c) {
+            m_columns.resize(std::size_t(column) + 1);
+            c = &m_columns[std::size_t(column)];
+        }
+        c->end = std::max(c->end, row + 1);
+        if (c->cells.empty())
+            c->firstRow = row;
+        if (c->inOrder && row == c->firstRow + int(c->cells.size())) {
+            c->cells.push_back({begin, size});
+        } else {
+            c->inOrder = false;
+            m_scattered.push_back({column, row, begin, size});
+        }
+        return true;
+    }
+
+    // Joins a batch in order whose columns continue where they end here and whose cells all fit the
+    // grid, column by column; false (having done nothing) for any other batch.
+    bool addInOrder(const CellBatch &batch, std::uint32_t base, GridBuilder &grid)
+    {
+        if (!batch.inOrder || !grid.fits(batch.lastColumn, batch.lastRow))
+            return false;
+        if (batch.columns.empty())
+            return true;
+        for (int column : batch.columns) {
+            const Column *c = std::size_t(column) < m_columns.size() ? &m_columns[std::size_t(column)] : nullptr;
+            if (c && !c->cells.empty() && (!c->inOrder || c->firstRow + int(c->cells.size()) != batch.rows[std::size_t(column)].first))
+                return false;
+        }
+        if (std::size_t(batch.lastColumn) >= m_columns.size())
+            m_columns.resize(std::size_t(batch.lastColumn) + 1);
+        for (int column : batch.columns) {
+            Column &c = m_columns[std::size_t(column)];
+            const CellBatch::Rows &r = batch.rows[std::size_t(column)];
+            if (c.cells.empty())
+                c.firstRow = r.first;
+            c.end = r.next;
+        }
+        for (const CellBatch::Cell &cell : batch.cells)
+            m_columns[std::size_t(cell.column)].cells.push_back({cell.shared ? cell.offset : base + cell.offset, cell.size});
+        QString unused;
+        return grid.admit(batch.lastColumn, batch.lastRow, -1, &unused); // the used range; it fits
+    }
+
+    TextTable table()
+    {
+        TextTable table;
+        table.adoptStore(std::move(m_store)); // a new table takes any store that append allowed
+        for (std::size_t i = 0; i < m_columns.size(); ++i)
+            table.setColumnFromStore(int(i), m_columns[i].firstRow, std::move(m_columns[i].cells));
+        for (const Scattered &s : m_scattered)
+            table.setCellFromStore(s.column, s.row, s.begin, s.size);
+        m_columns.clear();
+        m_scattered.clear();
+        return table;
+    }
+
+private:
+    struct Column {
+        TextTable::Spans cells; // rows firstRow, firstRow + 1, ...
+        int firstRow = 0;
+        int end = 0; // one past the last row that holds a cell
+        bool inOrder = true;
+    };
+    struct Scattered {
+        int column, row;
+        std::uint32_t begin, size;
+    };
+    QByteArray m_store;
+    std::vector<Column> m_columns;
+    std::vector<Scattered> m_scattered;
+};
+
 // Reads the worksheet part: finds <sheetData>, cuts its content into runs of whole rows as it is
 // inflated, parses the runs on a few threads at once and joins their cells into the grid in file
 // order. Only a bounded number of runs is in memory at a time.
 class SheetReader {
 public:
-    SheetReader(const SharedStringsHandler &strings, const std::vector<CellText::NumberFormat> &formats,
+    // The shared strings' bytes become the start of the table's store.
+    SheetReader(SharedStringsHandler &strings, const std::vector<CellText::NumberFormat> &formats,
                 const CellText::Renderer &renderer, GridBuilder &grid, std::string part)
-        : m_strings(strings), m_formats(formats), m_renderer(renderer), m_grid(grid), m_part(std::move(part))
+        : m_strings(strings), m_formats(formats), m_renderer(renderer), m_grid(grid), m_part(std::move(part)),
+          m_cells(std::move(strings.bytes))
     {
         // The processors this process may run on (a machine's count says nothing under taskset). With
-        // two or more, the runs are parsed on other threads than the one that cuts and joins them.
+        // two or more, the runs are parsed on a thread for each processor but the one that inflates,
+        // cuts and joins them, and parses them too while the others are behind.
         cpu_set_t set;
         const int cpus = sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : int(std::thread::hardware_concurrency());
-        m_threads = cpus <= 1 ? 1 : std::clamp(cpus, 2, 4);
+        m_threads = std::clamp(cpus - 1, 0, 3);
     }
     ~SheetReader() { stopWorkers(); }
 
@@ -1293,6 +1445,9 @@ public:
         }
         return true;
     }
+
+    // The table of what read found.
+    TextTable table() { return m_grid.finish(m_cells.table()); }
 
 private:
     enum class State { Prologue, Rows, Done };
@@ -1541,7 +1696,7 @@ private:
         std::swap(job->xml, m_buffer);
         m_buffer.assign(job->xml, size);
         job->xml.resize(size);
-        if (m_threads == 1 || (last && m_jobs.empty())) {
+        if (m_threads == 0 || (last && m_jobs.empty())) {
             parse(*job);
             join(*job);
             recycle(std::move(job));
@@ -1554,21 +1709,40 @@ private:
             m_jobs.push_back(std::move(job));
         }
         m_work.notify_one();
-        while (m_jobs.size() > std::size_t(m_threads + 1) && m_failure.isEmpty())
+        while (m_jobs.size() > std::size_t(m_threads + 2) && m_failure.isEmpty())
             joinFront();
     }
 
+    // Joins the first run once it is parsed, parsing runs that no worker has taken meanwhile.
     void joinFront()
     {
         std::unique_ptr<Job> front;
-        {
-            std::unique_lock lock(m_mutex);
-            m_finished.wait(lock, [this] { return m_jobs.front()->done; });
-            front = std::move(m_jobs.front());
-            m_jobs.pop_front();
+        for (;;) {
+            Job *job = nullptr;
+            {
+                std::unique_lock lock(m_mutex);
+                if (m_waiting.empty())
+                    m_finished.wait(lock, [this] { return m_jobs.front()->done; });
+                if (m_jobs.front()->done) {
+                    front = std::move(m_jobs.front());
+                    m_jobs.pop_front();
+                    break;
+                }
+                job = m_waiting.front();
+                m_waiting.pop_front();
+            }
+            parseTaken(*job);
         }
         join(*front);
         recycle(std::move(front));
+    }
+
+    // Parses a run taken from the waiting ones and marks it parsed.
+    void parseTaken(Job &job)
+    {
+        parse(job);
+        std::lock_guard lock(m_mutex);
+        job.done = true;
     }
 
     void recycle(std::unique_ptr<Job> job)
@@ -1593,13 +1767,16 @@ private:
             return;
         if (!job.cells.failure.isEmpty())
             return fail(job.cells.failure);
-        QString why;
-        for (const CellBatch::Cell &c : job.cells.cells) {
-            const long long row = c.relative ? m_lastRow + 1ll + c.row : c.row;
-            if (row > 1048575)
-                return fail(QStringLiteral("the workbook is damaged (more than 1048576 rows)."));
-            if (!m_grid.put(c.column, int(row), QByteArrayView(job.cells.bytes.data() + c.offset, c.size), &why))
-                return fail(why);
+        const std::uint32_t base = m_cells.append(job.cells.bytes);
+        if (!m_cells.addInOrder(job.cells, base, m_grid)) {
+            QString why;
+            for (const CellBatch::Cell &c : job.cells.cells) {
+                const long long row = c.relative ? m_lastRow + 1ll + c.row : c.row;
+                if (row > 1048575)
+                    return fail(QStringLiteral("the workbook is damaged (more than 1048576 rows)."));
+                if (!m_cells.add(c.column, int(row), c.shared ? c.offset : base + c.offset, c.size, m_grid, &why))
+                    return fail(why);
+            }
         }
         m_lastRow = job.cells.endRowKnown ? job.cells.endRow : int(std::min(m_lastRow + 1ll + job.cells.endRow, 1048576ll));
     }
@@ -1620,11 +1797,7 @@ private:
                         job = m_waiting.front();
                         m_waiting.pop_front();
                     }
-                    parse(*job);
-                    {
-                        std::lock_guard lock(m_mutex);
-                        job->done = true;
-                    }
+                    parseTaken(*job);
                     m_finished.notify_all();
                 }
             });
@@ -1647,7 +1820,8 @@ private:
     const CellText::Renderer &m_renderer;
     GridBuilder &m_grid;
     std::string m_part;
-    int m_threads = 1;
+    SheetCells m_cells;
+    int m_threads = 0; // besides this one
     State m_state = State::Prologue;
     std::string m_buffer;
     std::size_t m_scan = 0;
@@ -1739,7 +1913,7 @@ std::optional<TextTable> readXlsx(const QString &path, int limit, QString *why)
     SheetReader sheet(strings, styles.cellFormats, renderer, grid, sheetPart);
     if (!sheet.read(zip, why))
         return std::nullopt;
-    return grid.finish();
+    return sheet.table();
 }
 
 } // namespace WorkbookDetail

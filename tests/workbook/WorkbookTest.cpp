@@ -293,6 +293,32 @@ TEST(XlsToGrid, MarkupHoldingRowEndsAcrossTheCutsOfALargeSheet)
     }
 }
 
+TEST(XlsToGrid, ColumnsThatLeaveTheirOrderInALaterRun)
+{
+    // Many runs of rows whose columns mostly go down one row after the other, with the ways they
+    // leave that order in later runs: a column that starts late, gaps within a run and longer than
+    // one, empty values, a cell above the end of its column and a cell given twice.
+    QByteArray rows;
+    for (int row = 1; row <= 20000; ++row) {
+        rows += QStringLiteral(R"(<row r="%1">)").arg(row).toUtf8();
+        for (const char column : {'A', 'B', 'C', 'D', 'E', 'F'}) {
+            if ((column == 'D' && row < 5000) || (column == 'E' && (row == 9000 || (row >= 12000 && row < 14000))))
+                continue;
+            const bool empty = column == 'F' && (row == 3000 || row == 17000);
+            rows += QStringLiteral(R"(<c r="%1%2"><v>%3</v></c>)")
+                        .arg(QLatin1Char(column)).arg(row).arg(empty ? QString() : QStringLiteral("%1.%2").arg(row).arg(column - 'A'))
+                        .toUtf8();
+        }
+        if (row == 15000)
+            rows += R"(<c r="B100"><v>7</v></c>)";
+        if (row == 16000)
+            rows += R"(<c r="A16000"><v>8</v></c>)";
+        rows += "</row>";
+    }
+    QTemporaryDir dir;
+    expectOpenpyxlCells(sheetPackage(dir, QStringLiteral("order.xlsx"), rows, QString()));
+}
+
 TEST(XlsToGrid, SheetMarkupInEveryFormXmlAllowsReadsAsOpenpyxlReadsIt)
 {
     // Forms the sheet scanner reads itself and forms it leaves to the XML parser: both must give
