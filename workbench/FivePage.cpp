@@ -76,10 +76,9 @@ void TForm1::Button9Click()
                              {ComboBox7, Chart6, Label26, Label27},
                              {ComboBox8, Chart7, Label28, Label29},
                              {ComboBox9, Chart8, Label30, Label31}};
-    Form4->GroupBox3->setEnabled(false);
+    m_drawing.begin(*chartPages()[3]);
     for (const FiveRow &r : rows)
         r.list->setEnabled(false);
-    beginDrawing(Drawing::Five);
     for (QRadioButton *b : {RadioButton8, RadioButton9, RadioButton10})
         b->setEnabled(false);
     for (int n = 0; n < 5; ++n) {
@@ -193,12 +192,11 @@ void TForm1::Timer5Timer()
 void TForm1::t45e(QTimer *timer)
 {
     timer->stop();
-    endDrawing();
+    m_drawing.end(*chartPages()[3]);
     Button10->setEnabled(false);
     Button11->setEnabled(false);
     for (QRadioButton *b : {RadioButton8, RadioButton9, RadioButton10})
         b->setEnabled(true);
-    Form4->GroupBox3->setEnabled(true);
     for (QComboBox *c : {ComboBox5, ComboBox6, ComboBox7, ComboBox8, ComboBox9})
         c->setEnabled(true);
 }

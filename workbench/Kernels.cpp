@@ -22,7 +22,6 @@ bool isPlainNumberText(QByteArrayView bytes)
 
 void TForm1::CM(int Combo)
 {
-    Form4->GroupBox3->setEnabled(false);
     TArray values;
     const int rows = table().rowCount();
     values.reserve(std::size_t(std::clamp(table().storedRowCount(Combo) - 1, 0, int(Analysis::MaxValues))));

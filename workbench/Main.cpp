@@ -10,6 +10,7 @@
 #include "DialogFolder.h"
 #include "Messages.h"
 #include "Options.h"
+#include "pages/ChartPage.h"
 #include "ProjectFile.h"
 #include "Unit5.h"
 #include "Workbook.h"
@@ -337,7 +338,7 @@ void TForm1::showEvent(QShowEvent *event)
 
 void TForm1::closeEvent(QCloseEvent *event)
 {
-    abortDrawing();
+    m_drawing.abort();
     FormClose();
     QMainWindow::closeEvent(event);
 }
@@ -367,6 +368,12 @@ void TForm1::FormCreate(const QStringList &arguments)
 {
     Form4 = new TForm4;
     AboutBox = new TAboutBox;
+    // While a page draws, no other page's Construct and no change of language.
+    connect(&m_drawing, &DrawingCoordinator::busyChanged, this, [this](bool busy) {
+        Form4->GroupBox3->setEnabled(!busy);
+        for (ChartPage *page : chartPages())
+            page->setDrawingBusy(busy);
+    });
 
     const QString path = arguments.value(1);
     if (path.isEmpty() || !QFileInfo(path).isFile())
@@ -484,7 +491,7 @@ void TForm1::OpenActionExecute()
     if (!table)
         return;
 
-    abortDrawing();
+    m_drawing.abort();
     if (DataOpened) {
         ClearAction->trigger();
         m_columnNames->clear();
@@ -497,7 +504,6 @@ void TForm1::OpenActionExecute()
         b->setEnabled(true);
     DataOpened = true;
     setTitleFor(path);
-    Form4->GroupBox3->setEnabled(true);
     ScheduleRecordList.clear();
     ProjectFileName.clear();
     SaveProjectasAction->setEnabled(true);
@@ -553,19 +559,21 @@ void TForm1::SaveToBitmapActionExecute()
     if (SaveDialog1->exec() != QDialog::Accepted || SaveDialog1->selectedFiles().isEmpty())
         return;
     const QString name = SaveDialog1->selectedFiles().constFirst();
-    const int page = PageControl1->currentIndex();
-    Chart *chart = page == 1 ? Chart1 : page == 2 ? Chart2 : page == 3 ? Chart3 : nullptr;
+    const ChartPage *page = currentChartPage();
+    Chart *chart = page ? page->pictureChart() : nullptr;
     if (!chart) {
-        Messages::info(this, QStringLiteral("The page \"%1\" has no picture to save; the charts of \"%2\", \"%3\" "
-                                            "and \"%4\" can be saved.")
-                                 .arg(PageControl1->tabText(page), PageControl1->tabText(1),
-                                      PageControl1->tabText(2), PageControl1->tabText(3)));
+        QStringList offering;
+        for (const ChartPage *p : chartPages())
+            if (p->pictureChart())
+                offering << u'"' + PageControl1->tabText(PageControl1->indexOf(p)) + u'"';
+        const QString last = offering.isEmpty() ? QString() : offering.takeLast();
+        Messages::info(this, QStringLiteral("The page \"%1\" has no picture to save; the charts of %2 and %3 can be "
+                                            "saved.")
+                                 .arg(PageControl1->tabText(PageControl1->currentIndex()), offering.join(u", "), last));
         return;
     }
-    const QString suffix = page == 2   ? QStringLiteral("-Phase portait")
-                           : page == 3 ? QStringLiteral("-Pseudo-phase portait")
-                                       : QString();
-    const ChartPicture::Target target = ChartPicture::target(name, SaveDialog1->selectedNameFilter(), suffix);
+    const ChartPicture::Target target =
+        ChartPicture::target(name, SaveDialog1->selectedNameFilter(), page->pictureSuffix());
     QString error;
     if (!ChartPicture::save(*chart, target.path, target.format, &error))
         Messages::error(this, error);
@@ -573,8 +581,8 @@ void TForm1::SaveToBitmapActionExecute()
 
 void TForm1::PrintActionExecute()
 {
-    const int page = PageControl1->currentIndex();
-    Chart *chart = page == 1 ? Chart1 : page == 2 ? Chart2 : page == 3 ? Chart3 : nullptr;
+    const ChartPage *page = currentChartPage();
+    Chart *chart = page ? page->pictureChart() : nullptr;
     QString error;
     if (chart && !chart->printOnDefaultPrinter(&error))
         Messages::error(this, error);
@@ -584,41 +592,70 @@ void TForm1::OptionsActionExecute() { Form4->exec(); }
 
 void TForm1::FormResize()
 {
-    const int W = TabSheet2->width();
-    const int H = TabSheet2->height();
+    // Every chart page is laid out for the size of the page on view (all pages share it).
+    for (ChartPage *page : chartPages())
+        page->layOut(TabSheet2->size());
+}
 
+std::array<ChartPage *, 4> TForm1::chartPages() const
+{
+    return {static_cast<ChartPage *>(TabSheet2), static_cast<ChartPage *>(TabSheet3),
+            static_cast<ChartPage *>(TabSheet4), static_cast<ChartPage *>(TabSheet5)};
+}
+
+ChartPage *TForm1::currentChartPage() const { return qobject_cast<ChartPage *>(PageControl1->currentWidget()); }
+
+namespace {
+// The two portrait pages share one rule: the portrait beside its panel, or, with the companion
+// schedules shown, a square-ish portrait above them with the red and blue texts beside it.
+void layOutPortrait(QSize size, Chart *chart, Chart *companion, QLabel *red, QLabel *blue, QGroupBox *properties,
+                    QWidget *panel)
+{
+    const int W = size.width(), H = size.height();
+    const int side = std::max(139, fitToCaptions(panel) + 4);
+    fitToCaptions(properties);
+    if (!companion->isHidden()) {
+        const int h = (H / 3) * 2;
+        chart->setGeometry(chart->x(), chart->y(), h + 100, h);
+        const int h9 = h / 2;
+        companion->setGeometry(0, H - h9, W, h9);
+        red->move(chart->x() + chart->width() + 20, red->y());
+        blue->move(red->x(), blue->y());
+        properties->move(chart->x() + chart->width() + 10, properties->y());
+    } else {
+        chart->setGeometry(chart->x(), chart->y(), W - side, H);
+    }
+    panel->move(W - side + 2, panel->y());
+}
+} // namespace
+
+void TForm1::layOutSchedulePage(QSize size)
+{
     // The control panels grow to their captions; the charts beside them take the rest, the designed
     // widths being the least the panels keep.
     const int scheduleSide = std::max(140, fitToCaptions(SchedulePanel) + 4);
-    Chart1->setGeometry(Chart1->x(), Chart1->y(), W - scheduleSide, H);
-    SchedulePanel->move(W - scheduleSide + 2, SchedulePanel->y());
+    Chart1->setGeometry(Chart1->x(), Chart1->y(), size.width() - scheduleSide, size.height());
+    SchedulePanel->move(size.width() - scheduleSide + 2, SchedulePanel->y());
+}
 
-    // The two portrait pages share one rule.
-    auto portrait = [W, H](Chart *chart, Chart *companion, QLabel *red, QLabel *blue, QGroupBox *properties,
-                           QWidget *panel) {
-        const int side = std::max(139, fitToCaptions(panel) + 4);
-        fitToCaptions(properties);
-        if (!companion->isHidden()) {
-            const int h = (H / 3) * 2;
-            chart->setGeometry(chart->x(), chart->y(), h + 100, h);
-            const int h9 = h / 2;
-            companion->setGeometry(0, H - h9, W, h9);
-            red->move(chart->x() + chart->width() + 20, red->y());
-            blue->move(red->x(), blue->y());
-            properties->move(chart->x() + chart->width() + 10, properties->y());
-        } else {
-            chart->setGeometry(chart->x(), chart->y(), W - side, H);
-        }
-        panel->move(W - side + 2, panel->y());
-    };
-    portrait(Chart2, Chart9, Label32, Label33, GroupBox10, PhasePanel);
+void TForm1::layOutPhasePage(QSize size)
+{
+    layOutPortrait(size, Chart2, Chart9, Label32, Label33, GroupBox10, PhasePanel);
     Label1->move(Chart2->width() / 2 + 20, Label1->y());
     Label2->move(Label2->x(), Chart2->height() / 2 - 30);
-    portrait(Chart3, Chart10, Label34, Label35, GroupBox11, PseudoPanel);
+}
+
+void TForm1::layOutPseudoPage(QSize size)
+{
+    layOutPortrait(size, Chart3, Chart10, Label34, Label35, GroupBox11, PseudoPanel);
     Label22->move(Chart3->width() / 2 + 20, Label22->y());
     Label23->move(Label23->x(), Chart3->height() / 2 - 30);
+}
 
-    const int h = H / 5;
+void TForm1::layOutFivePage(QSize size)
+{
+    const int W = size.width();
+    const int h = size.height() / 5;
     const std::array<Chart *, 5> charts{Chart4, Chart5, Chart6, Chart7, Chart8};
     const std::array<std::pair<QLabel *, QLabel *>, 5> labels{
         {{Label6, Label7}, {Label24, Label25}, {Label26, Label27}, {Label28, Label29}, {Label30, Label31}}};

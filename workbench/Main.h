@@ -5,6 +5,7 @@
 
 #include "AnimationClock.h"
 #include "TextTable.h"
+#include "pages/DrawingCoordinator.h"
 
 #include <QMainWindow>
 #include <QStringList>
@@ -30,6 +31,7 @@ class QTabWidget;
 class QTableView;
 class QTimer;
 class QToolBar;
+class ChartPage;
 class ColumnNamesModel;
 class TableModel;
 class TAboutBox;
@@ -287,10 +289,6 @@ protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
-    // Which page is drawing, animating or paused; while one is, every Construct button is disabled.
-    enum class Drawing { None, Schedule, Phase, Pseudo, Five };
-    Drawing drawing() const { return m_drawing; }
-
 private:
     enum class Loader { Workbook, DataBase, Text, Csv };
 
@@ -306,12 +304,12 @@ private:
     void drawPseudoPoint(std::uint16_t k);
     void appendFivePoint(std::uint16_t k);
     void showFiveLabels(QLabel *name, QLabel *max);
-    void beginDrawing(Drawing page);
     // Pause and resume: stops a running animation's timer or starts it again where it stopped.
     void toggleAnimation(QTimer *timer);
-    void endDrawing();
-    // Ends a running or paused animation of any page as its Abort does.
-    void abortDrawing();
+    // The four chart pages, in the order of their tabs.
+    std::array<ChartPage *, 4> chartPages() const;
+    // The chart page on view, or nullptr on page "Data Base".
+    ChartPage *currentChartPage() const;
     void enableScheduleChoices();
     void drawSchedulePoint(std::uint16_t k);
     // The curve being drawn stands on the chart: it takes its series and is recorded for the project.
@@ -326,6 +324,10 @@ private:
     void createPhasePage();
     void createPseudoPage();
     void createFivePage();
+    void layOutSchedulePage(QSize size);
+    void layOutPhasePage(QSize size);
+    void layOutPseudoPage(QSize size);
+    void layOutFivePage(QSize size);
     void setTitleFor(const QString &path);
 
     // Reads a table with the given loader without touching the window; nullopt after a message.
@@ -336,7 +338,8 @@ private:
     QStringList m_arguments;
     bool m_shown = false;
     bool m_closed = false;
-    Drawing m_drawing = Drawing::None;
+    // One drawing at a time, of whichever page.
+    DrawingCoordinator m_drawing;
     // The clock of the running animation (one page animates at a time).
     AnimationClock m_clock;
     // The curve being drawn on page "Schedule": its values, scale, length and kind.

@@ -3,6 +3,7 @@
 
 #include "Chart.h"
 #include "Controls.h"
+#include "pages/ShellPage.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -115,13 +116,9 @@ void setPixelFont(QLabel *l, int pixels, QColor color = QColor())
     }
 }
 
-QWidget *page(QTabWidget *tabs, const char *name, const QString &caption)
+ShellPage *page(QTabWidget *tabs, const char *name, const QString &caption)
 {
-    auto *w = named(new QWidget, name);
-    w->setAutoFillBackground(true);
-    QPalette p = w->palette();
-    p.setColor(QPalette::Window, Qt::white);
-    w->setPalette(p);
+    auto *w = new ShellPage(QString::fromLatin1(name));
     tabs->addTab(w, caption);
     return w;
 }
@@ -204,7 +201,11 @@ void portraitCharts(QWidget *page, const PortraitNames &n, const PortraitControl
 
 void TForm1::createSchedulePage()
 {
-    TabSheet2 = page(PageControl1, "TabSheet2", QStringLiteral("Schedule"));
+    ShellPage *sheet = page(PageControl1, "TabSheet2", QStringLiteral("Schedule"));
+    TabSheet2 = sheet;
+    sheet->onAbort = [this] { AbortActionExecute(); };
+    sheet->onBusy = [this](bool busy) { consGraph->setEnabled(!busy && ScheduleSeriesIndex < 6); };
+    sheet->onLayOut = [this](QSize size) { layOutSchedulePage(size); };
 
     Chart1 = chart(TabSheet2, "Chart1", 1.01);
     Chart1->setGeometry(0, 0, 794, 600);
@@ -215,6 +216,7 @@ void TForm1::createSchedulePage()
     addSeries(Chart1, {{"Series1", Red}, {"Series7", Orange}, {"Series2", Green}, {"Series3", Black},
                        {"Series4", Blue}, {"Series5", Fuchsia}});
     Chart1->setZoomSteps(100);
+    sheet->chart = Chart1;
     Chart1->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(Chart1, &QWidget::customContextMenuRequested, this,
             [this](QPoint at) { PopupMenu1->popup(Chart1->mapToGlobal(at)); });
@@ -254,7 +256,12 @@ void TForm1::createSchedulePage()
 
 void TForm1::createPhasePage()
 {
-    TabSheet3 = page(PageControl1, "TabSheet3", QStringLiteral("Phase portrait"));
+    ShellPage *sheet = page(PageControl1, "TabSheet3", QStringLiteral("Phase portrait"));
+    TabSheet3 = sheet;
+    sheet->onAbort = [this] { Button4Click(); };
+    sheet->onBusy = [this](bool busy) { Button5->setEnabled(!busy); };
+    sheet->onLayOut = [this](QSize size) { layOutPhasePage(size); };
+    sheet->suffix = QStringLiteral("-Phase portait");
 
     portraitCharts(TabSheet3,
                    {"Chart2", "Series6", Maroon, "Chart9", "LineSeries32", "LineSeries36", "Label1", "Label2",
@@ -262,6 +269,7 @@ void TForm1::createPhasePage()
                    {&Chart2, &Chart9, &Label1, &Label2, &Label32, &Label33, &GroupBox10, &CheckBox4, &CheckBox6,
                     &CheckBox7});
 
+    sheet->chart = Chart2;
     connect(Chart2, &Chart::zoomed, this, &TForm1::Chart2Zoom);
     connect(Chart2, &Chart::zoomUndone, this, &TForm1::Chart2UndoZoom);
 
@@ -289,7 +297,12 @@ void TForm1::createPhasePage()
 
 void TForm1::createPseudoPage()
 {
-    TabSheet4 = page(PageControl1, "TabSheet4", QStringLiteral("Pseudo-phase portait"));
+    ShellPage *sheet = page(PageControl1, "TabSheet4", QStringLiteral("Pseudo-phase portait"));
+    TabSheet4 = sheet;
+    sheet->onAbort = [this] { Button7Click(); };
+    sheet->onBusy = [this](bool busy) { Button6->setEnabled(!busy); };
+    sheet->onLayOut = [this](QSize size) { layOutPseudoPage(size); };
+    sheet->suffix = QStringLiteral("-Pseudo-phase portait");
 
     portraitCharts(TabSheet4,
                    {"Chart3", "LineSeries1", QColor(64, 0, 0), "Chart10", "LineSeries33", "LineSeries34", "Label22",
@@ -297,6 +310,7 @@ void TForm1::createPseudoPage()
                    {&Chart3, &Chart10, &Label22, &Label23, &Label34, &Label35, &GroupBox11, &CheckBox8, &CheckBox9,
                     &CheckBox10});
 
+    sheet->chart = Chart3;
     connect(Chart3, &Chart::zoomed, this, &TForm1::Chart3Zoom);
     connect(Chart3, &Chart::zoomUndone, this, &TForm1::Chart3UndoZoom);
 
@@ -327,7 +341,11 @@ void TForm1::createPseudoPage()
 
 void TForm1::createFivePage()
 {
-    TabSheet5 = page(PageControl1, "TabSheet5", QStringLiteral("5 Schedules"));
+    ShellPage *sheet = page(PageControl1, "TabSheet5", QStringLiteral("5 Schedules"));
+    TabSheet5 = sheet;
+    sheet->onAbort = [this] { Button11Click(); };
+    sheet->onBusy = [this](bool busy) { Button9->setEnabled(!busy); };
+    sheet->onLayOut = [this](QSize size) { layOutFivePage(size); };
 
     FivePanel = panel(TabSheet5, 138);
     QWidget *p = FivePanel;

@@ -36,6 +36,7 @@ void TForm1::connectPhasePage()
 
 void TForm1::Button5Click()
 {
+    m_drawing.begin(*chartPages()[1]);
     Chart2->undoZoom();
     Timer2->setInterval(TrackBar2->value());
     ColumnHasNoNumber = false;
@@ -44,7 +45,7 @@ void TForm1::Button5Click()
     try {
         CM(ComboBox2->currentIndex());
         if (ColumnHasNoNumber) {
-            Form4->GroupBox3->setEnabled(true);
+            m_drawing.end(*chartPages()[1]);
             return;
         }
         if (lsm)
@@ -53,7 +54,7 @@ void TForm1::Button5Click()
             spline();
     } catch (const ConstructError &e) {
         Messages::error(this, e.text());
-        Form4->GroupBox3->setEnabled(true);
+        m_drawing.end(*chartPages()[1]);
         return;
     }
 
@@ -84,8 +85,6 @@ void TForm1::Button5Click()
 
     if (CheckBox2->isChecked()) {
         PointCounter = 0;
-        Form4->GroupBox3->setEnabled(false);
-        beginDrawing(Drawing::Phase);
         UpDown3->setEnabled(false);
         CheckBox2->setEnabled(false);
         RadioButton4->setEnabled(false);
@@ -98,7 +97,7 @@ void TForm1::Button5Click()
         for (int i = 0; i < m_phaseSamples; ++i)
             drawPhaseSample(std::uint16_t(i));
         PointCounter = n;
-        Form4->GroupBox3->setEnabled(true);
+        m_drawing.end(*chartPages()[1]);
     }
     Chart2->queueReplot();
     Chart9->queueReplot();
@@ -136,13 +135,12 @@ void TForm1::Timer2Timer()
         ProgressBar2->setValue(std::max(drawn, 0));
         if (drawn < 0 || drawn >= last) {
             Timer2->stop();
-            endDrawing();
+            m_drawing.end(*chartPages()[1]);
             Button3->setEnabled(false);
             Button4->setEnabled(false);
             UpDown3->setEnabled(RadioButton4->isChecked());
             ProgressBar2->setValue(0);
             CheckBox2->setEnabled(true);
-            Form4->GroupBox3->setEnabled(true);
             RadioButton4->setEnabled(true);
             RadioButton5->setEnabled(true);
             break;
@@ -173,11 +171,10 @@ void TForm1::Button4Click()
         l->clear();
     Button3->setText(pauseCaptionReset(Button3->text()));
     UpDown3->setEnabled(RadioButton4->isChecked());
-    endDrawing();
+    m_drawing.end(*chartPages()[1]);
     ProgressBar2->setValue(0);
     Button3->setEnabled(false);
     Button4->setEnabled(false);
-    Form4->GroupBox3->setEnabled(true);
     CheckBox2->setEnabled(true);
     RadioButton4->setEnabled(true);
     RadioButton5->setEnabled(true);

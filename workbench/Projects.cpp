@@ -76,7 +76,7 @@ void TForm1::OpenProjectActionExecute()
     if (!project)
         return;
 
-    abortDrawing();
+    m_drawing.abort();
     RedoAction->setEnabled(false);
     if (DataOpened) {
         m_columnNames->clear();

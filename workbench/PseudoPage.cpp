@@ -42,6 +42,7 @@ void TForm1::graphspostr(TArray &mas, const TArray &rarray, std::uint16_t n)
 
 void TForm1::Button6Click()
 {
+    m_drawing.begin(*chartPages()[2]);
     const bool lsm = RadioButton6->isChecked();
     const QString xText = ComboBox3->currentText(), yText = ComboBox4->currentText();
 
@@ -77,19 +78,18 @@ void TForm1::Button6Click()
     Column x, y;
     try {
         if (!prepare(ComboBox3->currentIndex(), x) || !prepare(ComboBox4->currentIndex(), y)) {
-            Form4->GroupBox3->setEnabled(true);
+            m_drawing.end(*chartPages()[2]);
             return;
         }
     } catch (const ConstructError &e) {
         Messages::error(this, e.text());
-        Form4->GroupBox3->setEnabled(true);
+        m_drawing.end(*chartPages()[2]);
         return;
     }
 
     Chart3->setSeriesTitle(0, yText + QStringLiteral(" (") + xText + u')');
     for (QWidget *w : std::initializer_list<QWidget *>{RadioButton6, RadioButton7, UpDown1, CheckBox3})
         w->setEnabled(false);
-    beginDrawing(Drawing::Pseudo);
     Chart10->clearSeries(0);
     Chart10->clearSeries(1);
     Chart3->clearSeries(0);
@@ -171,8 +171,7 @@ void TForm1::Timer3Timer()
 void TForm1::timerend2()
 {
     UpDown1->setEnabled(RadioButton6->isChecked());
-    Form4->GroupBox3->setEnabled(true);
-    endDrawing();
+    m_drawing.end(*chartPages()[2]);
     CheckBox3->setEnabled(true);
     Button7->setEnabled(false);
     Button8->setEnabled(false);

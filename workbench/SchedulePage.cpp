@@ -76,41 +76,6 @@ void TForm1::toggleAnimation(QTimer *timer)
     }
 }
 
-void TForm1::beginDrawing(Drawing page)
-{
-    m_drawing = page;
-    for (QPushButton *b : {consGraph, Button5, Button6, Button9})
-        b->setEnabled(false);
-}
-
-void TForm1::endDrawing()
-{
-    m_drawing = Drawing::None;
-    consGraph->setEnabled(ScheduleSeriesIndex < 6);
-    for (QPushButton *b : {Button5, Button6, Button9})
-        b->setEnabled(true);
-}
-
-void TForm1::abortDrawing()
-{
-    switch (m_drawing) {
-    case Drawing::None:
-        break;
-    case Drawing::Schedule:
-        AbortActionExecute();
-        break;
-    case Drawing::Phase:
-        Button4Click();
-        break;
-    case Drawing::Pseudo:
-        Button7Click();
-        break;
-    case Drawing::Five:
-        Button11Click();
-        break;
-    }
-}
-
 void TForm1::enableScheduleChoices()
 {
     for (QRadioButton *r : {RadioButton1, RadioButton2, RadioButton3})
@@ -121,6 +86,7 @@ void TForm1::enableScheduleChoices()
 
 void TForm1::consGraphClick()
 {
+    m_drawing.begin(*chartPages()[0]);
     ColumnHasNoNumber = false;
     Chart1->undoZoom();
     Timer1->setInterval(TrackBar1->value());
@@ -132,7 +98,7 @@ void TForm1::consGraphClick()
 
     // A column that cannot be drawn leaves the page as it was, its controls usable again.
     auto restore = [this] {
-        Form4->GroupBox3->setEnabled(true);
+        m_drawing.end(*chartPages()[0]);
         ClearAction->setEnabled(ScheduleSeriesIndex > 0);
         enableScheduleChoices();
     };
@@ -174,7 +140,7 @@ void TForm1::consGraphClick()
     graph();
     SaveProjectAction->setEnabled(true);
     // Undo acts on finished curves only: an animated curve enables it when it ends.
-    UndoAction->setEnabled(m_drawing != Drawing::Schedule);
+    UndoAction->setEnabled(m_drawing.current() != chartPages()[0]);
 }
 
 void TForm1::graph()
@@ -206,7 +172,6 @@ void TForm1::graph()
 
     if (CheckBox1->isChecked()) {
         PointCounter = 0;
-        beginDrawing(Drawing::Schedule);
         CheckBox1->setEnabled(false);
         SSAction->setEnabled(true);
         AbortAction->setEnabled(true);
@@ -223,10 +188,8 @@ void TForm1::graph()
     Chart1->setPoints(ScheduleSeriesIndex, xs, ys);
     PointCounter = std::uint16_t(m_schedulePoints);
     scheduleCurveDrawn();
-    if (ScheduleSeriesIndex > 5)
-        consGraph->setEnabled(false);
     ClearAction->setEnabled(true);
-    Form4->GroupBox3->setEnabled(true);
+    m_drawing.end(*chartPages()[0]);
     enableScheduleChoices();
 }
 
@@ -288,9 +251,8 @@ void TForm1::timerend()
     CheckBox1->setEnabled(true);
     SSAction->setEnabled(false);
     AbortAction->setEnabled(false);
-    endDrawing();
+    m_drawing.end(*chartPages()[0]);
     ClearAction->setEnabled(true);
-    Form4->GroupBox3->setEnabled(true);
     enableScheduleChoices();
     RedoAction->setEnabled(ScheduleSeriesIndex != 6);
     UndoAction->setEnabled(ScheduleSeriesIndex > 0);
@@ -359,13 +321,13 @@ void TForm1::RadioButton3Click()
 
 void TForm1::UndoActionExecute()
 {
-    if (m_drawing == Drawing::Schedule || ScheduleSeriesIndex == 0)
+    if (m_drawing.current() == chartPages()[0] || ScheduleSeriesIndex == 0)
         return;
     --ScheduleSeriesIndex;
     Chart1->clearSeries(ScheduleSeriesIndex);
     Chart1->setSeriesTitle(ScheduleSeriesIndex, QStringLiteral(" "));
     Chart1->queueReplot();
-    consGraph->setEnabled(m_drawing == Drawing::None);
+    consGraph->setEnabled(!m_drawing.isBusy());
     if (ScheduleSeriesIndex == 0) {
         UndoAction->setEnabled(false);
         ClearAction->setEnabled(false);
@@ -375,7 +337,7 @@ void TForm1::UndoActionExecute()
 
 void TForm1::RedoActionExecute()
 {
-    abortDrawing();
+    m_drawing.abort();
     CheckBox1->setChecked(false);
     (LastScheduleSmoothing == 2 ? RadioButton2 : LastScheduleSmoothing == 3 ? RadioButton3 : RadioButton1)
         ->setChecked(true);

@@ -4,6 +4,7 @@
 #include "Controls.h"
 #include "Main.h"
 #include "Messages.h"
+#include "Options.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -14,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QFileDialog>
+#include <QGroupBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -477,6 +479,55 @@ private slots:
         QVERIFY(f->Label34->text().isEmpty());
         QVERIFY(!f->UpDown1->isEnabled()); // "Spline" is selected
         QVERIFY(f->Button6->isEnabled());
+    }
+
+    void oneDrawingAtATime()
+    {
+        auto f = form();
+        for (QCheckBox *animate : {f->CheckBox1, f->CheckBox2, f->CheckBox3})
+            animate->setChecked(true);
+        for (QComboBox *column : {f->ComboBox1, f->ComboBox2, f->ComboBox3, f->ComboBox4})
+            column->setCurrentIndex(Line);
+        f->ComboBox5->setCurrentIndex(1 + Line);
+        // Every Construct and the Options window's language group, in this order.
+        auto usable = [&f] {
+            return QList<bool>{f->consGraph->isEnabled(), f->Button5->isEnabled(), f->Button6->isEnabled(),
+                               f->Button9->isEnabled(), f->Form4->GroupBox3->isEnabled()};
+        };
+        struct Case {
+            const char *page;
+            QPushButton *construct;
+            QTimer *timer;
+            std::function<void()> abort;
+        };
+        const Case cases[] = {
+            {"Schedule", f->consGraph, f->Timer1, [&f] { f->AbortAction->trigger(); }},
+            {"Phase", f->Button5, f->Timer2, [&f] { f->Button4->click(); }},
+            {"Pseudo", f->Button6, f->Timer3, [&f] { f->Button7->click(); }},
+            {"Five", f->Button9, f->Timer4, [&f] { f->Button11->click(); }},
+        };
+        for (const Case &c : cases) {
+            QCOMPARE(usable(), QList<bool>(5, true));
+            c.construct->click();
+            QVERIFY2(c.timer->isActive(), c.page);
+            QCOMPARE(usable(), QList<bool>(5, false));
+            c.abort();
+            QVERIFY2(!c.timer->isActive(), c.page);
+        }
+        QCOMPARE(usable(), QList<bool>(5, true));
+
+        // A refused column ends the drawing it began.
+        f->ComboBox2->setCurrentIndex(One);
+        f->Button5->click();
+        QCOMPARE(messages.size(), 1);
+        QCOMPARE(usable(), QList<bool>(5, true));
+
+        // Closing the window ends the drawing on view.
+        f->Button6->click();
+        QVERIFY(f->Timer3->isActive());
+        f->close();
+        QVERIFY(!f->Timer3->isActive());
+        QCOMPARE(usable(), QList<bool>(5, true));
     }
 
     void fiveSchedules()
