@@ -38,6 +38,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <memory>
+#include <tuple>
 
 TForm1 *Form1 = nullptr;
 
@@ -118,8 +119,6 @@ TForm1::TForm1(const QStringList &arguments, QWidget *parent) : QMainWindow(pare
     Timer1 = timer(QStringLiteral("Timer1"));
     Timer2 = timer(QStringLiteral("Timer2"));
     Timer3 = timer(QStringLiteral("Timer3"));
-    Timer4 = timer(QStringLiteral("Timer4"));
-    Timer5 = timer(QStringLiteral("Timer5"));
 
     OpenDialog1 = new QFileDialog(this, QStringLiteral("Open"));
     OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
@@ -157,7 +156,6 @@ TForm1::TForm1(const QStringList &arguments, QWidget *parent) : QMainWindow(pare
     connectSchedulePage();
     connectPhasePage();
     connectPseudoPage();
-    connectFivePage();
     FormCreate(arguments);
 }
 
@@ -361,7 +359,8 @@ const TextTable &TForm1::table() const { return m_tableModel->table(); }
 
 std::array<QComboBox *, 9> TForm1::columnLists() const
 {
-    return {ComboBox1, ComboBox2, ComboBox3, ComboBox4, ComboBox5, ComboBox6, ComboBox7, ComboBox8, ComboBox9};
+    const std::array<QComboBox *, 5> five = m_five->columnLists();
+    return {ComboBox1, ComboBox2, ComboBox3, ComboBox4, five[0], five[1], five[2], five[3], five[4]};
 }
 
 void TForm1::FormCreate(const QStringList &arguments)
@@ -422,7 +421,7 @@ void TForm1::FormCreate(const QStringList &arguments)
         DataOpened = true;
         ScheduleRecordList.clear();
     }
-    Button9->setEnabled(true);
+    m_five->Button9->setEnabled(true);
     Button5->setEnabled(true);
     Button6->setEnabled(true);
     setTitleFor(path);
@@ -500,7 +499,7 @@ void TForm1::OpenActionExecute()
     }
     showTable(std::move(*table), loader);
     ZapolnenieComboboxov();
-    for (QPushButton *b : {consGraph, Button5, Button6, Button9})
+    for (QPushButton *b : {consGraph, Button5, Button6, m_five->Button9})
         b->setEnabled(true);
     DataOpened = true;
     setTitleFor(path);
@@ -593,6 +592,7 @@ void TForm1::OptionsActionExecute() { Form4->exec(); }
 void TForm1::FormResize()
 {
     // Every chart page is laid out for the size of the page on view (all pages share it).
+    m_five->setChartsLeft(FiveChartsLeft);
     for (ChartPage *page : chartPages())
         page->layOut(TabSheet2->size());
 }
@@ -652,31 +652,26 @@ void TForm1::layOutPseudoPage(QSize size)
     Label23->move(Label23->x(), Chart3->height() / 2 - 30);
 }
 
-void TForm1::layOutFivePage(QSize size)
+void TForm1::createFivePage()
 {
-    const int W = size.width();
-    const int h = size.height() / 5;
-    const std::array<Chart *, 5> charts{Chart4, Chart5, Chart6, Chart7, Chart8};
-    const std::array<std::pair<QLabel *, QLabel *>, 5> labels{
-        {{Label6, Label7}, {Label24, Label25}, {Label26, Label27}, {Label28, Label29}, {Label30, Label31}}};
-    // The panel and the name and maximum labels grow to their texts and move the charts right; with
-    // the labels covered (FiveChartsLeft below its design value) only the panel moves them.
-    const int panelExtra = std::max(0, fitToCaptions(FivePanel) - 138);
-    int labelWidth = 60;
-    for (const auto &[name, max] : labels)
-        labelWidth = std::max({labelWidth, captionWidth(name), captionWidth(max)});
-    const int labelLeft = 142 + panelExtra;
-    for (const auto &[name, max] : labels) {
-        name->setGeometry(labelLeft, name->y(), labelWidth, name->height());
-        max->setGeometry(labelLeft, max->y(), labelWidth, max->height());
-    }
-    const int chartLeft = FiveChartsLeft >= 204 ? std::max(FiveChartsLeft + panelExtra, labelLeft + labelWidth + 2)
-                                                : FiveChartsLeft + panelExtra;
-    for (int n = 0; n < 5; ++n) {
-        Chart *c = charts[std::size_t(n)];
-        const int top = n == 0 ? c->y() : n * h + (n - 1);
-        c->setGeometry(chartLeft, top, W - chartLeft, h);
-        labels[std::size_t(n)].first->move(labels[std::size_t(n)].first->x(), top);
-        labels[std::size_t(n)].second->move(labels[std::size_t(n)].second->x(), top + 25);
-    }
+    m_five = new FivePage(m_fiveColumnNames, m_drawing, *this, this);
+    PageControl1->addTab(m_five, QStringLiteral("5 Schedules"));
+    TabSheet5 = m_five;
+    forwardFivePage();
+}
+
+void TForm1::forwardFivePage()
+{
+    const FivePage &p = *m_five;
+    std::tie(Chart4, Chart5, Chart6, Chart7, Chart8) = std::tie(p.Chart4, p.Chart5, p.Chart6, p.Chart7, p.Chart8);
+    std::tie(ComboBox5, ComboBox6, ComboBox7, ComboBox8, ComboBox9) =
+        std::tie(p.ComboBox5, p.ComboBox6, p.ComboBox7, p.ComboBox8, p.ComboBox9);
+    std::tie(GroupBox8, GroupBox9) = std::tie(p.GroupBox8, p.GroupBox9);
+    std::tie(RadioButton8, RadioButton9, RadioButton10) = std::tie(p.RadioButton8, p.RadioButton9, p.RadioButton10);
+    std::tie(Button9, Button10, Button11) = std::tie(p.Button9, p.Button10, p.Button11);
+    std::tie(Label17, Label19, Label18, Label21, Label20) = std::tie(p.Label17, p.Label19, p.Label18, p.Label21, p.Label20);
+    std::tie(UpDown4, TrackBar4, ProgressBar4) = std::tie(p.UpDown4, p.TrackBar4, p.ProgressBar4);
+    std::tie(Label6, Label7, Label24, Label25, Label26, Label27, Label28, Label29, Label30, Label31) = std::tie(
+        p.Label6, p.Label7, p.Label24, p.Label25, p.Label26, p.Label27, p.Label28, p.Label29, p.Label30, p.Label31);
+    std::tie(Timer4, Timer5) = std::tie(p.Timer4, p.Timer5);
 }

@@ -6,6 +6,7 @@
 #include "AnimationClock.h"
 #include "TextTable.h"
 #include "pages/DrawingCoordinator.h"
+#include "pages/FivePage.h"
 
 #include <QMainWindow>
 #include <QStringList>
@@ -163,7 +164,7 @@ public:
     QSlider *TrackBar3 = nullptr;
     QProgressBar *ProgressBar3 = nullptr;
 
-    // ---- page "5 Schedules" ----
+    // ---- page "5 Schedules" (the page's own controls, under their old names for the tests) ----
     Chart *Chart4 = nullptr, *Chart5 = nullptr, *Chart6 = nullptr, *Chart7 = nullptr, *Chart8 = nullptr;
     QComboBox *ComboBox5 = nullptr, *ComboBox6 = nullptr, *ComboBox7 = nullptr, *ComboBox8 = nullptr,
               *ComboBox9 = nullptr;
@@ -255,31 +256,14 @@ public:
     void Chart3UndoZoom();
 
     // page "5 Schedules"
-    std::array<TArray, 5> FiveValues;
-    bool FiveSplineMode = false;
-    void Button9Click();
-    void Timer4Timer();
-    void Timer5Timer();
-    void t45e(QTimer *timer);
-    void g5abort();
-    void Button10Click();
-    void Button11Click();
-    void TrackBar4Change();
-    void UpDown4MouseDown();
-    void RadioButton8Click();
-    void RadioButton9Click();
-    void RadioButton10Click();
-    void Label7Click();
-    void Label25Click();
-    void Label27Click();
-    void Label29Click();
-    void Label30Click();
+    void Timer4Timer() { m_five->Timer4Timer(); }
+    void Timer5Timer() { m_five->Timer5Timer(); }
 
     // The nine column lists, in order.
     std::array<QComboBox *, 9> columnLists() const;
 
     // The control panels beside the charts (kept at the right edge of their pages).
-    QWidget *SchedulePanel = nullptr, *PhasePanel = nullptr, *PseudoPanel = nullptr, *FivePanel = nullptr;
+    QWidget *SchedulePanel = nullptr, *PhasePanel = nullptr, *PseudoPanel = nullptr;
 
     // The command line the window was started with.
     const QStringList &arguments() const { return m_arguments; }
@@ -299,11 +283,8 @@ private:
     void connectSchedulePage();
     void connectPhasePage();
     void connectPseudoPage();
-    void connectFivePage();
     void drawPhaseSample(std::uint16_t i);
     void drawPseudoPoint(std::uint16_t k);
-    void appendFivePoint(std::uint16_t k);
-    void showFiveLabels(QLabel *name, QLabel *max);
     // Pause and resume: stops a running animation's timer or starts it again where it stopped.
     void toggleAnimation(QTimer *timer);
     // The four chart pages, in the order of their tabs.
@@ -324,10 +305,11 @@ private:
     void createPhasePage();
     void createPseudoPage();
     void createFivePage();
+    // The old names of the five schedules' controls.
+    void forwardFivePage();
     void layOutSchedulePage(QSize size);
     void layOutPhasePage(QSize size);
     void layOutPseudoPage(QSize size);
-    void layOutFivePage(QSize size);
     void setTitleFor(const QString &path);
 
     // Reads a table with the given loader without touching the window; nullopt after a message.
@@ -357,9 +339,7 @@ private:
     // Points of the pseudo-phase portrait: the common length of the two columns' curves.
     int m_pseudoPoints = 0;
     bool m_pseudoSpline = false;
-    // Ticks of the five schedules: the length of the animation and which charts draw.
-    int m_fiveLength = 0;
-    std::array<bool, 5> m_fiveInUse{};
+    FivePage *m_five = nullptr;
     TableModel *m_tableModel = nullptr;
     ColumnNamesModel *m_columnNames = nullptr;     // lists 1 .. 4
     ColumnNamesModel *m_fiveColumnNames = nullptr; // lists 5 .. 9, with the empty first item

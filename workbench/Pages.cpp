@@ -3,6 +3,7 @@
 
 #include "Chart.h"
 #include "Controls.h"
+#include "pages/PageParts.h"
 #include "pages/ShellPage.h"
 
 #include <QCheckBox>
@@ -16,136 +17,15 @@
 #include <QSlider>
 #include <QTabWidget>
 
+using namespace PageParts;
+
 namespace {
-
-const QColor Red(255, 0, 0), Orange(255, 128, 0), Green(0, 128, 0), Black(0, 0, 0), Blue(0, 0, 255),
-    Fuchsia(255, 0, 255), Maroon(128, 0, 0);
-
-template <class W> W *named(W *widget, const char *name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
-
-QLabel *label(QWidget *parent, const char *name, const QString &text, QRect geometry)
-{
-    auto *l = named(new QLabel(text, parent), name);
-    l->setGeometry(geometry);
-    return l;
-}
-
-QPushButton *button(QWidget *parent, const char *name, const QString &text, QRect geometry, bool enabled)
-{
-    auto *b = named(new QPushButton(text, parent), name);
-    b->setGeometry(geometry);
-    b->setEnabled(enabled);
-    return b;
-}
-
-QCheckBox *check(QWidget *parent, const char *name, const QString &text, QRect geometry)
-{
-    auto *c = named(new QCheckBox(text, parent), name);
-    c->setGeometry(geometry);
-    return c;
-}
-
-QRadioButton *radio(QWidget *parent, const char *name, const QString &text, QRect geometry, bool checked = false)
-{
-    auto *r = named(new QRadioButton(text, parent), name);
-    r->setGeometry(geometry);
-    r->setChecked(checked);
-    return r;
-}
-
-QGroupBox *group(QWidget *parent, const char *name, const QString &title, QRect geometry)
-{
-    auto *g = named(new QGroupBox(title, parent), name);
-    g->setGeometry(geometry);
-    return g;
-}
-
-QComboBox *columnList(QWidget *parent, const char *name, QAbstractItemModel *model, QRect geometry)
-{
-    auto *c = named(new QComboBox(parent), name);
-    c->setGeometry(geometry);
-    // Lists of many thousand columns: size by a fixed length instead of measuring every item.
-    c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    c->setMinimumContentsLength(8);
-    c->setMaxVisibleItems(20);
-    c->setModel(model);
-    return c;
-}
-
-QSlider *trackBar(QWidget *parent, const char *name, QRect geometry)
-{
-    auto *t = named(new QSlider(Qt::Horizontal, parent), name);
-    t->setRange(1, 100);
-    t->setValue(50);
-    t->setTickPosition(QSlider::NoTicks);
-    t->setGeometry(geometry);
-    return t;
-}
-
-QProgressBar *progressBar(QWidget *parent, const char *name, QRect geometry)
-{
-    auto *p = named(new QProgressBar(parent), name);
-    p->setTextVisible(false);
-    p->setRange(0, 100);
-    p->setValue(0);
-    p->setGeometry(geometry);
-    return p;
-}
-
-UpDown *upDown(QWidget *parent, const char *name, QPoint at)
-{
-    auto *u = new UpDown(QString::fromLatin1(name), 1, 10, 7, parent);
-    u->setAccessibleName(QStringLiteral("LSM degree"));
-    u->move(at);
-    return u;
-}
-
-void setPixelFont(QLabel *l, int pixels, QColor color = QColor())
-{
-    QFont f = l->font();
-    f.setPixelSize(pixels);
-    l->setFont(f);
-    if (color.isValid()) {
-        QPalette p = l->palette();
-        p.setColor(QPalette::WindowText, color);
-        l->setPalette(p);
-    }
-}
 
 ShellPage *page(QTabWidget *tabs, const char *name, const QString &caption)
 {
     auto *w = new ShellPage(QString::fromLatin1(name));
     tabs->addTab(w, caption);
     return w;
-}
-
-QWidget *panel(QWidget *page, int width)
-{
-    auto *p = new QWidget(page);
-    p->setGeometry(0, 0, width, 700);
-    return p;
-}
-
-// A chart whose plotted values all lie within -1 .. 1: fixed axes, no axis labels.
-Chart *chart(QWidget *parent, const char *name, double bound)
-{
-    auto *c = new Chart(QString::fromLatin1(name), parent);
-    c->setLeftRange(-bound, bound);
-    c->setAxisLabelsVisible(false);
-    return c;
-}
-
-void addSeries(Chart *c, std::initializer_list<std::pair<const char *, QColor>> series,
-               Chart::SeriesKind kind = Chart::SeriesKind::Line)
-{
-    for (const auto &[name, color] : series) {
-        const int i = c->addSeries(color, kind);
-        c->series(i)->setObjectName(QString::fromLatin1(name));
-    }
 }
 
 // The charts and labels both portrait pages share: the portrait, its companion schedules (hidden at
@@ -337,74 +217,4 @@ void TForm1::createPseudoPage()
     ProgressBar3 = progressBar(GroupBox4, "ProgressBar3", QRect(6, 122, 123, 12));
     watchCaptions(PseudoPanel, this);
     watchCaptions(GroupBox11, this);
-}
-
-void TForm1::createFivePage()
-{
-    ShellPage *sheet = page(PageControl1, "TabSheet5", QStringLiteral("5 Schedules"));
-    TabSheet5 = sheet;
-    sheet->onAbort = [this] { Button11Click(); };
-    sheet->onBusy = [this](bool busy) { Button9->setEnabled(!busy); };
-    sheet->onLayOut = [this](QSize size) { layOutFivePage(size); };
-
-    FivePanel = panel(TabSheet5, 138);
-    QWidget *p = FivePanel;
-    ComboBox5 = columnList(p, "ComboBox5", m_fiveColumnNames, QRect(2, 8, 134, 24));
-    ComboBox6 = columnList(p, "ComboBox6", m_fiveColumnNames, QRect(2, 36, 134, 24));
-    ComboBox7 = columnList(p, "ComboBox7", m_fiveColumnNames, QRect(2, 64, 134, 24));
-    ComboBox8 = columnList(p, "ComboBox8", m_fiveColumnNames, QRect(2, 92, 134, 24));
-    ComboBox9 = columnList(p, "ComboBox9", m_fiveColumnNames, QRect(2, 120, 134, 24));
-
-    GroupBox8 = group(p, "GroupBox8", QStringLiteral("Smoothing"), QRect(2, 150, 134, 90));
-    RadioButton8 = radio(GroupBox8, "RadioButton8", QStringLiteral("No"), QRect(8, 20, 80, 20));
-    RadioButton9 = radio(GroupBox8, "RadioButton9", QStringLiteral("LSM"), QRect(8, 42, 80, 20), true);
-    RadioButton10 = radio(GroupBox8, "RadioButton10", QStringLiteral("Spline"), QRect(8, 64, 80, 20));
-
-    GroupBox9 = group(p, "GroupBox9", QString(), QRect(2, 246, 134, 168));
-    Button9 = button(GroupBox9, "Button9", QStringLiteral("Construct"), QRect(2, 10, 130, 26), false);
-    Button10 = button(GroupBox9, "Button10", QStringLiteral("Stop"), QRect(2, 38, 62, 26), false);
-    Button11 = button(GroupBox9, "Button11", QStringLiteral("Abort"), QRect(64, 38, 68, 26), false);
-    Label17 = label(GroupBox9, "Label17", QStringLiteral("LSM degree"), QRect(6, 72, 74, 20));
-    UpDown4 = upDown(GroupBox9, "UpDown4", QPoint(82, 71));
-    Label19 = label(GroupBox9, "Label19", QStringLiteral("7"), QRect(104, 72, 26, 20));
-    Label18 = label(GroupBox9, "Label18", QStringLiteral("Animate"), QRect(6, 96, 120, 20));
-    TrackBar4 = trackBar(GroupBox9, "TrackBar4", QRect(4, 116, 70, 22));
-    Label21 = label(GroupBox9, "Label21", QStringLiteral("50 ms/p"), QRect(75, 117, 58, 20));
-    ProgressBar4 = progressBar(GroupBox9, "ProgressBar4", QRect(6, 146, 122, 12));
-
-    Label20 = label(p, "Label20", QStringLiteral("T= 0 s."), QRect(4, 422, 132, 26));
-    setPixelFont(Label20, 19);
-
-    struct FiveChart {
-        Chart **chart;
-        const char *name;
-        QLabel **nameLabel, **maxLabel;
-        const char *nameLabelName, *maxLabelName;
-    };
-    const FiveChart five[] = {
-        {&Chart4, "Chart4", &Label6, &Label7, "Label6", "Label7"},
-        {&Chart5, "Chart5", &Label24, &Label25, "Label24", "Label25"},
-        {&Chart6, "Chart6", &Label26, &Label27, "Label26", "Label27"},
-        {&Chart7, "Chart7", &Label28, &Label29, "Label28", "Label29"},
-        {&Chart8, "Chart8", &Label30, &Label31, "Label30", "Label31"},
-    };
-    int top = 0;
-    for (const FiveChart &f : five) {
-        *f.nameLabel = label(TabSheet5, f.nameLabelName, QString(), QRect(142, top, 60, 22));
-        *f.maxLabel = label(TabSheet5, f.maxLabelName, QString(), QRect(142, top + 25, 60, 22));
-        setPixelFont(*f.nameLabel, 17);
-        setPixelFont(*f.maxLabel, 17);
-        Chart *c = chart(TabSheet5, f.name, 1.02);
-        c->setGeometry(FiveChartsLeft, top, 600, 120);
-        c->setBottomRange(0, 24);
-        c->setLeftGridDashed(true);
-        c->setBottomGridVisible(false);
-        c->setZoomEnabled(false);
-        c->setPanEnabled(false);
-        addSeries(c, {{"", Red}, {"", Orange}, {"", Green}, {"", Black}, {"", Blue}, {"", Fuchsia}});
-        *f.chart = c;
-        top += 121;
-    }
-    watchCaptions(FivePanel, this);
-    TabSheet5->setProperty(FitsCaptions, true); // for the name and maximum labels
 }
