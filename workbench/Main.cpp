@@ -11,6 +11,7 @@
 #include "Messages.h"
 #include "Options.h"
 #include "pages/ChartPage.h"
+#include "pages/PageParts.h"
 #include "ProjectFile.h"
 #include "Unit5.h"
 #include "Workbook.h"
@@ -19,6 +20,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QEvent>
@@ -118,7 +120,6 @@ TForm1::TForm1(const QStringList &arguments, QWidget *parent) : QMainWindow(pare
     };
     Timer1 = timer(QStringLiteral("Timer1"));
     Timer2 = timer(QStringLiteral("Timer2"));
-    Timer3 = timer(QStringLiteral("Timer3"));
 
     OpenDialog1 = new QFileDialog(this, QStringLiteral("Open"));
     OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
@@ -155,7 +156,6 @@ TForm1::TForm1(const QStringList &arguments, QWidget *parent) : QMainWindow(pare
 
     connectSchedulePage();
     connectPhasePage();
-    connectPseudoPage();
     FormCreate(arguments);
 }
 
@@ -360,7 +360,8 @@ const TextTable &TForm1::table() const { return m_tableModel->table(); }
 std::array<QComboBox *, 9> TForm1::columnLists() const
 {
     const std::array<QComboBox *, 5> five = m_five->columnLists();
-    return {ComboBox1, ComboBox2, ComboBox3, ComboBox4, five[0], five[1], five[2], five[3], five[4]};
+    return {ComboBox1, ComboBox2, m_pseudo->ComboBox3, m_pseudo->ComboBox4, five[0], five[1], five[2], five[3],
+            five[4]};
 }
 
 void TForm1::FormCreate(const QStringList &arguments)
@@ -423,7 +424,7 @@ void TForm1::FormCreate(const QStringList &arguments)
     }
     m_five->Button9->setEnabled(true);
     Button5->setEnabled(true);
-    Button6->setEnabled(true);
+    m_pseudo->Button6->setEnabled(true);
     setTitleFor(path);
     SaveProjectasAction->setEnabled(true);
     SaveProjectAction->setEnabled(false);
@@ -499,7 +500,7 @@ void TForm1::OpenActionExecute()
     }
     showTable(std::move(*table), loader);
     ZapolnenieComboboxov();
-    for (QPushButton *b : {consGraph, Button5, Button6, m_five->Button9})
+    for (QPushButton *b : {consGraph, Button5, m_pseudo->Button6, m_five->Button9})
         b->setEnabled(true);
     DataOpened = true;
     setTitleFor(path);
@@ -542,11 +543,10 @@ void TForm1::ClearActionExecute()
 
 void TForm1::ClearC2C3()
 {
-    for (Chart *c : {Chart2, Chart3}) {
-        c->clearSeries(0);
-        c->setSeriesTitle(0, QStringLiteral(" "));
-        c->queueReplot();
-    }
+    Chart2->clearSeries(0);
+    Chart2->setSeriesTitle(0, QStringLiteral(" "));
+    Chart2->queueReplot();
+    m_pseudo->clearPortrait();
     Label1->clear();
     Label2->clear();
 }
@@ -605,29 +605,6 @@ std::array<ChartPage *, 4> TForm1::chartPages() const
 
 ChartPage *TForm1::currentChartPage() const { return qobject_cast<ChartPage *>(PageControl1->currentWidget()); }
 
-namespace {
-// The two portrait pages share one rule: the portrait beside its panel, or, with the companion
-// schedules shown, a square-ish portrait above them with the red and blue texts beside it.
-void layOutPortrait(QSize size, Chart *chart, Chart *companion, QLabel *red, QLabel *blue, QGroupBox *properties,
-                    QWidget *panel)
-{
-    const int W = size.width(), H = size.height();
-    const int side = std::max(139, fitToCaptions(panel) + 4);
-    fitToCaptions(properties);
-    if (!companion->isHidden()) {
-        const int h = (H / 3) * 2;
-        chart->setGeometry(chart->x(), chart->y(), h + 100, h);
-        const int h9 = h / 2;
-        companion->setGeometry(0, H - h9, W, h9);
-        red->move(chart->x() + chart->width() + 20, red->y());
-        blue->move(red->x(), blue->y());
-        properties->move(chart->x() + chart->width() + 10, properties->y());
-    } else {
-        chart->setGeometry(chart->x(), chart->y(), W - side, H);
-    }
-    panel->move(W - side + 2, panel->y());
-}
-} // namespace
 
 void TForm1::layOutSchedulePage(QSize size)
 {
@@ -640,16 +617,45 @@ void TForm1::layOutSchedulePage(QSize size)
 
 void TForm1::layOutPhasePage(QSize size)
 {
-    layOutPortrait(size, Chart2, Chart9, Label32, Label33, GroupBox10, PhasePanel);
+    PageParts::layOutPortrait(size, Chart2, Chart9, Label32, Label33, GroupBox10, PhasePanel);
     Label1->move(Chart2->width() / 2 + 20, Label1->y());
     Label2->move(Label2->x(), Chart2->height() / 2 - 30);
 }
 
-void TForm1::layOutPseudoPage(QSize size)
+void TForm1::createPseudoPage()
 {
-    layOutPortrait(size, Chart3, Chart10, Label34, Label35, GroupBox11, PseudoPanel);
-    Label22->move(Chart3->width() / 2 + 20, Label22->y());
-    Label23->move(Label23->x(), Chart3->height() / 2 - 30);
+    m_pseudo = new PseudoPage(m_columnNames, m_drawing, *this, this);
+    PageControl1->addTab(m_pseudo, QStringLiteral("Pseudo-phase portait"));
+    TabSheet4 = m_pseudo;
+    connect(m_pseudo, &PseudoPage::portraitDrawn, this, [this](int x, int y, int smoothing, int degree) {
+        PseudoPortraitBuilt = true;
+        PseudoXColumn = std::uint16_t(x);
+        PseudoYColumn = std::uint16_t(y);
+        PseudoSmoothing = std::uint8_t(smoothing);
+        PseudoLsmDegree = std::uint8_t(degree);
+        SaveProjectAction->setEnabled(true);
+    });
+    connect(m_pseudo->CheckBox8, &QCheckBox::toggled, this, &TForm1::CheckBox8Click);
+    forwardPseudoPage();
+}
+
+void TForm1::CheckBox8Click()
+{
+    (m_pseudo->CheckBox8->isChecked() ? Form4->RadioButton8 : Form4->RadioButton7)->setChecked(true);
+}
+
+void TForm1::forwardPseudoPage()
+{
+    const PseudoPage &p = *m_pseudo;
+    std::tie(Chart3, Chart10) = std::tie(p.Chart3, p.Chart10);
+    std::tie(Label9, Label10, Label8, Label15, Label16, Label22, Label23, Label34, Label35) =
+        std::tie(p.Label9, p.Label10, p.Label8, p.Label15, p.Label16, p.Label22, p.Label23, p.Label34, p.Label35);
+    std::tie(ComboBox3, ComboBox4) = std::tie(p.ComboBox3, p.ComboBox4);
+    std::tie(GroupBox7, GroupBox4, GroupBox11) = std::tie(p.GroupBox7, p.GroupBox4, p.GroupBox11);
+    std::tie(RadioButton6, RadioButton7) = std::tie(p.RadioButton6, p.RadioButton7);
+    std::tie(Button6, Button7, Button8) = std::tie(p.Button6, p.Button7, p.Button8);
+    std::tie(CheckBox3, CheckBox8, CheckBox9, CheckBox10) = std::tie(p.CheckBox3, p.CheckBox8, p.CheckBox9, p.CheckBox10);
+    std::tie(UpDown1, TrackBar3, ProgressBar3, Timer3) = std::tie(p.UpDown1, p.TrackBar3, p.ProgressBar3, p.Timer3);
 }
 
 void TForm1::createFivePage()

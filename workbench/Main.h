@@ -7,6 +7,7 @@
 #include "TextTable.h"
 #include "pages/DrawingCoordinator.h"
 #include "pages/FivePage.h"
+#include "pages/PseudoPage.h"
 
 #include <QMainWindow>
 #include <QStringList>
@@ -151,7 +152,7 @@ public:
     QSlider *TrackBar2 = nullptr;
     QProgressBar *ProgressBar2 = nullptr;
 
-    // ---- page "Pseudo-phase portait" ----
+    // ---- page "Pseudo-phase portait" (forwarding, as for page "5 Schedules") ----
     Chart *Chart3 = nullptr, *Chart10 = nullptr;
     QLabel *Label9 = nullptr, *Label10 = nullptr, *Label8 = nullptr, *Label15 = nullptr, *Label16 = nullptr,
            *Label22 = nullptr, *Label23 = nullptr, *Label34 = nullptr, *Label35 = nullptr;
@@ -236,24 +237,10 @@ public:
     void Chart2UndoZoom();
 
     // page "Pseudo-phase portait"
-    TArray PseudoXValues, PseudoYValues;
-    double PseudoXMaxa = 0, PseudoYMaxa = 0;
-    void Button6Click();
-    void Timer3Timer();
-    void timerend2();
-    void Button8Click();
-    void Button7Click();
-    void graphspostr(TArray &mas, const TArray &rarray, std::uint16_t n);
-    void TrackBar3Change();
-    void UpDown1MouseDown();
-    void CheckBox3Click();
-    void RadioButton6Click();
-    void RadioButton7Click();
+    void Button6Click() { m_pseudo->Button6Click(); }
+    void Timer3Timer() { m_pseudo->Timer3Timer(); }
+    // "Fat portait" selects the Options window's line type of the portrait, which sets the width.
     void CheckBox8Click();
-    void CheckBox9Click();
-    void CheckBox10Click();
-    void Chart3Zoom();
-    void Chart3UndoZoom();
 
     // page "5 Schedules"
     void Timer4Timer() { m_five->Timer4Timer(); }
@@ -263,7 +250,7 @@ public:
     std::array<QComboBox *, 9> columnLists() const;
 
     // The control panels beside the charts (kept at the right edge of their pages).
-    QWidget *SchedulePanel = nullptr, *PhasePanel = nullptr, *PseudoPanel = nullptr;
+    QWidget *SchedulePanel = nullptr, *PhasePanel = nullptr;
 
     // The command line the window was started with.
     const QStringList &arguments() const { return m_arguments; }
@@ -282,9 +269,7 @@ private:
     std::optional<ProjectFile> readProject(const QString &path);
     void connectSchedulePage();
     void connectPhasePage();
-    void connectPseudoPage();
     void drawPhaseSample(std::uint16_t i);
-    void drawPseudoPoint(std::uint16_t k);
     // Pause and resume: stops a running animation's timer or starts it again where it stopped.
     void toggleAnimation(QTimer *timer);
     // The four chart pages, in the order of their tabs.
@@ -304,12 +289,12 @@ private:
     void createSchedulePage();
     void createPhasePage();
     void createPseudoPage();
+    void forwardPseudoPage();
     void createFivePage();
     // The old names of the five schedules' controls.
     void forwardFivePage();
     void layOutSchedulePage(QSize size);
     void layOutPhasePage(QSize size);
-    void layOutPseudoPage(QSize size);
     void setTitleFor(const QString &path);
 
     // Reads a table with the given loader without touching the window; nullopt after a message.
@@ -336,9 +321,7 @@ private:
     double m_phaseScale = 0, m_phaseDerivativeScale = 0;
     int m_phaseSamples = 0;
     bool m_phaseSpline = false;
-    // Points of the pseudo-phase portrait: the common length of the two columns' curves.
-    int m_pseudoPoints = 0;
-    bool m_pseudoSpline = false;
+    PseudoPage *m_pseudo = nullptr;
     FivePage *m_five = nullptr;
     TableModel *m_tableModel = nullptr;
     ColumnNamesModel *m_columnNames = nullptr;     // lists 1 .. 4

@@ -28,55 +28,6 @@ ShellPage *page(QTabWidget *tabs, const char *name, const QString &caption)
     return w;
 }
 
-// The charts and labels both portrait pages share: the portrait, its companion schedules (hidden at
-// start), the axis names inside the portrait, the red and blue texts beside it and the line widths.
-struct PortraitNames {
-    const char *chart, *series;
-    QColor color;
-    const char *companion, *redSeries, *blueSeries, *vertical, *horizontal, *red, *blue, *properties, *fat,
-        *fatRed, *fatBlue;
-};
-struct PortraitControls {
-    Chart **chart, **companion;
-    QLabel **vertical, **horizontal, **red, **blue;
-    QGroupBox **properties;
-    QCheckBox **fat, **fatRed, **fatBlue;
-};
-
-void portraitCharts(QWidget *page, const PortraitNames &n, const PortraitControls &c)
-{
-    Chart *portrait = *c.chart = chart(page, n.chart, 1.01);
-    portrait->setGeometry(0, 0, 795, 600);
-    portrait->setBottomRange(-1.01, 1.01);
-    portrait->setAxesThroughMiddle(true, true);
-    addSeries(portrait, {{n.series, n.color}}, Chart::SeriesKind::Portrait);
-
-    portrait->setZoomSteps(10);
-    portrait->setZoomPen(QPen(Qt::black, 1, Qt::DotLine));
-
-    Chart *companion = *c.companion = chart(page, n.companion, 1.01);
-    companion->setBottomRange(0, 1);
-    companion->setZoomEnabled(false);
-    companion->setPanEnabled(false);
-    addSeries(companion, {{n.redSeries, Red}, {n.blueSeries, Blue}});
-    companion->hide();
-
-    *c.vertical = label(page, n.vertical, QString(), QRect(400, 4, 300, 24));
-    *c.horizontal = label(page, n.horizontal, QString(), QRect(8, 270, 300, 24));
-    *c.red = label(page, n.red, QString(), QRect(520, 20, 300, 24));
-    *c.blue = label(page, n.blue, QString(), QRect(520, 48, 300, 24));
-    setPixelFont(*c.vertical, 19);
-    setPixelFont(*c.horizontal, 19);
-    setPixelFont(*c.red, 19, Red);
-    setPixelFont(*c.blue, 19, Blue);
-
-    QGroupBox *g = *c.properties = group(page, n.properties, QStringLiteral("Properties"), QRect(510, 84, 170, 92));
-    *c.fat = check(g, n.fat, QStringLiteral("Fat portait"), QRect(8, 20, 156, 20));
-    *c.fatRed = check(g, n.fatRed, QStringLiteral("Fat red schedule"), QRect(8, 42, 156, 20));
-    *c.fatBlue = check(g, n.fatBlue, QStringLiteral("Fat blue schedule"), QRect(8, 64, 156, 20));
-    g->hide();
-}
-
 } // namespace
 
 void TForm1::createSchedulePage()
@@ -175,46 +126,3 @@ void TForm1::createPhasePage()
     watchCaptions(GroupBox10, this);
 }
 
-void TForm1::createPseudoPage()
-{
-    ShellPage *sheet = page(PageControl1, "TabSheet4", QStringLiteral("Pseudo-phase portait"));
-    TabSheet4 = sheet;
-    sheet->onAbort = [this] { Button7Click(); };
-    sheet->onBusy = [this](bool busy) { Button6->setEnabled(!busy); };
-    sheet->onLayOut = [this](QSize size) { layOutPseudoPage(size); };
-    sheet->suffix = QStringLiteral("-Pseudo-phase portait");
-
-    portraitCharts(TabSheet4,
-                   {"Chart3", "LineSeries1", QColor(64, 0, 0), "Chart10", "LineSeries33", "LineSeries34", "Label22",
-                    "Label23", "Label34", "Label35", "GroupBox11", "CheckBox8", "CheckBox9", "CheckBox10"},
-                   {&Chart3, &Chart10, &Label22, &Label23, &Label34, &Label35, &GroupBox11, &CheckBox8, &CheckBox9,
-                    &CheckBox10});
-
-    sheet->chart = Chart3;
-    connect(Chart3, &Chart::zoomed, this, &TForm1::Chart3Zoom);
-    connect(Chart3, &Chart::zoomUndone, this, &TForm1::Chart3UndoZoom);
-
-    PseudoPanel = panel(TabSheet4, 135);
-    QWidget *p = PseudoPanel;
-    Label9 = label(p, "Label9", QStringLiteral("X - "), QRect(0, 10, 22, 20));
-    ComboBox3 = columnList(p, "ComboBox3", m_columnNames, QRect(22, 8, 113, 24));
-    Label10 = label(p, "Label10", QStringLiteral("Y - "), QRect(0, 38, 22, 20));
-    ComboBox4 = columnList(p, "ComboBox4", m_columnNames, QRect(22, 36, 113, 24));
-    GroupBox7 = group(p, "GroupBox7", QStringLiteral("Smoothing"), QRect(0, 66, 135, 68));
-    RadioButton6 = radio(GroupBox7, "RadioButton6", QStringLiteral("LSM"), QRect(8, 20, 80, 20), true);
-    RadioButton7 = radio(GroupBox7, "RadioButton7", QStringLiteral("Spline"), QRect(8, 42, 80, 20));
-
-    GroupBox4 = group(p, "GroupBox4", QString(), QRect(0, 140, 135, 93));
-    Button6 = button(GroupBox4, "Button6", QStringLiteral("Construct"), QRect(2, 8, 131, 23), false);
-    Button8 = button(GroupBox4, "Button8", QStringLiteral("Stop"), QRect(2, 32, 63, 23), false);
-    Button7 = button(GroupBox4, "Button7", QStringLiteral("Abort"), QRect(65, 32, 68, 23), false);
-    Label8 = label(GroupBox4, "Label8", QStringLiteral("LSM degree"), QRect(6, 56, 72, 18));
-    UpDown1 = upDown(GroupBox4, "UpDown1", QPoint(80, 54));
-    Label15 = label(GroupBox4, "Label15", QStringLiteral("7"), QRect(102, 56, 28, 18));
-    CheckBox3 = check(GroupBox4, "CheckBox3", QStringLiteral("Animate"), QRect(6, 74, 120, 18));
-    TrackBar3 = trackBar(GroupBox4, "TrackBar3", QRect(4, 96, 70, 22));
-    Label16 = label(GroupBox4, "Label16", QStringLiteral("50 ms/p"), QRect(76, 97, 58, 20));
-    ProgressBar3 = progressBar(GroupBox4, "ProgressBar3", QRect(6, 122, 123, 12));
-    watchCaptions(PseudoPanel, this);
-    watchCaptions(GroupBox11, this);
-}

@@ -40,12 +40,6 @@ private:
     std::function<void()> m_handler;
 };
 
-QTimer *animationTimer(QObject *parent, const char *name)
-{
-    auto *t = named(new QTimer(parent), name);
-    t->setInterval(0);
-    return t;
-}
 } // namespace
 
 FivePage::FivePage(QAbstractItemModel *columnNames, DrawingCoordinator &drawing, TForm1 &kernels,

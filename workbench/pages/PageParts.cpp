@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
+#include <QTimer>
 
 namespace PageParts {
 
@@ -90,6 +91,13 @@ UpDown *upDown(QWidget *parent, const char *name, QPoint at)
     return u;
 }
 
+QTimer *animationTimer(QObject *parent, const char *name)
+{
+    auto *t = named(new QTimer(parent), name);
+    t->setInterval(0);
+    return t;
+}
+
 void setPixelFont(QLabel *l, int pixels, QColor color)
 {
     QFont f = l->font();
@@ -123,6 +131,60 @@ void addSeries(Chart *c, std::initializer_list<std::pair<const char *, QColor>> 
         const int i = c->addSeries(color, kind);
         c->series(i)->setObjectName(QString::fromLatin1(name));
     }
+}
+
+void portraitCharts(QWidget *page, const PortraitNames &n, const PortraitControls &c)
+{
+    Chart *portrait = *c.chart = chart(page, n.chart, 1.01);
+    portrait->setGeometry(0, 0, 795, 600);
+    portrait->setBottomRange(-1.01, 1.01);
+    portrait->setAxesThroughMiddle(true, true);
+    addSeries(portrait, {{n.series, n.color}}, Chart::SeriesKind::Portrait);
+
+    portrait->setZoomSteps(10);
+    portrait->setZoomPen(QPen(Qt::black, 1, Qt::DotLine));
+
+    Chart *companion = *c.companion = chart(page, n.companion, 1.01);
+    companion->setBottomRange(0, 1);
+    companion->setZoomEnabled(false);
+    companion->setPanEnabled(false);
+    addSeries(companion, {{n.redSeries, Red}, {n.blueSeries, Blue}});
+    companion->hide();
+
+    *c.vertical = label(page, n.vertical, QString(), QRect(400, 4, 300, 24));
+    *c.horizontal = label(page, n.horizontal, QString(), QRect(8, 270, 300, 24));
+    *c.red = label(page, n.red, QString(), QRect(520, 20, 300, 24));
+    *c.blue = label(page, n.blue, QString(), QRect(520, 48, 300, 24));
+    setPixelFont(*c.vertical, 19);
+    setPixelFont(*c.horizontal, 19);
+    setPixelFont(*c.red, 19, Red);
+    setPixelFont(*c.blue, 19, Blue);
+
+    QGroupBox *g = *c.properties = group(page, n.properties, QStringLiteral("Properties"), QRect(510, 84, 170, 92));
+    *c.fat = check(g, n.fat, QStringLiteral("Fat portait"), QRect(8, 20, 156, 20));
+    *c.fatRed = check(g, n.fatRed, QStringLiteral("Fat red schedule"), QRect(8, 42, 156, 20));
+    *c.fatBlue = check(g, n.fatBlue, QStringLiteral("Fat blue schedule"), QRect(8, 64, 156, 20));
+    g->hide();
+}
+
+void layOutPortrait(QSize size, Chart *chart, Chart *companion, QLabel *red, QLabel *blue, QGroupBox *properties,
+                    QWidget *panel)
+{
+    const int W = size.width(), H = size.height();
+    const int side = std::max(139, fitToCaptions(panel) + 4);
+    fitToCaptions(properties);
+    if (!companion->isHidden()) {
+        const int h = (H / 3) * 2;
+        chart->setGeometry(chart->x(), chart->y(), h + 100, h);
+        const int h9 = h / 2;
+        companion->setGeometry(0, H - h9, W, h9);
+        red->move(chart->x() + chart->width() + 20, red->y());
+        blue->move(red->x(), blue->y());
+        properties->move(chart->x() + chart->width() + 10, properties->y());
+    } else {
+        chart->setGeometry(chart->x(), chart->y(), W - side, H);
+    }
+    panel->move(W - side + 2, panel->y());
 }
 
 } // namespace PageParts

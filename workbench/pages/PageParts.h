@@ -6,6 +6,7 @@
 
 #include <QColor>
 #include <QRect>
+#include <QSize>
 #include <QString>
 #include <initializer_list>
 #include <utility>
@@ -19,6 +20,7 @@ class QProgressBar;
 class QPushButton;
 class QRadioButton;
 class QSlider;
+class QTimer;
 class QWidget;
 class UpDown;
 
@@ -45,6 +47,8 @@ QSlider *trackBar(QWidget *parent, const char *name, QRect geometry);
 QProgressBar *progressBar(QWidget *parent, const char *name, QRect geometry);
 // The LSM degree, 1 .. 10, 7 at start.
 UpDown *upDown(QWidget *parent, const char *name, QPoint at);
+// The timer of an animation: it ticks as often as it can; the page's clock says how far to draw.
+QTimer *animationTimer(QObject *parent, const char *name);
 void setPixelFont(QLabel *l, int pixels, QColor color = QColor());
 // The unnamed panel of controls beside a page's charts.
 QWidget *panel(QWidget *page, int width);
@@ -52,5 +56,27 @@ QWidget *panel(QWidget *page, int width);
 Chart *chart(QWidget *parent, const char *name, double bound);
 void addSeries(Chart *c, std::initializer_list<std::pair<const char *, QColor>> series,
                Chart::SeriesKind kind = Chart::SeriesKind::Line);
+
+// The charts and labels both portrait pages share: the portrait, its companion schedules (hidden at
+// start), the axis names inside the portrait, the red and blue texts beside it and the line widths.
+struct PortraitNames {
+    const char *chart, *series;
+    QColor color;
+    const char *companion, *redSeries, *blueSeries, *vertical, *horizontal, *red, *blue, *properties, *fat,
+        *fatRed, *fatBlue;
+};
+struct PortraitControls {
+    Chart **chart, **companion;
+    QLabel **vertical, **horizontal, **red, **blue;
+    QGroupBox **properties;
+    QCheckBox **fat, **fatRed, **fatBlue;
+};
+
+void portraitCharts(QWidget *page, const PortraitNames &names, const PortraitControls &controls);
+
+// The two portrait pages share one rule: the portrait beside its panel, or, with the companion
+// schedules shown, a portrait of two thirds of the height above them with the red and blue texts beside it.
+void layOutPortrait(QSize size, Chart *chart, Chart *companion, QLabel *red, QLabel *blue, QGroupBox *properties,
+                    QWidget *panel);
 
 } // namespace PageParts
