@@ -119,7 +119,6 @@ TForm1::TForm1(const QStringList &arguments, QWidget *parent) : QMainWindow(pare
         return t;
     };
     Timer1 = timer(QStringLiteral("Timer1"));
-    Timer2 = timer(QStringLiteral("Timer2"));
 
     OpenDialog1 = new QFileDialog(this, QStringLiteral("Open"));
     OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
@@ -155,7 +154,6 @@ TForm1::TForm1(const QStringList &arguments, QWidget *parent) : QMainWindow(pare
         {OpenDialog1, OpenDialog2, SaveDialog1, SaveDialog2});
 
     connectSchedulePage();
-    connectPhasePage();
     FormCreate(arguments);
 }
 
@@ -360,7 +358,7 @@ const TextTable &TForm1::table() const { return m_tableModel->table(); }
 std::array<QComboBox *, 9> TForm1::columnLists() const
 {
     const std::array<QComboBox *, 5> five = m_five->columnLists();
-    return {ComboBox1, ComboBox2, m_pseudo->ComboBox3, m_pseudo->ComboBox4, five[0], five[1], five[2], five[3],
+    return {ComboBox1, m_phase->ComboBox2, m_pseudo->ComboBox3, m_pseudo->ComboBox4, five[0], five[1], five[2], five[3],
             five[4]};
 }
 
@@ -423,7 +421,7 @@ void TForm1::FormCreate(const QStringList &arguments)
         ScheduleRecordList.clear();
     }
     m_five->Button9->setEnabled(true);
-    Button5->setEnabled(true);
+    m_phase->Button5->setEnabled(true);
     m_pseudo->Button6->setEnabled(true);
     setTitleFor(path);
     SaveProjectasAction->setEnabled(true);
@@ -500,7 +498,7 @@ void TForm1::OpenActionExecute()
     }
     showTable(std::move(*table), loader);
     ZapolnenieComboboxov();
-    for (QPushButton *b : {consGraph, Button5, m_pseudo->Button6, m_five->Button9})
+    for (QPushButton *b : {consGraph, m_phase->Button5, m_pseudo->Button6, m_five->Button9})
         b->setEnabled(true);
     DataOpened = true;
     setTitleFor(path);
@@ -543,12 +541,8 @@ void TForm1::ClearActionExecute()
 
 void TForm1::ClearC2C3()
 {
-    Chart2->clearSeries(0);
-    Chart2->setSeriesTitle(0, QStringLiteral(" "));
-    Chart2->queueReplot();
+    m_phase->clearPortrait();
     m_pseudo->clearPortrait();
-    Label1->clear();
-    Label2->clear();
 }
 
 void TForm1::AboutActionExecute() { AboutBox->exec(); }
@@ -615,11 +609,38 @@ void TForm1::layOutSchedulePage(QSize size)
     SchedulePanel->move(size.width() - scheduleSide + 2, SchedulePanel->y());
 }
 
-void TForm1::layOutPhasePage(QSize size)
+void TForm1::createPhasePage()
 {
-    PageParts::layOutPortrait(size, Chart2, Chart9, Label32, Label33, GroupBox10, PhasePanel);
-    Label1->move(Chart2->width() / 2 + 20, Label1->y());
-    Label2->move(Label2->x(), Chart2->height() / 2 - 30);
+    m_phase = new PhasePage(m_columnNames, m_drawing, *this, this);
+    PageControl1->addTab(m_phase, QStringLiteral("Phase portrait"));
+    TabSheet3 = m_phase;
+    connect(m_phase, &PhasePage::portraitDrawn, this, [this](int column, int smoothing, int degree) {
+        PhasePortraitBuilt = true;
+        PhaseColumn = std::uint16_t(column);
+        PhaseSmoothing = std::uint8_t(smoothing);
+        PhaseLsmDegree = std::uint8_t(degree);
+        SaveProjectAction->setEnabled(true);
+    });
+    connect(m_phase->CheckBox4, &QCheckBox::toggled, this, &TForm1::CheckBox4Click);
+    forwardPhasePage();
+}
+
+void TForm1::CheckBox4Click()
+{
+    (m_phase->CheckBox4->isChecked() ? Form4->RadioButton6 : Form4->RadioButton5)->setChecked(true);
+}
+
+void TForm1::forwardPhasePage()
+{
+    const PhasePage &p = *m_phase;
+    std::tie(Chart2, Chart9, ComboBox2) = std::tie(p.Chart2, p.Chart9, p.ComboBox2);
+    std::tie(GroupBox6, GroupBox1, GroupBox10) = std::tie(p.GroupBox6, p.GroupBox1, p.GroupBox10);
+    std::tie(RadioButton4, RadioButton5) = std::tie(p.RadioButton4, p.RadioButton5);
+    std::tie(Label3, Label13, Label14, Label1, Label2, Label32, Label33) =
+        std::tie(p.Label3, p.Label13, p.Label14, p.Label1, p.Label2, p.Label32, p.Label33);
+    std::tie(Button5, Button3, Button4) = std::tie(p.Button5, p.Button3, p.Button4);
+    std::tie(CheckBox2, CheckBox4, CheckBox6, CheckBox7) = std::tie(p.CheckBox2, p.CheckBox4, p.CheckBox6, p.CheckBox7);
+    std::tie(UpDown3, TrackBar2, ProgressBar2, Timer2) = std::tie(p.UpDown3, p.TrackBar2, p.ProgressBar2, p.Timer2);
 }
 
 void TForm1::createPseudoPage()

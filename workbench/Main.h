@@ -7,6 +7,7 @@
 #include "TextTable.h"
 #include "pages/DrawingCoordinator.h"
 #include "pages/FivePage.h"
+#include "pages/PhasePage.h"
 #include "pages/PseudoPage.h"
 
 #include <QMainWindow>
@@ -139,7 +140,7 @@ public:
     QSlider *TrackBar1 = nullptr;
     QProgressBar *ProgressBar1 = nullptr;
 
-    // ---- page "Phase portrait" ----
+    // ---- page "Phase portrait" (forwarding, as for page "5 Schedules") ----
     Chart *Chart2 = nullptr, *Chart9 = nullptr;
     QComboBox *ComboBox2 = nullptr;
     QGroupBox *GroupBox6 = nullptr, *GroupBox1 = nullptr, *GroupBox10 = nullptr;
@@ -221,20 +222,10 @@ public:
     void OpenProjPostr(const ProjectFile &project);
 
     // page "Phase portrait"
-    void Button5Click();
-    void Timer2Timer();
-    void Button3Click();
-    void Button4Click();
-    void TrackBar2Change();
-    void UpDown3MouseDown();
-    void CheckBox2Click();
+    void Button5Click() { m_phase->Button5Click(); }
+    void Timer2Timer() { m_phase->Timer2Timer(); }
+    // "Fat portait" selects the Options window's line type of the portrait, which sets the width.
     void CheckBox4Click();
-    void CheckBox6Click();
-    void CheckBox7Click();
-    void RadioButton4Click();
-    void RadioButton5Click();
-    void Chart2Zoom();
-    void Chart2UndoZoom();
 
     // page "Pseudo-phase portait"
     void Button6Click() { m_pseudo->Button6Click(); }
@@ -250,7 +241,7 @@ public:
     std::array<QComboBox *, 9> columnLists() const;
 
     // The control panels beside the charts (kept at the right edge of their pages).
-    QWidget *SchedulePanel = nullptr, *PhasePanel = nullptr;
+    QWidget *SchedulePanel = nullptr;
 
     // The command line the window was started with.
     const QStringList &arguments() const { return m_arguments; }
@@ -268,8 +259,6 @@ private:
     // Reads and checks a project file; nullopt after a message naming the file and the line.
     std::optional<ProjectFile> readProject(const QString &path);
     void connectSchedulePage();
-    void connectPhasePage();
-    void drawPhaseSample(std::uint16_t i);
     // Pause and resume: stops a running animation's timer or starts it again where it stopped.
     void toggleAnimation(QTimer *timer);
     // The four chart pages, in the order of their tabs.
@@ -288,13 +277,13 @@ private:
     void createDataBasePage();
     void createSchedulePage();
     void createPhasePage();
+    void forwardPhasePage();
     void createPseudoPage();
     void forwardPseudoPage();
     void createFivePage();
     // The old names of the five schedules' controls.
     void forwardFivePage();
     void layOutSchedulePage(QSize size);
-    void layOutPhasePage(QSize size);
     void setTitleFor(const QString &path);
 
     // Reads a table with the given loader without touching the window; nullopt after a message.
@@ -316,11 +305,7 @@ private:
     bool m_scheduleSpline = false;
     // Its record for ScheduleRecordList (empty while no table is open).
     QStringList m_scheduleRecord;
-    // The portrait being drawn on page "Phase portrait".
-    TArray m_phaseValues, m_phaseDerivative;
-    double m_phaseScale = 0, m_phaseDerivativeScale = 0;
-    int m_phaseSamples = 0;
-    bool m_phaseSpline = false;
+    PhasePage *m_phase = nullptr;
     PseudoPage *m_pseudo = nullptr;
     FivePage *m_five = nullptr;
     TableModel *m_tableModel = nullptr;
