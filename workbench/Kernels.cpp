@@ -1,106 +1,65 @@
-// The analysis kernels as the chart pages call them: they read the grid and fill the shared state.
+// The analysis kernels as the chart pages not yet on the value API call them: each reads or
+// smooths through Curve.h and fills the shared state, failing with a message, a flag or a
+// ConstructError as the pages expect.
 #include "Main.h"
 
-#include "Analysis.h"
+#include "Curve.h"
 #include "Messages.h"
-#include "NumberText.h"
 #include "Options.h"
-#include "QRL.h"
-#include "TextFile.h"
 
 #include <QGroupBox>
-#include <algorithm>
-
-namespace {
-bool isPlainNumberText(QByteArrayView bytes)
-{
-    return std::all_of(bytes.begin(), bytes.end(), [](char c) {
-        return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.' || c == ',' || c == 'e' || c == 'E';
-    });
-}
-} // namespace
 
 void TForm1::CM(int Combo)
 {
-    TArray values;
-    const int rows = table().rowCount();
-    values.reserve(std::size_t(std::clamp(table().storedRowCount(Combo) - 1, 0, int(Analysis::MaxValues))));
-    for (int r = 1; r < rows; ++r) {
-        std::optional<double> value;
-        QString text;
-        // A cell of digits, signs, points, commas and exponent letters holds no blank to remove and
-        // reads the same with its points as commas: it is read from its bytes as it stands.
-        if (const QByteArrayView bytes = table().cellUtf8(Combo, r); !bytes.isEmpty() && isPlainNumberText(bytes)) {
-            value = NumberText::parseReal(bytes);
-            if (!value)
-                text = TextFile::fromUtf8(bytes);
-        } else {
-            text = ProbelDel(table().cell(Combo, r));
-            if (text.isEmpty())
-                break;
-            value = NumberText::parseReal(TchkVZpt(text));
-        }
-        if (!value)
-            throw ConstructError(QStringLiteral("'%1' is not a valid floating point value (column %2, row %3).")
-                                     .arg(text)
-                                     .arg(Combo + 1)
-                                     .arg(r));
-        if (values.size() >= Analysis::MaxValues)
-            throw ConstructError(QStringLiteral("The column holds more than %1 values; it cannot be drawn.")
-                                     .arg(Analysis::MaxValues));
-        values.push_back(*value);
-    }
-    DataValues = std::move(values);
-    DataCount = std::uint16_t(DataValues.size());
-    if (DataCount == 0) {
-        Messages::error(this, QStringLiteral("There is no number in column!"));
+    Analysis::Outcome<Analysis::Column> column = Analysis::readColumn(table(), Combo);
+    if (!column) {
+        const Analysis::Refusal &refusal = column.refusal();
+        if (refusal.reason != Analysis::Refusal::Reason::NoNumber)
+            throw ConstructError(refusal.text);
+        DataValues.clear();
+        DataCount = 0;
+        Messages::error(this, refusal.text);
         ColumnHasNoNumber = true;
         return;
     }
-    DataMax = Maxa(DataValues.data(), DataCount);
+    DataCount = column->count();
+    DataMax = column->max;
+    DataValues = std::move(column->values);
 }
 
-// The kernels fill the previous results' arrays in place (a fresh 65500-sample array costs more in
-// page faults than the spline itself); a refusal leaves them as they were.
+// The previous results' arrays are lent to the curve, which fills them in place; a refusal leaves
+// them as they were.
 void TForm1::mnk(std::uint8_t m)
 {
-    Analysis::Lsm r{std::move(LsmValues), std::move(LsmDerivative), LsmMax, LsmDerivativeMax};
-    QString refusal;
-    try {
-        Analysis::lsm({DataValues.data(), DataCount}, m, r);
-    } catch (const Analysis::Refused &e) {
-        refusal = e.text();
-    }
-    LsmValues = std::move(r.values);
-    LsmDerivative = std::move(r.derivative);
-    LsmMax = r.max;
-    LsmDerivativeMax = r.derivativeMax;
-    if (!refusal.isEmpty())
-        throw ConstructError(refusal);
+    Analysis::Curve curve{std::move(LsmValues), std::move(LsmDerivative), LsmMax, LsmDerivativeMax, DataCount, {}, {}, {}, {}};
+    const std::optional<Analysis::Refusal> refused =
+        Analysis::smooth({DataValues.data(), DataCount}, Analysis::Smoothing::lsm(m), curve);
+    LsmValues = std::move(curve.values);
+    LsmDerivative = std::move(curve.derivative);
+    LsmMax = curve.max;
+    LsmDerivativeMax = curve.derivativeMax;
+    if (refused)
+        throw ConstructError(refused->text);
 }
 
 void TForm1::spline()
 {
-    Analysis::Spline r{std::move(SplineA),      std::move(SplineB),          std::move(SplineC),
-                       std::move(SplineD),      std::move(SplineValues),     std::move(SplineDerivative),
-                       SplineCount,             SplineMax,                   SplineDerivativeMax};
-    QString refusal;
-    try {
-        Analysis::spline({DataValues.data(), DataCount}, r);
-    } catch (const Analysis::Refused &e) {
-        refusal = e.text();
-    }
-    SplineA = std::move(r.A);
-    SplineB = std::move(r.B);
-    SplineC = std::move(r.C);
-    SplineD = std::move(r.D);
-    SplineValues = std::move(r.values);
-    SplineDerivative = std::move(r.derivative);
-    SplineCount = r.count;
-    SplineMax = r.max;
-    SplineDerivativeMax = r.derivativeMax;
-    if (!refusal.isEmpty())
-        throw ConstructError(refusal);
+    Analysis::Curve curve{std::move(SplineValues), std::move(SplineDerivative), SplineMax,
+                          SplineDerivativeMax,     SplineCount,                 std::move(SplineA),
+                          std::move(SplineB),      std::move(SplineC),          std::move(SplineD)};
+    const std::optional<Analysis::Refusal> refused =
+        Analysis::smooth({DataValues.data(), DataCount}, Analysis::Smoothing::spline(), curve);
+    SplineA = std::move(curve.A);
+    SplineB = std::move(curve.B);
+    SplineC = std::move(curve.C);
+    SplineD = std::move(curve.D);
+    SplineValues = std::move(curve.values);
+    SplineDerivative = std::move(curve.derivative);
+    SplineCount = curve.count;
+    SplineMax = curve.max;
+    SplineDerivativeMax = curve.derivativeMax;
+    if (refused)
+        throw ConstructError(refused->text);
 }
 
 void TForm1::SetSystem3D()

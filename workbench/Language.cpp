@@ -1,127 +1,171 @@
 #include "Language.h"
 
 #include "About.h"
-#include "Controls.h"
 #include "Main.h"
 #include "Options.h"
 #include "TextFile.h"
 #include "Unit5.h"
 
+#include <QAbstractButton>
 #include <QAction>
-#include <QCheckBox>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QHash>
 #include <QLabel>
 #include <QMenu>
-#include <QPushButton>
-#include <QRadioButton>
 #include <QTabWidget>
 
-#include <functional>
 #include <vector>
 
 namespace {
 
-using Setter = std::function<void(const QString &)>;
+enum class Window { Main, Options, Management, About };
 
-// Whether `object` belongs to the main window itself rather than to one of the windows it owns.
-bool ownedByMain(const QObject *object)
-{
-    for (const QObject *o = object->parent(); o; o = o->parent())
-        if (qobject_cast<const TForm4 *>(o) || qobject_cast<const TForm5 *>(o) || qobject_cast<const TAboutBox *>(o))
-            return false;
-    return true;
-}
+// What of a control takes the text: its caption (a button's or label's text, a group's or menu's
+// title, an action's text, a page's tab caption), an action's hint, or a window's title.
+enum class Part { Caption, Hint, Title };
 
-template <class T> T *mainChild(TForm1 &main, const char *name)
-{
-    for (T *child : main.findChildren<T *>(QString::fromLatin1(name)))
-        if (ownedByMain(child))
-            return child;
-    return nullptr;
-}
-
-Setter caption(QAbstractButton *b)
-{
-    return [b](const QString &t) {
-        if (b)
-            b->setText(t);
-    };
-}
-Setter caption(QLabel *l)
-{
-    return [l](const QString &t) {
-        if (l)
-            l->setText(t);
-    };
-}
-Setter caption(QGroupBox *g)
-{
-    return [g](const QString &t) {
-        if (g)
-            g->setTitle(t);
-    };
-}
-Setter title(QWidget *w)
-{
-    return [w](const QString &t) {
-        if (w)
-            w->setWindowTitle(t);
-    };
-}
-Setter caption(QAction *a)
-{
-    return [a](const QString &t) {
-        if (a)
-            a->setText(t);
-    };
-}
-Setter hint(QAction *a)
-{
-    return [a](const QString &t) {
-        if (a) {
-            a->setToolTip(t);
-            a->setStatusTip(t);
-        }
-    };
-}
-Setter menu(TForm1 &main, const char *name)
-{
-    QMenu *m = mainChild<QMenu>(main, name);
-    return [m](const QString &t) {
-        if (m)
-            m->setTitle(t);
-    };
-}
-Setter tab(TForm1 &main, QWidget *page)
-{
-    return [&main, page](const QString &t) { main.PageControl1->setTabText(main.PageControl1->indexOf(page), t); };
-}
-
-// A menu item that stands for an action keeps a caption of its own until the action's caption changes.
-Setter item(TForm1 &main, const char *name)
-{
-    QAction *a = mainChild<QAction>(main, name);
-    return [a](const QString &t) {
-        if (a)
-            a->setText(t);
-    };
-}
-Setter dialog(TForm1 &main, const char *name) { return title(mainChild<QFileDialog>(main, name)); }
-
-struct Entry {
-    int line;
-    std::vector<Setter> targets; // the target first, then its copies
+struct Target {
+    Window window;
+    const char *name; // the control's objectName; empty for the window itself
+    Part part = Part::Caption;
 };
 
-void applyAll(const QStringList &lines, const std::vector<Entry> &entries)
+Target m(const char *name, Part part = Part::Caption) { return {Window::Main, name, part}; }
+Target o(const char *name, Part part = Part::Caption) { return {Window::Options, name, part}; }
+Target w(const char *name, Part part = Part::Caption) { return {Window::Management, name, part}; }
+Target a(const char *name, Part part = Part::Caption) { return {Window::About, name, part}; }
+constexpr Part Hint = Part::Hint;
+constexpr Part Title = Part::Title;
+
+struct Line {
+    int line;
+    std::vector<Target> targets;
+};
+
+// Every line of a language file and the controls that take its text.
+const std::vector<Line> &table()
 {
-    for (const Entry &e : entries)
-        for (const Setter &set : e.targets)
-            set(lines.at(e.line));
+    static const std::vector<Line> lines{
+        {0, {m("GroupBox3")}},
+        {1, {m("SaveProjectasAction", Hint), m("SaveProjectasAction"), m("SaveDialog2", Title)}},
+        {2, {m("SaveProjectAction", Hint), m("SaveProjectAction")}},
+        {3, {m("CheckBox2"), m("CheckBox1"), m("CheckBox3"), m("Label18")}},
+        {4, {m("consGraph"), m("Button5"), m("Button6"), m("Button9")}},
+        {5, {m("GroupBox5"), m("GroupBox6"), m("GroupBox7"), m("GroupBox8")}},
+        {6, {m("Button4"), m("Button7"), m("Button11"), m("AbortAction")}},
+        {7, {m("Button3"), m("Button8"), m("Button10"), m("SSAction")}},
+        {8, {m("File1")}},
+        {9, {m("Servise1")}},
+        {10, {m("Help2"), m("HelpAction", Hint)}},
+        {11, {m("Open1"), m("OpenAction", Hint), w("Button1")}},
+        {12, {m("Save1"), m("SaveToBitmapAction", Hint)}},
+        {13, {m("RadioButton1"), m("RadioButton4"), m("RadioButton6"), m("RadioButton9")}},
+        {14, {m("TabSheet5"), w("Button8"), o("GroupBox13")}},
+        {15, {m("RadioButton2"), m("RadioButton5"), m("RadioButton7"), m("RadioButton10")}},
+        {16, {m("RadioButton3"), m("RadioButton8")}},
+        {17, {m("Label3"), m("Label8"), m("Label17")}},
+        {18, {m("Print1"), m("PrintAction", Hint)}},
+        {19, {m("Exit1"), m("ExitAction", Hint), w("Button5")}},
+        {20, {m("Options1"), m("OptionsAction", Hint), o("", Title)}},
+        {21, {m("Help1"), m("AboutAction", Hint), a("", Title)}},
+        {22, {m("TabSheet1"), w("Button6")}},
+        {23, {m("TabSheet2"), w("Button2"), o("GroupBox4")}},
+        {24, {m("TabSheet3"), w("Button4"), o("GroupBox5")}},
+        {25, {m("ClearAction")}},
+        {26, {m("CheckBox5")}},
+        {27, {m("OpenDialog1", Title)}},
+        {28, {m("SaveDialog1", Title)}},
+        {29, {m("OpenDialog2", Title), m("OpenProjectAction"), m("OpenProjectAction", Hint)}},
+        {30, {m("TabSheet4"), w("Button3"), o("GroupBox10")}},
+        {31, {m("Edit7")}},
+        {32, {m("UndoAction")}},
+        {33, {m("RedoAction")}},
+        {34, {o("GroupBox8")}},
+        {35, {o("GroupBox7")}},
+        {36, {o("CheckBox3")}},
+        {37, {o("GroupBox6"), o("GroupBox2"), o("GroupBox11"), o("GroupBox14")}},
+        {38, {o("RadioButton5"), o("RadioButton1"), o("RadioButton7"), o("RadioButton9")}},
+        {39, {o("RadioButton6"), o("RadioButton2"), o("RadioButton8"), o("RadioButton10")}},
+        {40, {o("GroupBox1"), o("GroupBox9"), o("GroupBox12")}},
+        {41, {o("CheckBox2"), o("CheckBox4"), o("CheckBox5")}},
+        {42, {o("GroupBox3")}},
+        {43, {o("RadioButton3")}},
+        {44, {o("RadioButton4")}},
+        {45, {m("ools1")}},
+        {46, {o("CheckBox6")}},
+        {47, {o("CheckBox7")}},
+        {48, {o("CheckBox8"), o("CheckBox9")}},
+        {49, {m("GroupBox10"), m("GroupBox11")}},
+        {50, {m("CheckBox4"), m("CheckBox8")}},
+        {51, {m("CheckBox6"), m("CheckBox9")}},
+        {52, {m("CheckBox7"), m("CheckBox10")}},
+        {53, {w("", Title)}},
+        {54, {o("CheckBox10")}},
+    };
+    return lines;
+}
+
+// The named controls of a window: those whose nearest dialog among their ancestors is the window
+// itself (the file dialogs, and owned windows put in its tree, keep theirs).
+QMultiHash<QString, QObject *> controlsOf(QWidget *window)
+{
+    QMultiHash<QString, QObject *> controls;
+    if (!window)
+        return controls;
+    auto owned = [window](const QObject *object) {
+        for (const QObject *o = object->parent(); o && o != window; o = o->parent())
+            if (qobject_cast<const QDialog *>(o))
+                return false;
+        return true;
+    };
+    for (QObject *object : window->findChildren<QObject *>())
+        if (!object->objectName().isEmpty() && owned(object))
+            controls.insert(object->objectName(), object);
+    return controls;
+}
+
+void setCaption(QObject *object, const QString &text)
+{
+    if (auto *b = qobject_cast<QAbstractButton *>(object))
+        b->setText(text);
+    else if (auto *l = qobject_cast<QLabel *>(object))
+        l->setText(text);
+    else if (auto *g = qobject_cast<QGroupBox *>(object))
+        g->setTitle(text);
+    else if (auto *menu = qobject_cast<QMenu *>(object))
+        menu->setTitle(text);
+    else if (auto *action = qobject_cast<QAction *>(object))
+        action->setText(text);
+    else if (auto *page = qobject_cast<QWidget *>(object))
+        // A page of a tab widget (inside its stack of pages).
+        for (QObject *o = page->parent(); o; o = o->parent())
+            if (auto *tabs = qobject_cast<QTabWidget *>(o)) {
+                tabs->setTabText(tabs->indexOf(page), text);
+                break;
+            }
+}
+
+void set(QObject *object, Part part, const QString &text)
+{
+    switch (part) {
+    case Part::Caption:
+        setCaption(object, text);
+        break;
+    case Part::Hint:
+        if (auto *action = qobject_cast<QAction *>(object)) {
+            action->setToolTip(text);
+            action->setStatusTip(text);
+        }
+        break;
+    case Part::Title:
+        if (auto *widget = qobject_cast<QWidget *>(object))
+            widget->setWindowTitle(text);
+        break;
+    }
 }
 
 } // namespace
@@ -171,83 +215,29 @@ std::optional<QStringList> read(const QString &lan, QString *error)
     return lines;
 }
 
-void apply(const QStringList &lines, TForm1 &m, TForm4 &o, TForm5 *w, TAboutBox *about)
+void apply(const QStringList &lines, const Windows &windows)
 {
     Q_ASSERT(lines.size() >= LineCount);
-    // Controls of the management window, when it exists yet.
-    auto mw = [w](QPushButton *TForm5::*button) -> QAbstractButton * { return w ? w->*button : nullptr; };
+    QWidget *const roots[] = {windows.main, windows.options, windows.management, windows.about};
+    std::vector<QMultiHash<QString, QObject *>> controls;
+    for (QWidget *root : roots)
+        controls.push_back(controlsOf(root));
+    for (const Line &l : table())
+        for (const Target &t : l.targets) {
+            const auto k = std::size_t(t.window);
+            if (!*t.name) {
+                if (roots[k])
+                    set(roots[k], t.part, lines.at(l.line));
+                continue;
+            }
+            for (QObject *object : controls[k].values(QLatin1String(t.name)))
+                set(object, t.part, lines.at(l.line));
+        }
+}
 
-    // The main window's own lines with their copies in the main and the management window.
-    const std::vector<Entry> mainLines{
-        {0, {caption(m.GroupBox3)}},
-        {1, {hint(m.SaveProjectasAction), caption(m.SaveProjectasAction), dialog(m, "SaveDialog2")}},
-        {2, {hint(m.SaveProjectAction), caption(m.SaveProjectAction)}},
-        {3, {caption(m.CheckBox2), caption(m.CheckBox1), caption(m.CheckBox3), caption(m.Label18)}},
-        {4, {caption(m.consGraph), caption(m.Button5), caption(m.Button6), caption(m.Button9)}},
-        {5, {caption(m.GroupBox5), caption(m.GroupBox6), caption(m.GroupBox7), caption(m.GroupBox8)}},
-        {6, {caption(m.Button4), caption(m.Button7), caption(m.Button11), caption(m.AbortAction)}},
-        {7, {caption(m.Button3), caption(m.Button8), caption(m.Button10), caption(m.SSAction)}},
-        {8, {menu(m, "File1")}},
-        {9, {menu(m, "Servise1")}},
-        {10, {menu(m, "Help2"), hint(m.HelpAction)}},
-        {11, {item(m, "Open1"), hint(m.OpenAction), caption(mw(&TForm5::Button1))}},
-        {12, {item(m, "Save1"), hint(m.SaveToBitmapAction)}},
-        {13, {caption(m.RadioButton1), caption(m.RadioButton4), caption(m.RadioButton6), caption(m.RadioButton9)}},
-        {14, {tab(m, m.TabSheet5), caption(mw(&TForm5::Button8))}},
-        {15, {caption(m.RadioButton2), caption(m.RadioButton5), caption(m.RadioButton7), caption(m.RadioButton10)}},
-        {16, {caption(m.RadioButton3), caption(m.RadioButton8)}},
-        {17, {caption(m.Label3), caption(m.Label8), caption(m.Label17)}},
-        {18, {item(m, "Print1"), hint(m.PrintAction)}},
-        {19, {item(m, "Exit1"), hint(m.ExitAction), caption(mw(&TForm5::Button5))}},
-        {20, {item(m, "Options1"), hint(m.OptionsAction)}},
-        {21, {item(m, "Help1"), hint(m.AboutAction)}},
-        {22, {tab(m, m.TabSheet1), caption(mw(&TForm5::Button6))}},
-        {23, {tab(m, m.TabSheet2), caption(mw(&TForm5::Button2))}},
-        {24, {tab(m, m.TabSheet3), caption(mw(&TForm5::Button4))}},
-        {25, {caption(m.ClearAction)}},
-        {26, {caption(m.CheckBox5)}},
-        {27, {title(m.OpenDialog1)}},
-        {28, {dialog(m, "SaveDialog1")}},
-        {29, {dialog(m, "OpenDialog2"), caption(m.OpenProjectAction), hint(m.OpenProjectAction)}},
-        {30, {tab(m, m.TabSheet4), caption(mw(&TForm5::Button3))}},
-        {31, {menu(m, "Edit7")}},
-        {32, {caption(m.UndoAction)}},
-        {33, {caption(m.RedoAction)}},
-        {45, {menu(m, "ools1")}},
-        {49, {caption(m.GroupBox10), caption(m.GroupBox11)}},
-        {50, {caption(m.CheckBox4), caption(m.CheckBox8)}},
-        {51, {caption(m.CheckBox6), caption(m.CheckBox9)}},
-        {52, {caption(m.CheckBox7), caption(m.CheckBox10)}},
-    };
-    applyAll(lines, mainLines);
-
-    title(about)(lines.at(21));
-
-    // The Options window's own lines with their copies, and the management window's title.
-    const std::vector<Entry> optionLines{
-        {34, {caption(o.GroupBox8)}},
-        {35, {caption(o.GroupBox7)}},
-        {36, {caption(o.CheckBox3)}},
-        {37, {caption(o.GroupBox6), caption(o.GroupBox2), caption(o.GroupBox11), caption(o.GroupBox14)}},
-        {38, {caption(o.RadioButton5), caption(o.RadioButton1), caption(o.RadioButton7), caption(o.RadioButton9)}},
-        {39, {caption(o.RadioButton6), caption(o.RadioButton2), caption(o.RadioButton8), caption(o.RadioButton10)}},
-        {24, {caption(o.GroupBox5)}},
-        {40, {caption(o.GroupBox1), caption(o.GroupBox9), caption(o.GroupBox12)}},
-        {41, {caption(o.CheckBox2), caption(o.CheckBox4), caption(o.CheckBox5)}},
-        {42, {caption(o.GroupBox3)}},
-        {43, {caption(o.RadioButton3)}},
-        {44, {caption(o.RadioButton4)}},
-        {23, {caption(o.GroupBox4)}},
-        {14, {caption(o.GroupBox13)}},
-        {46, {caption(o.CheckBox6)}},
-        {47, {caption(o.CheckBox7)}},
-        {48, {caption(o.CheckBox8), caption(o.CheckBox9)}},
-        {53, {title(w)}},
-        {54, {caption(o.CheckBox10)}},
-        {30, {caption(o.GroupBox10)}},
-        {20, {title(&o)}},
-    };
-    applyAll(lines, optionLines);
+void apply(const QStringList &lines, TForm1 &main, TForm4 &options, TForm5 *management, TAboutBox *about)
+{
+    apply(lines, Windows{&main, &options, management, about});
 }
 
 } // namespace Language

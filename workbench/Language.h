@@ -1,12 +1,14 @@
 // Interface language files: "Languages/Eng.ln" and "Languages/Rus.ln" beside the program, one text a
-// line, used by line number (0 .. 54). Loading one replaces the captions, hints and titles of the main
-// window, the Options window, the management window and the About box.
+// line, used by line number (0 .. 54). Applying one sets the captions, hints and titles of the main
+// window, the Options window, the management window and the About box: one table gives, for every
+// line, the controls of each window (by objectName) that take its text.
 #pragma once
 
 #include <QString>
 #include <QStringList>
 #include <optional>
 
+class QWidget;
 class TForm1;
 class TForm4;
 class TForm5;
@@ -24,7 +26,17 @@ QString filePath(const QString &lan);
 // the file is missing or unreadable, or it holds fewer than LineCount lines.
 std::optional<QStringList> read(const QString &lan, QString *error);
 
-// Applies lines 0 .. 54 to their controls and the copies of each. `management` and `about` may be null.
+// The windows whose texts a language file sets; a window not there yet is null and keeps its texts.
+struct Windows {
+    QWidget *main = nullptr;
+    QWidget *options = nullptr;
+    QWidget *management = nullptr;
+    QWidget *about = nullptr;
+};
+
+// Gives every target of lines 0 .. 54 its line. A control of a window is one whose nearest dialog
+// among its ancestors is that window (the windows a main window owns may sit in its tree).
+void apply(const QStringList &lines, const Windows &windows);
 void apply(const QStringList &lines, TForm1 &main, TForm4 &options, TForm5 *management, TAboutBox *about);
 
 } // namespace Language

@@ -15,6 +15,7 @@
 #include "ProjectFile.h"
 #include "Unit5.h"
 #include "Workbook.h"
+#include "settings/PageBindings.h"
 #include "TableModel.h"
 #include "TextFile.h"
 
@@ -364,7 +365,7 @@ std::array<QComboBox *, 9> TForm1::columnLists() const
 
 void TForm1::FormCreate(const QStringList &arguments)
 {
-    Form4 = new TForm4;
+    Form4 = new TForm4(m_settings, this);
     AboutBox = new TAboutBox;
     // While a page draws, no other page's Construct and no change of language.
     connect(&m_drawing, &DrawingCoordinator::busyChanged, this, [this](bool busy) {
@@ -372,6 +373,7 @@ void TForm1::FormCreate(const QStringList &arguments)
         for (ChartPage *page : chartPages())
             page->setDrawingBusy(busy);
     });
+    bindSettings(*this, m_settings);
 
     const QString path = arguments.value(1);
     if (path.isEmpty() || !QFileInfo(path).isFile())
@@ -627,7 +629,8 @@ void TForm1::createPhasePage()
 
 void TForm1::CheckBox4Click()
 {
-    (m_phase->CheckBox4->isChecked() ? Form4->RadioButton6 : Form4->RadioButton5)->setChecked(true);
+    using LineType = WorkbenchSettings::LineType;
+    m_settings.setPhaseLineType(m_phase->CheckBox4->isChecked() ? LineType::Fat : LineType::Thin);
 }
 
 void TForm1::forwardPhasePage()
@@ -662,7 +665,8 @@ void TForm1::createPseudoPage()
 
 void TForm1::CheckBox8Click()
 {
-    (m_pseudo->CheckBox8->isChecked() ? Form4->RadioButton8 : Form4->RadioButton7)->setChecked(true);
+    using LineType = WorkbenchSettings::LineType;
+    m_settings.setPseudoLineType(m_pseudo->CheckBox8->isChecked() ? LineType::Fat : LineType::Thin);
 }
 
 void TForm1::forwardPseudoPage()

@@ -9,6 +9,7 @@
 #include "pages/FivePage.h"
 #include "pages/PhasePage.h"
 #include "pages/PseudoPage.h"
+#include "settings/WorkbenchSettings.h"
 
 #include <QMainWindow>
 #include <QStringList>
@@ -70,7 +71,16 @@ public:
     bool PseudoPortraitBuilt = false;
     std::uint16_t PseudoXColumn = 0, PseudoYColumn = 0;
     std::uint8_t PseudoSmoothing = 0, PseudoLsmDegree = 0;
-    QString InterfaceLanguage;
+
+    // The stored options, handed to the Options window and bound to the pages (settings/PageBindings.h).
+    WorkbenchSettings &settings() { return m_settings; }
+
+private:
+    WorkbenchSettings m_settings; // before the members that forward to it
+
+public:
+    // The settings' language, for the tests.
+    const QString &InterfaceLanguage = m_settings.language();
     std::uint16_t FiveChartsLeft = 204;
     std::uint8_t ScheduleSeriesIndex = 0;
     // The choices of the last Construct on page "Schedule", for Redo. Column indexes are kept whole.

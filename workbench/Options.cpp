@@ -1,27 +1,19 @@
 #include "Options.h"
 
-#include "About.h"
-#include "Chart.h"
 #include "Language.h"
-#include "Main.h"
 #include "Messages.h"
-#include "Unit5.h"
 
 #include <QCheckBox>
-#include <QDir>
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSettings>
-#include <QToolBar>
 #include <QVBoxLayout>
 
-#include <array>
-#include <memory>
+#include <optional>
+#include <tuple>
 
 namespace {
 
@@ -59,115 +51,27 @@ QGroupBox *column(QWidget *parent, const char *name, const QString &title)
     return g;
 }
 
-// The design defaults, in the order the settings are read at start.
-struct Default {
-    const char *name;
-    bool value;
-};
-constexpr std::array<Default, 18> Defaults{{
-    {"ScreenForm", true},
-    {"HT", false},
-    {"GraphLegend", true},
-    {"Graph3D", false},
-    {"PPLegend", false},
-    {"PPPLegend", false},
-    {"5GRGraphsProperties", true},
-    {"5GRTimeShow", true},
-    {"GraphLineTypeThin", true},
-    {"GraphLineTypeFat", false},
-    {"PPLineTypeThin", true},
-    {"PPLineTypeFat", false},
-    {"PPPLineTypeThin", true},
-    {"PPPLineTypeFat", false},
-    {"5GraphsLineTypeThin", true},
-    {"5GraphsLineTypeFat", false},
-    {"PP2GS", false},
-    {"PPP2GS", false},
-}};
-
-std::unique_ptr<QSettings> openStore()
+// Selects or unselects a radio button; unselecting one leaves its group with none selected.
+void setRadio(QRadioButton *button, bool selected)
 {
-    return std::make_unique<QSettings>(Settings::fileName(), QSettings::IniFormat);
+    if (selected || !button->isChecked()) {
+        button->setChecked(selected);
+        return;
+    }
+    // The selected button of a group cannot be unselected while the group is exclusive.
+    button->setAutoExclusive(false);
+    button->setChecked(false);
+    button->setAutoExclusive(true);
 }
 
 } // namespace
 
 // ---------------------------------------------------------------------------------------------------
-// Settings store
-
-namespace Settings {
-
-QString fileName()
-{
-    return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("SoftWare"),
-                     QStringLiteral("Quarlen System"))
-        .fileName();
-}
-
-bool exists() { return QFileInfo(fileName()).isFile(); }
-
-bool ensureCreated()
-{
-    if (exists())
-        return true;
-    const QString path = fileName();
-    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
-        return false;
-    {
-        QSettings store(path, QSettings::IniFormat);
-        store.setValue(QStringLiteral("Languages"), QStringLiteral("Eng"));
-        for (const Default &d : Defaults)
-            store.setValue(QString::fromLatin1(d.name), d.value ? 1 : 0);
-        store.sync();
-        if (store.status() != QSettings::NoError)
-            return false;
-    }
-    return exists();
-}
-
-QVariant value(QSettings &store, const QString &name)
-{
-    if (store.contains(name))
-        return store.value(name);
-    for (const QString &key : store.childKeys())
-        if (key.compare(name, Qt::CaseInsensitive) == 0)
-            return store.value(key);
-    return {};
-}
-
-bool flag(QSettings &store, const QString &name, bool fallback)
-{
-    const QVariant v = value(store, name);
-    switch (v.typeId()) {
-    case QMetaType::QString: {
-        bool ok = false;
-        const qlonglong n = v.toString().trimmed().toLongLong(&ok);
-        return ok ? n != 0 : fallback;
-    }
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-        return v.toLongLong() != 0;
-    default:
-        return fallback;
-    }
-}
-
-void setValue(QSettings &store, const QString &name, const QVariant &value)
-{
-    for (const QString &key : store.childKeys())
-        if (key != name && key.compare(name, Qt::CaseInsensitive) == 0)
-            store.remove(key);
-    store.setValue(name, value);
-}
-
-} // namespace Settings
-
-// ---------------------------------------------------------------------------------------------------
 // The window
 
-TForm4::TForm4(QWidget *parent) : QDialog(parent)
+TForm4::TForm4(WorkbenchSettings &settings, QWidget *mainWindow)
+    : m_settings(settings)
+    , m_mainWindow(mainWindow)
 {
     setObjectName(QStringLiteral("Form4"));
     setWindowTitle(QStringLiteral("Options"));
@@ -247,6 +151,8 @@ TForm4::TForm4(QWidget *parent) : QDialog(parent)
     grid->addWidget(Button1, 2, 2, Qt::AlignRight | Qt::AlignBottom);
     grid->setRowStretch(2, 1);
 
+    followSettings();
+
     // A check box's handler runs when its state flips, a radio button's when it becomes selected:
     // by the user's click and by code alike.
     const std::pair<QCheckBox *, void (TForm4::*)()> checks[] = {
@@ -258,6 +164,7 @@ TForm4::TForm4(QWidget *parent) : QDialog(parent)
     };
     for (const auto &[box, handler] : checks)
         connect(box, &QCheckBox::toggled, this, handler);
+    connect(CheckBox10, &QCheckBox::toggled, &m_settings, &WorkbenchSettings::setManagementWindowAtStart);
     const std::pair<QRadioButton *, void (TForm4::*)()> radios[] = {
         {RadioButton1, &TForm4::RadioButton1Click}, {RadioButton2, &TForm4::RadioButton2Click},
         {RadioButton3, &TForm4::RadioButton3Click}, {RadioButton4, &TForm4::RadioButton4Click},
@@ -277,136 +184,97 @@ TForm4::TForm4(QWidget *parent) : QDialog(parent)
     setMinimumSize(525, 305);
 }
 
+void TForm4::followSettings()
+{
+    using S = WorkbenchSettings;
+    const std::tuple<QCheckBox *, bool (S::*)() const, void (S::*)(bool)> boxes[] = {
+        {CheckBox10, &S::managementWindowAtStart, &S::managementWindowAtStartChanged},
+        {CheckBox3, &S::toolBarHidden, &S::toolBarHiddenChanged},
+        {CheckBox2, &S::scheduleLegend, &S::scheduleLegendChanged},
+        {CheckBox1, &S::schedule3D, &S::schedule3DChanged},
+        {CheckBox4, &S::phaseLegend, &S::phaseLegendChanged},
+        {CheckBox8, &S::phaseCompanions, &S::phaseCompanionsChanged},
+        {CheckBox5, &S::pseudoLegend, &S::pseudoLegendChanged},
+        {CheckBox9, &S::pseudoCompanions, &S::pseudoCompanionsChanged},
+        {CheckBox6, &S::fiveProperties, &S::fivePropertiesChanged},
+        {CheckBox7, &S::fiveTime, &S::fiveTimeChanged},
+    };
+    for (const auto &[box, value, changed] : boxes) {
+        box->setChecked((m_settings.*value)());
+        connect(&m_settings, changed, box, &QCheckBox::setChecked);
+    }
+    // A line type's "Thin" and "Fat" buttons; neither is selected when no type is chosen.
+    using LineTypeChanged = void (S::*)(S::LineType);
+    const std::tuple<QRadioButton *, QRadioButton *, S::LineType (S::*)() const, LineTypeChanged> types[] = {
+        {RadioButton1, RadioButton2, &S::scheduleLineType, &S::scheduleLineTypeChanged},
+        {RadioButton5, RadioButton6, &S::phaseLineType, &S::phaseLineTypeChanged},
+        {RadioButton7, RadioButton8, &S::pseudoLineType, &S::pseudoLineTypeChanged},
+        {RadioButton9, RadioButton10, &S::fiveLineType, &S::fiveLineTypeChanged},
+    };
+    for (const auto &[thin, fat, value, changed] : types) {
+        auto show = [thin = thin, fat = fat](S::LineType type) {
+            setRadio(thin, type == S::LineType::Thin);
+            setRadio(fat, type == S::LineType::Fat);
+        };
+        show((m_settings.*value)());
+        connect(&m_settings, changed, this, show);
+    }
+    showLanguage();
+    connect(&m_settings, &S::languageChanged, this, &TForm4::showLanguage);
+}
+
 void TForm4::showEvent(QShowEvent *event)
 {
     // Centred on the main window.
-    if (Form1 && Form1->isVisible())
-        move(Form1->frameGeometry().center() - QPoint(width() / 2, height() / 2));
+    if (m_mainWindow && m_mainWindow->isVisible())
+        move(m_mainWindow->frameGeometry().center() - QPoint(width() / 2, height() / 2));
     QDialog::showEvent(event);
 }
 
-void TForm4::setRadio(QRadioButton *button, bool selected)
-{
-    if (selected || !button->isChecked()) {
-        button->setChecked(selected);
-        return;
-    }
-    // The selected button of a group cannot be unselected while the group is exclusive.
-    button->setAutoExclusive(false);
-    button->setChecked(false);
-    button->setAutoExclusive(true);
-}
+// ---- the settings the controls set ----
 
-// ---- effects on the main window ----
+using LineType = WorkbenchSettings::LineType;
 
-void TForm4::CheckBox1Click()
-{
-    Form1->Chart1->setView3D(!Form1->Chart1->isView3D());
-    Form1->Chart1->queueReplot();
-}
-
-void TForm4::CheckBox2Click()
-{
-    Form1->Chart1->setLegendVisible(!Form1->Chart1->isLegendVisible());
-    Form1->Chart1->queueReplot();
-}
-
-void TForm4::CheckBox4Click()
-{
-    Form1->Chart2->setLegendVisible(!Form1->Chart2->isLegendVisible());
-    Form1->Chart2->queueReplot();
-}
-
-void TForm4::CheckBox5Click()
-{
-    Form1->Chart3->setLegendVisible(!Form1->Chart3->isLegendVisible());
-    Form1->Chart3->queueReplot();
-}
-
-void TForm4::CheckBox3Click()
-{
-    Form1->ToolBar1->setHidden(!Form1->ToolBar1->isHidden());
-    Form1->FormResize();
-}
-
-void TForm4::CheckBox6Click()
-{
-    const int left = CheckBox6->isChecked() ? 204 : 139;
-    for (Chart *c : {Form1->Chart4, Form1->Chart5, Form1->Chart6, Form1->Chart7, Form1->Chart8})
-        c->move(left, c->y());
-    Form1->FiveChartsLeft = std::uint16_t(left);
-    Form1->FormResize();
-}
-
-void TForm4::CheckBox7Click() { Form1->Label20->setVisible(CheckBox7->isChecked()); }
-
-void TForm4::CheckBox8Click()
-{
-    Form1->Chart9->setVisible(CheckBox8->isChecked());
-    Form1->GroupBox10->setVisible(CheckBox8->isChecked());
-    Form1->FormResize();
-}
-
-void TForm4::CheckBox9Click()
-{
-    Form1->Chart10->setVisible(CheckBox9->isChecked());
-    Form1->GroupBox11->setVisible(CheckBox9->isChecked());
-    Form1->FormResize();
-}
-
-namespace {
-
-void scheduleWidth(int width)
-{
-    for (int i = 0; i < Form1->Chart1->seriesCount() && i < 6; ++i)
-        Form1->Chart1->setSeriesWidth(i, width);
-    Form1->Chart1->queueReplot();
-}
-
-void portraitWidth(Chart *chart, QCheckBox *fat, int width)
-{
-    chart->setSeriesWidth(0, width);
-    chart->queueReplot();
-    fat->setChecked(width == 2);
-}
-
-void fiveWidth(int width)
-{
-    const std::array<Chart *, 5> charts{Form1->Chart4, Form1->Chart5, Form1->Chart6, Form1->Chart7, Form1->Chart8};
-    for (int n = 0; n < 5; ++n) {
-        charts[std::size_t(n)]->setSeriesWidth(n, width);
-        charts[std::size_t(n)]->queueReplot();
-    }
-}
-
-} // namespace
-
-void TForm4::RadioButton1Click() { scheduleWidth(1); }
-void TForm4::RadioButton2Click() { scheduleWidth(2); }
-void TForm4::RadioButton5Click() { portraitWidth(Form1->Chart2, Form1->CheckBox4, 1); }
-void TForm4::RadioButton6Click() { portraitWidth(Form1->Chart2, Form1->CheckBox4, 2); }
-void TForm4::RadioButton7Click() { portraitWidth(Form1->Chart3, Form1->CheckBox8, 1); }
-void TForm4::RadioButton8Click() { portraitWidth(Form1->Chart3, Form1->CheckBox8, 2); }
-void TForm4::RadioButton9Click() { fiveWidth(1); }
-void TForm4::RadioButton10Click() { fiveWidth(2); }
+void TForm4::CheckBox1Click() { m_settings.setSchedule3D(CheckBox1->isChecked()); }
+void TForm4::CheckBox2Click() { m_settings.setScheduleLegend(CheckBox2->isChecked()); }
+void TForm4::CheckBox3Click() { m_settings.setToolBarHidden(CheckBox3->isChecked()); }
+void TForm4::CheckBox4Click() { m_settings.setPhaseLegend(CheckBox4->isChecked()); }
+void TForm4::CheckBox5Click() { m_settings.setPseudoLegend(CheckBox5->isChecked()); }
+void TForm4::CheckBox6Click() { m_settings.setFiveProperties(CheckBox6->isChecked()); }
+void TForm4::CheckBox7Click() { m_settings.setFiveTime(CheckBox7->isChecked()); }
+void TForm4::CheckBox8Click() { m_settings.setPhaseCompanions(CheckBox8->isChecked()); }
+void TForm4::CheckBox9Click() { m_settings.setPseudoCompanions(CheckBox9->isChecked()); }
+void TForm4::RadioButton1Click() { m_settings.setScheduleLineType(LineType::Thin); }
+void TForm4::RadioButton2Click() { m_settings.setScheduleLineType(LineType::Fat); }
+void TForm4::RadioButton5Click() { m_settings.setPhaseLineType(LineType::Thin); }
+void TForm4::RadioButton6Click() { m_settings.setPhaseLineType(LineType::Fat); }
+void TForm4::RadioButton7Click() { m_settings.setPseudoLineType(LineType::Thin); }
+void TForm4::RadioButton8Click() { m_settings.setPseudoLineType(LineType::Fat); }
+void TForm4::RadioButton9Click() { m_settings.setFiveLineType(LineType::Thin); }
+void TForm4::RadioButton10Click() { m_settings.setFiveLineType(LineType::Fat); }
 
 void TForm4::Button1Click() { accept(); }
 
 // ---- languages ----
 
+void TForm4::showLanguage()
+{
+    (m_settings.language() == QLatin1String("Rus") ? RadioButton4 : RadioButton3)->setChecked(true);
+}
+
 void TForm4::RadioButton3Click()
 {
-    if (Form1->InterfaceLanguage == QLatin1String("Rus"))
-        switchLanguage(QStringLiteral("Eng"), RadioButton4);
+    if (m_settings.language() == QLatin1String("Rus"))
+        switchLanguage(QStringLiteral("Eng"));
 }
 
 void TForm4::RadioButton4Click()
 {
-    if (Form1->InterfaceLanguage == QLatin1String("Eng"))
-        switchLanguage(QStringLiteral("Rus"), RadioButton3);
+    if (m_settings.language() == QLatin1String("Eng"))
+        switchLanguage(QStringLiteral("Rus"));
 }
 
-void TForm4::switchLanguage(const QString &lan, QRadioButton *previous)
+void TForm4::switchLanguage(const QString &lan)
 {
     // The file is checked before anything changes: a missing or short one leaves the language, the
     // stored choice and every text as they were.
@@ -414,16 +282,12 @@ void TForm4::switchLanguage(const QString &lan, QRadioButton *previous)
     const std::optional<QStringList> lines = Language::read(lan, &error);
     if (!lines) {
         Messages::error(this, error);
-        previous->setChecked(true); // its handler does nothing: the language has not changed
+        showLanguage(); // back to the language in force, whose button's handler then does nothing
         return;
     }
-    Form1->InterfaceLanguage = lan;
-    if (Settings::exists()) {
-        const std::unique_ptr<QSettings> store = openStore();
-        Settings::setValue(*store, QStringLiteral("Languages"), lan);
-        store->sync();
-    }
-    Language::apply(*lines, *Form1, *this, Form1->Form5, Form1->AboutBox);
+    m_settings.setLanguage(lan);
+    m_settings.saveLanguage();
+    emit languageLoaded(*lines);
 }
 
 bool TForm4::landvibor(const QString &lan)
@@ -436,8 +300,7 @@ bool TForm4::landvibor(const QString &lan)
         Messages::error(this, error);
         return false;
     }
-    (lan == QLatin1String("Rus") ? RadioButton4 : RadioButton3)->setChecked(true);
-    Language::apply(*lines, *Form1, *this, Form1->Form5, Form1->AboutBox);
+    emit languageLoaded(*lines);
     return true;
 }
 
@@ -445,68 +308,9 @@ bool TForm4::landvibor(const QString &lan)
 
 void TForm4::razm()
 {
-    if (!Settings::ensureCreated()) {
+    if (!m_settings.load()) {
         // No settings store: the design defaults stay and the language cannot be switched.
         RadioButton3->setEnabled(false);
         RadioButton4->setEnabled(false);
-        return;
     }
-    const std::unique_ptr<QSettings> store = openStore();
-    const QString lan = Settings::value(*store, QStringLiteral("Languages")).toString();
-    // A missing or unknown language reads as the design's English.
-    Form1->InterfaceLanguage = lan == QLatin1String("Rus") ? lan : QStringLiteral("Eng");
-
-    auto flag = [&store](std::size_t k) {
-        return Settings::flag(*store, QString::fromLatin1(Defaults[k].name), Defaults[k].value);
-    };
-    CheckBox10->setChecked(flag(0));
-    CheckBox3->setChecked(flag(1));
-    CheckBox2->setChecked(flag(2));
-    CheckBox1->setChecked(flag(3));
-    CheckBox4->setChecked(flag(4));
-    CheckBox5->setChecked(flag(5));
-    CheckBox6->setChecked(flag(6));
-    CheckBox7->setChecked(flag(7));
-    const std::array<QRadioButton *, 8> pairs{RadioButton1, RadioButton2, RadioButton5, RadioButton6,
-                                              RadioButton7, RadioButton8, RadioButton9, RadioButton10};
-    for (std::size_t k = 0; k < pairs.size(); ++k)
-        setRadio(pairs[k], flag(8 + k));
-    CheckBox8->setChecked(flag(16));
-    CheckBox9->setChecked(flag(17));
-
-    Form1->CheckBox4->setChecked(RadioButton6->isChecked());
-}
-
-void TForm4::writeSettings()
-{
-    if (!Settings::exists())
-        return;
-    const std::unique_ptr<QSettings> store = openStore();
-    const std::pair<const char *, bool> values[] = {
-        {"HT", CheckBox3->isChecked()},
-        {"GraphLegend", CheckBox2->isChecked()},
-        {"Graph3D", CheckBox1->isChecked()},
-        {"PPLegend", CheckBox4->isChecked()},
-        {"PPPLegend", CheckBox5->isChecked()},
-        {"5GRGraphsProperties", CheckBox6->isChecked()},
-        {"5GRTimeShow", CheckBox7->isChecked()},
-        {"PP2GS", CheckBox8->isChecked()},
-        {"PPP2GS", CheckBox9->isChecked()},
-        {"ScreenForm", CheckBox10->isChecked()},
-        {"GraphLineTypeThin", RadioButton1->isChecked()},
-        {"GraphLineTypeFat", !RadioButton1->isChecked()},
-        {"PPLineTypeThin", RadioButton5->isChecked()},
-        {"PPLineTypeFat", !RadioButton5->isChecked()},
-        {"PPPLineTypeThin", RadioButton7->isChecked()},
-        {"PPPLineTypeFat", !RadioButton7->isChecked()},
-        {"5GraphsLineTypeThin", RadioButton9->isChecked()},
-        {"5GraphsLineTypeFat", !RadioButton9->isChecked()},
-    };
-    for (const auto &[name, on] : values)
-        Settings::setValue(*store, QString::fromLatin1(name), on ? 1 : 0);
-    store->sync();
-    if (store->status() != QSettings::NoError)
-        Messages::error(this, QStringLiteral("The settings could not be written to \"%1\"; the changes of this "
-                                             "session are lost.")
-                                  .arg(QDir::toNativeSeparators(store->fileName())));
 }

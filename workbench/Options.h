@@ -1,21 +1,28 @@
 // The Options window: display preferences of the four chart pages, the tool bar, the management
-// window at start and the interface language. Every control acts on the main window when it changes;
-// the states are stored in the per-user settings file (see Settings below).
+// window at start and the interface language. It is a view of the workbench's settings: each control
+// shows one setting, sets it when the user changes the control, and follows it when it changes
+// elsewhere. What a setting does to the main window is bound in settings/PageBindings.h.
 #pragma once
 
+#include "settings/SettingsFile.h"
+#include "settings/WorkbenchSettings.h"
+
 #include <QDialog>
+#include <QPointer>
 #include <QString>
+#include <QStringList>
 
 class QCheckBox;
 class QGroupBox;
 class QPushButton;
 class QRadioButton;
-class QSettings;
 
 class TForm4 : public QDialog {
     Q_OBJECT
 public:
-    explicit TForm4(QWidget *parent = nullptr);
+    // Shows `settings`, which outlive the window. The window is one of its own (no parent) and is
+    // centred on `mainWindow`, when given, each time it is shown.
+    explicit TForm4(WorkbenchSettings &settings, QWidget *mainWindow = nullptr);
 
     // ---- "General" ----
     QGroupBox *GroupBox8 = nullptr;
@@ -48,7 +55,8 @@ public:
 
     QPushButton *Button1 = nullptr;
 
-    // ---- handlers: each runs when its control's state changes (a radio button when it becomes selected) ----
+    // ---- handlers: each runs when its control's state changes (a radio button when it becomes selected)
+    // and sets the control's setting ----
     void CheckBox1Click();
     void CheckBox2Click();
     void CheckBox3Click();
@@ -70,42 +78,29 @@ public:
     void RadioButton10Click();
     void Button1Click();
 
-    // Reads the stored settings into the controls; each state that differs from the window's runs
-    // its handler, so the main window follows. Sets the main window's InterfaceLanguage.
+    // Loads the stored settings; without a settings file the language buttons are disabled for good.
     void razm();
-    // Writes the states of the check boxes and line-type buttons (at the main window's close).
-    void writeSettings();
 
-    // Loads the language file for "Rus" or "Eng" and applies it to every window; an empty code does
-    // nothing. A missing or short file gives a message naming it and changes no text. Returns whether
-    // the texts were applied (true also for the empty code).
+    // Reads the language file for "Rus" or "Eng" and hands its lines on (languageLoaded); an empty
+    // code does nothing. A missing or short file gives a message naming it and changes no text.
+    // Returns whether the texts were handed on (true also for the empty code).
     bool landvibor(const QString &lan);
+
+signals:
+    // The lines of a language file just read, to be applied to every window of the workbench.
+    void languageLoaded(const QStringList &lines);
 
 protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    // Selects or unselects a radio button; unselecting one leaves its group with none selected.
-    static void setRadio(QRadioButton *button, bool selected);
+    // Shows the settings' values, then keeps the controls following them.
+    void followSettings();
+    // Shows the language setting on the two language buttons.
+    void showLanguage();
     // Switches to a language from a click on one of the language buttons.
-    void switchLanguage(const QString &lan, QRadioButton *previous);
+    void switchLanguage(const QString &lan);
+
+    WorkbenchSettings &m_settings;
+    QPointer<QWidget> m_mainWindow;
 };
-
-// The per-user settings store: an INI file through QSettings ("SoftWare" / "Quarlen System").
-// Value names are matched without regard to letter case.
-namespace Settings {
-
-// The settings file's path.
-QString fileName();
-// Whether the settings file exists (the store is "present").
-bool exists();
-// Creates the file with the design defaults when it does not exist yet; false when it cannot be made.
-bool ensureCreated();
-// The stored value whose name matches `name` in any letter case; an invalid QVariant when none.
-QVariant value(QSettings &store, const QString &name);
-// A stored flag: an integer (0 false, anything else true); `fallback` when missing or not an integer.
-bool flag(QSettings &store, const QString &name, bool fallback);
-// Writes `value` under `name`, replacing every stored value whose name differs only in letter case.
-void setValue(QSettings &store, const QString &name, const QVariant &value);
-
-} // namespace Settings

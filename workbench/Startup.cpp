@@ -1,6 +1,7 @@
 // What the main window does when it is first shown and when it closes.
 #include "Main.h"
 
+#include "Messages.h"
 #include "Options.h"
 #include "Unit5.h"
 
@@ -28,7 +29,7 @@ void reportStartupAndClose(TForm1 *form)
                                      .arg(form->DataOpened ? 1 : 0)
                                      .arg(form->TableColumns)
                                      .arg(form->TableRows)
-                                     .arg(form->InterfaceLanguage);
+                                     .arg(form->settings().language());
             out.write(text.toUtf8());
         }
         form->close();
@@ -41,13 +42,14 @@ void TForm1::FormShow()
 {
     // The management window has no parent (it is centred on the desktop); the main window deletes it.
     Form5 = new TForm5;
+    Form5->setSettings(&m_settings);
     reportStartupAndClose(this);
 
     Form4->razm();
-    if (InterfaceLanguage == QLatin1String("Rus") && !Form4->landvibor(QStringLiteral("Rus")))
+    if (m_settings.language() == QLatin1String("Rus") && !Form4->landvibor(QStringLiteral("Rus")))
         return;
 
-    if (arguments().size() < 2 && Form4->CheckBox10->isChecked()) {
+    if (arguments().size() < 2 && m_settings.managementWindowAtStart()) {
         Form5->exec();
         // Exit pressed before the application's event loop runs: end the program as soon as it starts.
         if (Form5 && Form5->ExitPressed)
@@ -61,7 +63,7 @@ void TForm1::mwactionExecute()
         Form5->exec();
 }
 
-void TForm1::HelpActionExecute() { Help::open(consGraph->text(), this); }
+void TForm1::HelpActionExecute() { Help::open(m_settings.language(), this); }
 
 void TForm1::FormClose()
 {
@@ -69,8 +71,9 @@ void TForm1::FormClose()
         return;
     m_closed = true;
     // Exit in the management window ends the program without storing this session's settings.
-    if (!(Form5 && Form5->ExitPressed))
-        Form4->writeSettings();
+    QString error;
+    if (!(Form5 && Form5->ExitPressed) && !m_settings.save(&error))
+        Messages::error(this, error);
     Form4->hide();
     if (Form5)
         Form5->hide();

@@ -3,6 +3,7 @@
 #include "Artwork.h"
 #include "Main.h"
 #include "Messages.h"
+#include "settings/WorkbenchSettings.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -86,7 +87,7 @@ void TForm5::Button1Click()
         Form1->OpenAction->trigger();
 }
 
-void TForm5::Button7Click() { Help::open(Button5->text(), this); }
+void TForm5::Button7Click() { Help::open(m_settings ? m_settings->language() : QString(), this); }
 
 void TForm5::Button5Click()
 {
@@ -98,11 +99,10 @@ void TForm5::Button5Click()
 
 namespace Help {
 
-QString pagePath(const QString &caption)
+QString pagePath(const QString &language)
 {
-    const bool russian = caption == QStringLiteral("Построить") || caption == QStringLiteral("Выход");
     return QCoreApplication::applicationDirPath() +
-           (russian ? QStringLiteral("/Help/Rus/QUARLEN system help rus.htm")
+           (language == QLatin1String("Rus") ? QStringLiteral("/Help/Rus/QUARLEN system help rus.htm")
                     : QStringLiteral("/Help/Eng/QUARLEN system help eng.htm"));
 }
 
@@ -116,9 +116,9 @@ Opener &opener()
 
 void setOpener(Opener o) { opener() = std::move(o); }
 
-void open(const QString &caption, QWidget *parent)
+void open(const QString &language, QWidget *parent)
 {
-    const QString path = pagePath(caption);
+    const QString path = pagePath(language);
     if (QFileInfo(path).isFile()) {
         const QUrl url = QUrl::fromLocalFile(path);
         if (!(opener() ? opener()(url) : QDesktopServices::openUrl(url)))

@@ -10,6 +10,7 @@ class QLabel;
 class QPushButton;
 class QUrl;
 class QWidget;
+class WorkbenchSettings;
 
 class TForm5 : public QDialog {
     Q_OBJECT
@@ -33,19 +34,22 @@ public:
     // Set by Exit: the program ends without writing the settings.
     bool ExitPressed = false;
 
+    // The settings whose language the help button follows (English without any); they outlive the window.
+    void setSettings(const WorkbenchSettings *settings) { m_settings = settings; }
+
 private:
     void showPage(int index);
+    const WorkbenchSettings *m_settings = nullptr;
 };
 
 namespace Help {
 
-// The help page for the interface in force: Russian when `caption` is the Russian text that marks it
-// ("Построить" of the Construct button or "Выход" of the management window's Exit button).
-QString pagePath(const QString &caption);
+// The help page for an interface language: Russian for "Rus", English for any other.
+QString pagePath(const QString &language);
 // Opens the page with the desktop's default viewer; nothing happens when the file is missing.
 // When no viewer takes it, a message over `parent` names the page's path, so that the user can
 // open it by hand.
-void open(const QString &caption, QWidget *parent);
+void open(const QString &language, QWidget *parent);
 
 // What opens a page: the desktop's default viewer (QDesktopServices::openUrl) unless one is set;
 // returns whether a viewer took the page. An empty opener restores the desktop's.

@@ -1,6 +1,8 @@
 // The analysis kernels against numpy and scipy (run through Debian's python3 by oracle.py) and on
 // the small cases whose results are known by hand.
 #include "Analysis.h"
+#include "Curve.h"
+#include "TextTable.h"
 
 #include <gtest/gtest.h>
 
@@ -331,4 +333,182 @@ TEST(Refusals, OverflowAndNonFiniteValues)
     EXPECT_THROW((void)Analysis::lsm(withNan, 2), Analysis::Refused);
     TArray A, B, C, D;
     EXPECT_THROW(Analysis::SetSystem3D(TArray{1, 2}, A, B, C, D), Analysis::Refused);
+}
+
+// ---- values: a column read from the table, a curve smoothed from it -----------------------------
+
+namespace {
+
+// One column named "name" holding `cells` from row 1 down, in a table of `rows` rows.
+TextTable columnTable(const std::vector<QString> &cells, int column = 0, int rows = -1)
+{
+    TextTable t(column + 1, rows < 0 ? int(cells.size()) + 1 : rows);
+    t.setCell(column, 0, u"name");
+    for (std::size_t r = 0; r < cells.size(); ++r)
+        t.setCell(column, int(r) + 1, cells[r]);
+    return t;
+}
+
+TextTable walkTable(const TArray &y)
+{
+    std::vector<QString> cells;
+    for (double v : y)
+        cells.push_back(QString::number(v, 'g', 17));
+    return columnTable(cells);
+}
+
+} // namespace
+
+TEST(Values, ReadColumnReadsDownToTheFirstEmptyCell)
+{
+    const Analysis::Outcome<Analysis::Column> c =
+        Analysis::readColumn(columnTable({"1", "2,5", " 3.5 ", "-1e2", "+4", "", "9"}), 0);
+    ASSERT_TRUE(c);
+    EXPECT_EQ(c->values, (TArray{1, 2.5, 3.5, -100, 4}));
+    EXPECT_EQ(c->count(), 5);
+    EXPECT_EQ(c->max, 100);
+    // A table that ends before an empty cell: the last row is the last value.
+    const auto full = Analysis::readColumn(columnTable({"7", "8"}), 0);
+    ASSERT_TRUE(full);
+    EXPECT_EQ(full->values, (TArray{7, 8}));
+}
+
+TEST(Values, ReadColumnRefusals)
+{
+    using Reason = Analysis::Refusal::Reason;
+    struct Case {
+        const char *what;
+        TextTable table;
+        int index;
+        Reason reason;
+        QString text;
+    };
+    const Case cases[] = {
+        {"a word", columnTable({"1", "x"}, 1), 1, Reason::NotANumber,
+         "'x' is not a valid floating point value (column 2, row 2)."},
+        {"two points, read from the bytes", columnTable({"1.2.3"}), 0, Reason::NotANumber,
+         "'1.2.3' is not a valid floating point value (column 1, row 1)."},
+        {"blanks are removed before the message", columnTable({"1", "2", " 4 x"}), 0, Reason::NotANumber,
+         "'4x' is not a valid floating point value (column 1, row 3)."},
+        {"a name only", columnTable({}), 0, Reason::NoNumber, "There is no number in column!"},
+        {"an empty first value", columnTable({"", "5"}), 0, Reason::NoNumber, "There is no number in column!"},
+        {"a column left of the table", columnTable({"1"}), -1, Reason::NoNumber, "There is no number in column!"},
+        {"a column right of the table", columnTable({"1"}), 3, Reason::NoNumber, "There is no number in column!"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto column = Analysis::readColumn(c.table, c.index);
+        ASSERT_FALSE(column);
+        EXPECT_EQ(column.refusal().reason, c.reason);
+        EXPECT_EQ(column.refusal().text.toStdString(), c.text.toStdString());
+    }
+
+    std::vector<QString> many(Analysis::MaxValues, QStringLiteral("1"));
+    EXPECT_TRUE(Analysis::readColumn(columnTable(many), 0));
+    many.push_back(QStringLiteral("2"));
+    const auto tooLong = Analysis::readColumn(columnTable(many), 0);
+    ASSERT_FALSE(tooLong);
+    EXPECT_EQ(tooLong.refusal().reason, Reason::TooLong);
+    EXPECT_EQ(tooLong.refusal().text, "The column holds more than 65535 values; it cannot be drawn.");
+}
+
+// A cell of plain number characters is read from its bytes; with a blank it takes the way through
+// blank removal and the comma: both ways give the same number or the same refusal.
+TEST(Values, TheByteWayAndTheTextWayAgree)
+{
+    const char *texts[] = {"0",     "-0",   "12",    "1.5",  "1,5", "-2.25e-3", "1E5", "+7",  ".5",
+                           "5.",    "1e",   "e1",    "--1",  "1+",  "1.2,3",    ",",   "1e400", "4.9e-324",
+                           "00012", "1.0e+2", "123456789012345678901234567890"};
+    for (const char *t : texts) {
+        SCOPED_TRACE(t);
+        const QString plain = QString::fromLatin1(t);
+        const auto fast = Analysis::readColumn(columnTable({plain}), 0);
+        const auto slow = Analysis::readColumn(columnTable({u' ' + plain + u' '}), 0);
+        ASSERT_EQ(bool(fast), bool(slow));
+        if (fast)
+            EXPECT_EQ(fast->values, slow->values);
+        else
+            EXPECT_EQ(fast.refusal().text, slow.refusal().text);
+    }
+}
+
+// Columns read from a table and smoothed, against numpy and scipy.
+TEST(Values, SmoothedColumnsMatchTheOracle)
+{
+    const TArray y = randomWalk(1311, 20.0, 11);
+    const auto column = Analysis::readColumn(walkTable(y), 0);
+    ASSERT_TRUE(column);
+    EXPECT_EQ(column->values, y);
+
+    struct Case {
+        Analysis::Smoothing choice;
+        const char *mode;
+        std::uint16_t count;
+        double tolerance; // of the values; the derivative gets ten times as much
+    };
+    for (const Case &c : {Case{Analysis::Smoothing::lsm(10), "lsm 10", 1311, 1e-8},
+                          Case{Analysis::Smoothing::spline(), "spline", 65500, 1e-12}}) {
+        SCOPED_TRACE(c.mode);
+        const auto curve = Analysis::smooth(column->values, c.choice);
+        ASSERT_TRUE(curve);
+        const Reference ref = oracle(c.mode, y);
+        EXPECT_EQ(curve->count, c.count);
+        EXPECT_LT(relativeError(curve->values, ref.values), c.tolerance);
+        EXPECT_LT(relativeError(curve->derivative, ref.derivative), 10 * c.tolerance);
+        EXPECT_DOUBLE_EQ(curve->max, maxAbs(curve->values));
+        EXPECT_DOUBLE_EQ(curve->derivativeMax, maxAbs(curve->derivative));
+        EXPECT_EQ(curve->A.size(), c.choice == Analysis::Smoothing::spline() ? 1311u : 0u);
+    }
+
+    const auto none = Analysis::smooth(column->values, Analysis::Smoothing::none());
+    ASSERT_TRUE(none);
+    EXPECT_EQ(none->values, y);
+    EXPECT_TRUE(none->derivative.empty());
+    EXPECT_EQ(none->count, 1311);
+    EXPECT_EQ(none->max, column->max);
+}
+
+// A kept curve is filled in its own storage, and a refusal leaves it exactly as it was.
+TEST(Values, AKeptCurveIsReusedAndKeptOnRefusal)
+{
+    Analysis::Curve curve;
+    ASSERT_FALSE(Analysis::smooth(randomWalk(1311, 0.0, 5), Analysis::Smoothing::spline(), curve));
+    const double *values = curve.values.data(), *derivative = curve.derivative.data();
+    const TArray y = randomWalk(900, 3.0, 6);
+    ASSERT_FALSE(Analysis::smooth(y, Analysis::Smoothing::spline(), curve));
+    EXPECT_EQ(curve.values.data(), values);
+    EXPECT_EQ(curve.derivative.data(), derivative);
+    EXPECT_EQ(curve.count, 50 * 899);
+    ASSERT_FALSE(Analysis::smooth(y, Analysis::Smoothing::lsm(4), curve));
+    EXPECT_EQ(curve.values.data(), values);
+    EXPECT_EQ(curve.count, 900);
+
+    using Reason = Analysis::Refusal::Reason;
+    const Analysis::Curve before = curve;
+    struct Case {
+        TArray column;
+        Analysis::Smoothing choice;
+        const char *says;
+    };
+    const Case refused[] = {
+        {TArray{1, 2}, Analysis::Smoothing::spline(), "at least three values"},
+        {randomWalk(1312, 0, 1), Analysis::Smoothing::spline(), "at most 1311 values"},
+        {TArray{1, 2, 3}, Analysis::Smoothing::lsm(3), "degree 3 needs more than 3 values"},
+        {TArray{1e308, -1e308, 1e308, -1e308}, Analysis::Smoothing::lsm(3), "too large"},
+        {TArray{5}, Analysis::Smoothing::none(), "only one value"},
+        {TArray{}, Analysis::Smoothing::none(), "There is no number in column!"},
+    };
+    for (const Case &c : refused) {
+        SCOPED_TRACE(c.says);
+        const std::optional<Analysis::Refusal> why = Analysis::smooth(c.column, c.choice, curve);
+        ASSERT_TRUE(why);
+        EXPECT_EQ(why->reason, Reason::Unserved);
+        EXPECT_TRUE(why->text.contains(QString::fromLatin1(c.says))) << why->text.toStdString();
+        EXPECT_EQ(curve.values, before.values);
+        EXPECT_EQ(curve.derivative, before.derivative);
+        EXPECT_EQ(curve.A, before.A);
+        EXPECT_EQ(curve.count, before.count);
+        EXPECT_EQ(curve.max, before.max);
+        EXPECT_EQ(curve.derivativeMax, before.derivativeMax);
+    }
 }

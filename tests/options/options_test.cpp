@@ -22,6 +22,7 @@
 #include <QSettings>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QSignalSpy>
 #include <QTimer>
 #include <QToolBar>
 #include <QUrl>
@@ -557,6 +558,171 @@ private slots:
         QVERIFY(!o.isVisible());
     }
 
+    // A settings file as users have it, edited by hand (names in other letter cases, a line type with
+    // neither or both of its flags), is read and written again exactly as the workbench always has:
+    // the file it wrote then is the fixture.
+    void anExistingSettingsFileReadsTheSame()
+    {
+        using LineType = WorkbenchSettings::LineType;
+        auto fixture = [](const char *name) {
+            QFile f(QStringLiteral(OPTIONS_FIXTURES "/") + QLatin1String(name));
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        };
+        const QByteArray written = fixture("settings-written.ini");
+        QVERIFY(!written.isEmpty());
+        auto fileBytes = [this] {
+            QFile f(ini());
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        };
+        QDir().mkpath(QFileInfo(ini()).absolutePath());
+        for (const char *name : {"settings-edited.ini", "settings-written.ini"}) {
+            QFile::remove(ini());
+            QVERIFY(QFile::copy(QStringLiteral(OPTIONS_FIXTURES "/") + QLatin1String(name), ini()));
+            {
+                auto form = start();
+                const WorkbenchSettings &s = form->settings();
+                QCOMPARE(s.language(), "Rus");
+                QVERIFY(!s.managementWindowAtStart() && s.toolBarHidden() && !s.scheduleLegend() &&
+                        s.schedule3D());
+                QVERIFY(s.phaseLegend() && s.phaseCompanions() && !s.pseudoLegend() && !s.pseudoCompanions());
+                QVERIFY(!s.fiveProperties() && s.fiveTime());
+                QCOMPARE(s.scheduleLineType(), LineType::Fat);
+                QCOMPARE(s.pseudoLineType(), LineType::Fat);
+                QCOMPARE(s.fiveLineType(), LineType::Thin);
+                TForm4 &o = *form->Form4;
+                if (QLatin1String(name) == QLatin1String("settings-edited.ini")) {
+                    // Neither "Thin" nor "Fat": no line type, and the pens stay as designed.
+                    QCOMPARE(s.phaseLineType(), LineType::None);
+                    QVERIFY(!o.RadioButton5->isChecked() && !o.RadioButton6->isChecked());
+                    QVERIFY(!form->CheckBox4->isChecked());
+                    QCOMPARE(form->Chart2->seriesWidth(0), 1);
+                } else {
+                    QCOMPARE(s.phaseLineType(), LineType::Fat);
+                    QVERIFY(o.RadioButton6->isChecked() && form->CheckBox4->isChecked());
+                }
+                QVERIFY(o.RadioButton4->isChecked() && o.RadioButton2->isChecked() &&
+                        o.CheckBox8->isChecked());
+                form->close();
+            }
+            QVERIFY(messages.isEmpty());
+            QCOMPARE(fileBytes(), written);
+        }
+    }
+
+    // A setting changed on the settings object itself reaches the Options window's control and the
+    // main window, as a click on that control does.
+    void settingsReachTheirControls()
+    {
+        using LineType = WorkbenchSettings::LineType;
+        auto form = start();
+        TForm4 &o = *form->Form4;
+        WorkbenchSettings &s = form->settings();
+        const int W = form->TabSheet2->width();
+        struct Case {
+            const char *name;
+            std::function<void()> change;
+            std::function<bool()> shown;
+        };
+        const QList<Case> cases{
+            {"tool bar", [&] { s.setToolBarHidden(true); },
+             [&] { return o.CheckBox3->isChecked() && form->ToolBar1->isHidden(); }},
+            {"management window", [&] { s.setManagementWindowAtStart(false); },
+             [&] { return !o.CheckBox10->isChecked(); }},
+            {"schedule legend", [&] { s.setScheduleLegend(false); },
+             [&] { return !o.CheckBox2->isChecked() && !form->Chart1->isLegendVisible(); }},
+            {"3D", [&] { s.setSchedule3D(true); },
+             [&] { return o.CheckBox1->isChecked() && view3D(form->Chart1); }},
+            {"schedule line", [&] { s.setScheduleLineType(LineType::Fat); },
+             [&] { return o.RadioButton2->isChecked() && form->Chart1->seriesWidth(5) == 2; }},
+            {"phase legend", [&] { s.setPhaseLegend(true); },
+             [&] { return o.CheckBox4->isChecked() && form->Chart2->isLegendVisible(); }},
+            {"phase companions", [&] { s.setPhaseCompanions(true); },
+             [&] {
+                 return o.CheckBox8->isChecked() && !form->Chart9->isHidden() &&
+                        !form->GroupBox10->isHidden();
+             }},
+            {"pseudo legend", [&] { s.setPseudoLegend(true); },
+             [&] { return o.CheckBox5->isChecked() && form->Chart3->isLegendVisible(); }},
+            {"pseudo companions", [&] { s.setPseudoCompanions(true); },
+             [&] {
+                 return o.CheckBox9->isChecked() && !form->Chart10->isHidden() &&
+                        !form->GroupBox11->isHidden();
+             }},
+            {"five properties", [&] { s.setFiveProperties(false); },
+             [&] {
+                 return !o.CheckBox6->isChecked() && form->FiveChartsLeft == 139 &&
+                        form->Chart7->width() == W - 139;
+             }},
+            {"five time", [&] { s.setFiveTime(false); },
+             [&] { return !o.CheckBox7->isChecked() && form->Label20->isHidden(); }},
+            {"five line", [&] { s.setFiveLineType(LineType::Fat); },
+             [&] { return o.RadioButton10->isChecked() && form->Chart8->seriesWidth(4) == 2; }},
+            {"no schedule line type", [&] { s.setScheduleLineType(LineType::None); },
+             [&] {
+                 return !o.RadioButton1->isChecked() && !o.RadioButton2->isChecked() &&
+                        form->Chart1->seriesWidth(0) == 2;
+             }},
+        };
+        for (const Case &c : cases) {
+            QVERIFY2(!c.shown(), c.name);
+            c.change();
+            QVERIFY2(c.shown(), c.name);
+        }
+
+        // The language: its button follows; no file is read and no text changes without a switch.
+        s.setLanguage(QStringLiteral("Rus"));
+        QVERIFY(o.RadioButton4->isChecked() && !o.RadioButton3->isChecked());
+        QCOMPARE(form->consGraph->text(), "Construct");
+        QVERIFY(messages.isEmpty());
+    }
+
+    // A portrait's "Fat portait" box and the Options window's line type buttons show one setting:
+    // each side sets it once and follows it, whichever side changes it.
+    void fatPortraitBoxesAndLineTypesAreOneSetting()
+    {
+        using LineType = WorkbenchSettings::LineType;
+        auto form = start();
+        TForm4 &o = *form->Form4;
+        WorkbenchSettings &s = form->settings();
+        struct Page {
+            QCheckBox *fat;
+            QRadioButton *thin, *fatButton;
+            Chart *chart;
+            LineType (WorkbenchSettings::*type)() const;
+            void (WorkbenchSettings::*setType)(LineType);
+            void (WorkbenchSettings::*changed)(LineType);
+        };
+        const Page pages[] = {
+            {form->CheckBox4, o.RadioButton5, o.RadioButton6, form->Chart2, &WorkbenchSettings::phaseLineType,
+             &WorkbenchSettings::setPhaseLineType, &WorkbenchSettings::phaseLineTypeChanged},
+            {form->CheckBox8, o.RadioButton7, o.RadioButton8, form->Chart3,
+             &WorkbenchSettings::pseudoLineType, &WorkbenchSettings::setPseudoLineType,
+             &WorkbenchSettings::pseudoLineTypeChanged},
+        };
+        for (const Page &p : pages) {
+            QSignalSpy changes(&s, p.changed);
+            auto state = [&](LineType type) {
+                return (s.*p.type)() == type && p.fat->isChecked() == (type == LineType::Fat) &&
+                       p.fatButton->isChecked() == (type == LineType::Fat) &&
+                       p.thin->isChecked() == (type == LineType::Thin) &&
+                       p.chart->seriesWidth(0) == WorkbenchSettings::penWidth(type);
+            };
+            QVERIFY(state(LineType::Thin));
+            p.fat->click(); // the page's box
+            QVERIFY(state(LineType::Fat));
+            QCOMPARE(changes.size(), 1);
+            p.thin->click(); // the Options window
+            QVERIFY(state(LineType::Thin));
+            QCOMPARE(changes.size(), 2);
+            (s.*p.setType)(LineType::Fat); // the settings
+            QVERIFY(state(LineType::Fat));
+            p.fat->click();
+            QVERIFY(state(LineType::Thin));
+            QCOMPARE(changes.size(), 4);
+        }
+        QVERIFY(!form->CheckBox4->isChecked() && !form->CheckBox8->isChecked());
+    }
+
     // ---- languages ----
 
     void switchToRussianAndBack()
@@ -825,12 +991,13 @@ private slots:
         form->Form5->Button7->click();
         QCOMPARE(opened, QList<QUrl>({rus, rus}));
 
-        // Each looks at its own caption.
+        // The language setting decides, not what a caption shows.
         opened.clear();
         form->consGraph->setText("Construct");
+        form->Form5->Button5->setText("Exit");
         form->HelpAction->trigger();
         form->Form5->Button7->click();
-        QCOMPARE(opened, QList<QUrl>({eng, rus}));
+        QCOMPARE(opened, QList<QUrl>({rus, rus}));
 
         opened.clear();
         form->Form4->RadioButton3->click();

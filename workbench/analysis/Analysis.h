@@ -4,35 +4,8 @@
 // Every kernel either returns its full result or throws Analysis::Refused with a sentence the
 // caller shows to the user as it stands; nothing is half filled.
 //
-// The workbench's methods forward to these functions, for example:
-//
-//   void TForm1::mnk(std::uint8_t m)
-//   {
-//       Analysis::Lsm r = Analysis::lsm({DataValues.data(), DataCount}, m);
-//       LsmValues = std::move(r.values);
-//       LsmDerivative = std::move(r.derivative);
-//       LsmMax = r.max;
-//       LsmDerivativeMax = r.derivativeMax;
-//   }
-//
-//   void TForm1::spline()
-//   {
-//       // Into the state arrays' own storage (no fresh allocation); on a refusal they come back
-//       // unchanged.
-//       Analysis::Spline s{std::move(SplineA), std::move(SplineB), std::move(SplineC), std::move(SplineD),
-//                          std::move(SplineValues), std::move(SplineDerivative)};
-//       const auto giveBack = qScopeGuard([&] {
-//           SplineA = std::move(s.A); SplineB = std::move(s.B); SplineC = std::move(s.C); SplineD = std::move(s.D);
-//           SplineValues = std::move(s.values); SplineDerivative = std::move(s.derivative);
-//       });
-//       Analysis::spline({DataValues.data(), DataCount}, s);
-//       SplineCount = s.count; SplineMax = s.max; SplineDerivativeMax = s.derivativeMax;
-//   }
-//
-//   void TForm1::SetSystem3D() { Analysis::SetSystem3D({DataValues.data(), DataCount}, SplineA, SplineB, SplineC, SplineD); }
-//   void TForm1::System_3D(TArray a, TArray &b, TArray c, TArray &d) { Analysis::System_3D(a, b, c, d); }
-//   double TForm1::F3(std::uint16_t i, double u) { return Analysis::F3(SplineA, SplineB, SplineC, SplineD, i, u); }
-//   double TForm1::F3p(std::uint16_t i, double u) { return Analysis::F3p(SplineB, SplineC, SplineD, i, u); }
+// Curve.h builds the values the pages draw on these: a column read from the table and smoothed
+// into a curve, with refusals as values.
 //
 // A caller that wants to refuse a column before it changes anything asks lsmRefusal,
 // splineRefusal or columnRefusal first; an empty text means the column can be served.
