@@ -613,7 +613,7 @@ void TForm1::layOutSchedulePage(QSize size)
 
 void TForm1::createPhasePage()
 {
-    m_phase = new PhasePage(m_columnNames, m_drawing, *this, this);
+    m_phase = new PhasePage(table(), m_columnNames, m_drawing, this);
     PageControl1->addTab(m_phase, QStringLiteral("Phase portrait"));
     TabSheet3 = m_phase;
     connect(m_phase, &PhasePage::portraitDrawn, this, [this](int column, int smoothing, int degree) {
@@ -648,7 +648,7 @@ void TForm1::forwardPhasePage()
 
 void TForm1::createPseudoPage()
 {
-    m_pseudo = new PseudoPage(m_columnNames, m_drawing, *this, this);
+    m_pseudo = new PseudoPage(table(), m_columnNames, m_drawing, this);
     PageControl1->addTab(m_pseudo, QStringLiteral("Pseudo-phase portait"));
     TabSheet4 = m_pseudo;
     connect(m_pseudo, &PseudoPage::portraitDrawn, this, [this](int x, int y, int smoothing, int degree) {
@@ -685,7 +685,7 @@ void TForm1::forwardPseudoPage()
 
 void TForm1::createFivePage()
 {
-    m_five = new FivePage(m_fiveColumnNames, m_drawing, *this, this);
+    m_five = new FivePage(table(), m_fiveColumnNames, m_drawing, this);
     PageControl1->addTab(m_five, QStringLiteral("5 Schedules"));
     TabSheet5 = m_five;
     forwardFivePage();

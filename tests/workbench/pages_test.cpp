@@ -468,7 +468,7 @@ private slots:
             f->Timer3Timer(), ++ticks;
         QCOMPARE(ticks, 3);
         QCOMPARE(f->Chart3->pointCount(0), 150);
-        QCOMPARE(f->DataCount, 450); // the animated spline leaves DataCount at the Y column's spline count
+        QCOMPARE(f->ProgressBar3->maximum(), 10); // the Y column's values
 
         f->Button6->click();
         f->Timer3Timer();

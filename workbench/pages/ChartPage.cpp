@@ -1,5 +1,7 @@
 #include "ChartPage.h"
 
+#include "Messages.h"
+
 #include <QPalette>
 
 ChartPage::ChartPage(const QString &name, QWidget *parent) : QWidget(parent)
@@ -9,4 +11,19 @@ ChartPage::ChartPage(const QString &name, QWidget *parent) : QWidget(parent)
     QPalette p = palette();
     p.setColor(QPalette::Window, Qt::white);
     setPalette(p);
+}
+
+std::optional<Analysis::Column> ChartPage::readCurve(const TextTable &table, int index, Analysis::Smoothing choice,
+                                                     Analysis::Curve &curve)
+{
+    Analysis::Outcome<Analysis::Column> column = Analysis::readColumn(table, index);
+    if (!column) {
+        Messages::error(window(), column.refusal().text);
+        return std::nullopt;
+    }
+    if (const std::optional<Analysis::Refusal> refused = Analysis::smooth(column->values, choice, curve)) {
+        Messages::error(window(), refused->text);
+        return std::nullopt;
+    }
+    return std::move(*column);
 }

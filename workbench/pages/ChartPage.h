@@ -3,10 +3,14 @@
 // and it names the chart that Print and Save as a picture take.
 #pragma once
 
+#include "Curve.h"
+
 #include <QString>
 #include <QWidget>
+#include <optional>
 
 class Chart;
+class TextTable;
 
 class ChartPage : public QWidget {
     Q_OBJECT
@@ -23,4 +27,11 @@ public:
     virtual Chart *pictureChart() const { return nullptr; }
     // What the picture's file name gets after the name the user chose.
     virtual QString pictureSuffix() const { return {}; }
+
+protected:
+    // Reads column `index` of `table` and smooths it by `choice` into `curve` (the page's own, whose
+    // arrays are filled in place). A column that cannot be read or smoothed is refused with a message
+    // to the user and `curve` as it was; otherwise the column's values are returned.
+    std::optional<Analysis::Column> readCurve(const TextTable &table, int index, Analysis::Smoothing choice,
+                                              Analysis::Curve &curve);
 };

@@ -1,10 +1,8 @@
 #include "FivePage.h"
 
-#include "Analysis.h"
 #include "Chart.h"
 #include "Controls.h"
 #include "DrawingCoordinator.h"
-#include "Main.h"
 #include "Messages.h"
 #include "NumberText.h"
 #include "PageParts.h"
@@ -42,9 +40,9 @@ private:
 
 } // namespace
 
-FivePage::FivePage(QAbstractItemModel *columnNames, DrawingCoordinator &drawing, TForm1 &kernels,
+FivePage::FivePage(const TextTable &table, QAbstractItemModel *columnNames, DrawingCoordinator &drawing,
                    QObject *captionWatcher)
-    : ChartPage(QStringLiteral("TabSheet5")), m_drawing(drawing), m_kernels(kernels)
+    : ChartPage(QStringLiteral("TabSheet5")), m_table(table), m_drawing(drawing)
 {
     FivePanel = panel(this, 138);
     QWidget *p = FivePanel;
@@ -186,8 +184,10 @@ void FivePage::Button9Click()
     }
     g5abort();
 
-    const bool spline5 = RadioButton10->isChecked(), lsm = RadioButton9->isChecked();
-    TForm1 &k = m_kernels;
+    const bool spline5 = RadioButton10->isChecked();
+    const Analysis::Smoothing choice = spline5                  ? Analysis::Smoothing::spline()
+                                       : RadioButton9->isChecked() ? Analysis::Smoothing::lsm(UpDown4->position())
+                                                                   : Analysis::Smoothing::none();
     m_inUse.fill(false);
     m_length = 0;
     for (std::size_t n = 0; n < 5; ++n) {
@@ -195,36 +195,19 @@ void FivePage::Button9Click()
         if (r.list->currentIndex() <= 0)
             continue;
         // A column that cannot be drawn leaves its chart empty; the others are drawn.
-        try {
-            k.ColumnHasNoNumber = false;
-            k.CM(r.list->currentIndex() - 1);
-            if (k.ColumnHasNoNumber)
-                continue;
-            std::vector<double> &values = m_values[n];
-            if (spline5) {
-                k.spline();
-                values.assign(k.SplineValues.begin(), k.SplineValues.begin() + k.SplineCount);
-            } else {
-                if (lsm)
-                    k.mnk(std::uint8_t(UpDown4->position()));
-                else if (const QString why = Analysis::columnRefusal(k.DataCount); !why.isEmpty())
-                    throw ConstructError(why);
-                const std::vector<double> &curve = lsm ? k.LsmValues : k.DataValues;
-                values.assign(curve.begin(), curve.begin() + k.DataCount);
-            }
-            const auto count = std::uint16_t(values.size());
-            m_max[n] = Maxm(values.data(), count);
-            m_min[n] = Mina(values.data(), count);
-            r.name->setText(r.list->currentText());
-            r.max->setText(NumberText::general(Maxm(k.DataValues.data(), k.DataCount)));
-            r.chart->setBottomMaximum(spline5 ? k.SplineCount : k.DataCount - 1);
-            r.chart->setBottomGridVisible(true);
-            m_inUse[n] = true;
-            // The animation runs until the longest curve is complete.
-            m_length = std::max(m_length, int(values.size()));
-        } catch (const ConstructError &e) {
-            Messages::error(window(), e.text());
-        }
+        const Analysis::Curve &curve = m_curves[n];
+        const std::optional<Analysis::Column> column = readCurve(m_table, r.list->currentIndex() - 1, choice, m_curves[n]);
+        if (!column)
+            continue;
+        m_max[n] = Maxm(curve.values.data(), curve.count);
+        m_min[n] = Mina(curve.values.data(), curve.count);
+        r.name->setText(r.list->currentText());
+        r.max->setText(NumberText::general(Maxm(column->values.data(), column->count())));
+        r.chart->setBottomMaximum(spline5 ? curve.count : column->count() - 1);
+        r.chart->setBottomGridVisible(true);
+        m_inUse[n] = true;
+        // The animation runs until the longest curve is complete.
+        m_length = std::max(m_length, int(curve.count));
     }
     if (m_length == 0) {
         t45e(Timer4);
@@ -247,9 +230,9 @@ void FivePage::appendFivePoint(std::size_t k)
     const std::array<Chart *, 5> fiveCharts = charts();
     for (std::size_t n = 0; n < 5; ++n) {
         // A chart whose column is shorter than the animation stops at its own last value.
-        if (!m_inUse[n] || k >= m_values[n].size())
+        if (!m_inUse[n] || k >= m_curves[n].count)
             continue;
-        fiveCharts[n]->appendValue(int(n), NormirMM(m_values[n].data(), std::uint16_t(k), m_max[n], m_min[n]));
+        fiveCharts[n]->appendValue(int(n), NormirMM(m_curves[n].values.data(), std::uint16_t(k), m_max[n], m_min[n]));
         fiveCharts[n]->queueReplot();
     }
 }

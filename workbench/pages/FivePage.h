@@ -8,7 +8,6 @@
 
 #include <array>
 #include <cstdint>
-#include <vector>
 
 class DrawingCoordinator;
 class QAbstractItemModel;
@@ -20,15 +19,14 @@ class QPushButton;
 class QRadioButton;
 class QSlider;
 class QTimer;
-class TForm1;
 class UpDown;
 
 class FivePage final : public ChartPage {
     Q_OBJECT
 public:
-    // `columnNames` feeds the five column lists (its first item is empty: no column); `kernels`
-    // reads and smooths a column; `captionWatcher` hears of captions that change (see watchCaptions).
-    FivePage(QAbstractItemModel *columnNames, DrawingCoordinator &drawing, TForm1 &kernels,
+    // `columnNames` feeds the five column lists of `table`'s columns (its first item is empty: no
+    // column); `captionWatcher` hears of captions that change (see watchCaptions).
+    FivePage(const TextTable &table, QAbstractItemModel *columnNames, DrawingCoordinator &drawing,
              QObject *captionWatcher);
 
     void abortDrawing() override { Button11Click(); }
@@ -80,12 +78,12 @@ private:
     std::array<Chart *, 5> charts() const { return {Chart4, Chart5, Chart6, Chart7, Chart8}; }
     QTimer *runningTimer() const { return m_splineMode ? Timer5 : Timer4; }
 
+    const TextTable &m_table;
     DrawingCoordinator &m_drawing;
-    TForm1 &m_kernels;
     AnimationClock m_clock;
     int m_chartsLeft = 204;
     // The five curves, the range each is drawn in, and which charts draw.
-    std::array<std::vector<double>, 5> m_values;
+    std::array<Analysis::Curve, 5> m_curves;
     std::array<double, 5> m_max{}, m_min{};
     std::array<bool, 5> m_inUse{};
     // Ticks of the animation (the longest curve's length), the next point, and whether it is paused.

@@ -3,8 +3,6 @@
 #include "Chart.h"
 #include "Controls.h"
 #include "DrawingCoordinator.h"
-#include "Main.h"
-#include "Messages.h"
 #include "NumberText.h"
 #include "PageParts.h"
 #include "QRL.h"
@@ -21,9 +19,9 @@
 
 using namespace PageParts;
 
-PhasePage::PhasePage(QAbstractItemModel *columnNames, DrawingCoordinator &drawing, TForm1 &kernels,
+PhasePage::PhasePage(const TextTable &table, QAbstractItemModel *columnNames, DrawingCoordinator &drawing,
                      QObject *captionWatcher)
-    : ChartPage(QStringLiteral("TabSheet3")), m_drawing(drawing), m_kernels(kernels)
+    : ChartPage(QStringLiteral("TabSheet3")), m_table(table), m_drawing(drawing)
 {
     portraitCharts(this,
                    {"Chart2", "Series6", Maroon, "Chart9", "LineSeries32", "LineSeries36", "Label1", "Label2",
@@ -92,46 +90,33 @@ void PhasePage::Button5Click()
     m_drawing.begin(*this);
     Chart2->undoZoom();
     Timer2->setInterval(TrackBar2->value());
-    TForm1 &k = m_kernels;
-    k.ColumnHasNoNumber = false;
     const bool lsm = RadioButton4->isChecked();
     // Everything is computed before the portrait changes: a refused column leaves it as it was.
-    try {
-        k.CM(ComboBox2->currentIndex());
-        if (k.ColumnHasNoNumber) {
-            m_drawing.end(*this);
-            return;
-        }
-        if (lsm)
-            k.mnk(std::uint8_t(UpDown3->position()));
-        else
-            k.spline();
-    } catch (const ConstructError &e) {
-        Messages::error(window(), e.text());
+    const std::optional<Analysis::Column> values =
+        readCurve(m_table, ComboBox2->currentIndex(),
+                  lsm ? Analysis::Smoothing::lsm(UpDown3->position()) : Analysis::Smoothing::spline(), m_curve);
+    if (!values) {
         m_drawing.end(*this);
         return;
     }
 
     const QString column = ComboBox2->currentText();
     m_spline = !lsm;
-    m_values = lsm ? k.LsmValues : k.SplineValues;
-    m_derivative = lsm ? k.LsmDerivative : k.SplineDerivative;
-    m_scale = lsm ? k.LsmMax : k.SplineMax;
-    m_derivativeScale = lsm ? k.LsmDerivativeMax : k.SplineDerivativeMax;
-    m_samples = lsm ? k.DataCount : k.SplineCount;
+    m_samples = m_curve.count;
     const auto n = std::uint16_t(m_samples);
+    const double *curve = m_curve.values.data(), *derivative = m_curve.derivative.data();
 
     ProgressBar2->setMaximum(m_samples);
     Chart2->clearSeries(0);
     QString title = column + (lsm ? QStringLiteral("-LSM") : QStringLiteral("-Spline"));
     Chart2->setSeriesTitle(0, title);
-    Label32->setText(column + QStringLiteral(" max= ") + NumberText::general(Maxm(k.DataValues.data(), k.DataCount)));
+    Label32->setText(column + QStringLiteral(" max= ") + NumberText::general(Maxm(values->values.data(), values->count())));
     Label33->setText(QStringLiteral("d(") + column + u')');
     Chart9->setBottomMaximum(m_samples);
-    m_valuesMax = Maxm(m_values.data(), n);
-    m_derivativeMax = Maxm(m_derivative.data(), n);
-    m_valuesMin = Mina(m_values.data(), n);
-    m_derivativeMin = Mina(m_derivative.data(), n);
+    m_valuesMax = Maxm(curve, n);
+    m_derivativeMax = Maxm(derivative, n);
+    m_valuesMin = Mina(curve, n);
+    m_derivativeMin = Mina(derivative, n);
     Label1->setText(QStringLiteral("d(") + title + u')');
     Label2->setText(title);
     Chart9->clearSeries(0);
@@ -161,10 +146,11 @@ void PhasePage::Button5Click()
 void PhasePage::drawPhaseSample(int sample)
 {
     const auto i = std::uint16_t(sample);
-    Chart2->addPoint(0, Normir(m_values.data(), i, m_scale), Normir(m_derivative.data(), i, m_derivativeScale));
+    const double *curve = m_curve.values.data(), *derivative = m_curve.derivative.data();
+    Chart2->addPoint(0, Normir(curve, i, m_curve.max), Normir(derivative, i, m_curve.derivativeMax));
     if (!Chart9->isHidden()) {
-        Chart9->appendValue(0, NormirMM(m_values.data(), i, m_valuesMax, m_valuesMin));
-        Chart9->appendValue(1, NormirMM(m_derivative.data(), i, m_derivativeMax, m_derivativeMin));
+        Chart9->appendValue(0, NormirMM(curve, i, m_valuesMax, m_valuesMin));
+        Chart9->appendValue(1, NormirMM(derivative, i, m_derivativeMax, m_derivativeMin));
     }
 }
 

@@ -6,7 +6,6 @@
 #include "ChartPage.h"
 #include "Pause.h"
 
-#include <vector>
 
 class DrawingCoordinator;
 class QAbstractItemModel;
@@ -19,15 +18,14 @@ class QPushButton;
 class QRadioButton;
 class QSlider;
 class QTimer;
-class TForm1;
 class UpDown;
 
 class PhasePage final : public ChartPage {
     Q_OBJECT
 public:
-    // `columnNames` feeds the column list; `kernels` reads and smooths a column; `captionWatcher`
-    // hears of captions that change (see watchCaptions).
-    PhasePage(QAbstractItemModel *columnNames, DrawingCoordinator &drawing, TForm1 &kernels,
+    // `columnNames` feeds the column list of `table`'s columns; `captionWatcher` hears of captions
+    // that change (see watchCaptions).
+    PhasePage(const TextTable &table, QAbstractItemModel *columnNames, DrawingCoordinator &drawing,
               QObject *captionWatcher);
 
     void abortDrawing() override { Button4Click(); }
@@ -77,13 +75,12 @@ private:
     // The animation drew its last sample: the page's controls are usable again.
     void animationEnded();
 
+    const TextTable &m_table;
     DrawingCoordinator &m_drawing;
-    TForm1 &m_kernels;
     AnimationClock m_clock;
     Pause m_pause;
-    // The curve and its derivative, their scales on the portrait and ranges on the companion schedules.
-    std::vector<double> m_values, m_derivative;
-    double m_scale = 0, m_derivativeScale = 0;
+    // The curve and its derivative, and their ranges on the companion schedules.
+    Analysis::Curve m_curve;
     double m_valuesMax = 0, m_valuesMin = 0, m_derivativeMax = 0, m_derivativeMin = 0;
     int m_samples = 0;
     int m_sample = 0;

@@ -3,8 +3,6 @@
 #include "Chart.h"
 #include "Controls.h"
 #include "DrawingCoordinator.h"
-#include "Main.h"
-#include "Messages.h"
 #include "NumberText.h"
 #include "PageParts.h"
 #include "QRL.h"
@@ -21,9 +19,9 @@
 
 using namespace PageParts;
 
-PseudoPage::PseudoPage(QAbstractItemModel *columnNames, DrawingCoordinator &drawing, TForm1 &kernels,
+PseudoPage::PseudoPage(const TextTable &table, QAbstractItemModel *columnNames, DrawingCoordinator &drawing,
                        QObject *captionWatcher)
-    : ChartPage(QStringLiteral("TabSheet4")), m_drawing(drawing), m_kernels(kernels)
+    : ChartPage(QStringLiteral("TabSheet4")), m_table(table), m_drawing(drawing)
 {
     portraitCharts(this,
                    {"Chart3", "LineSeries1", QColor(64, 0, 0), "Chart10", "LineSeries33", "LineSeries34", "Label22",
@@ -96,38 +94,11 @@ void PseudoPage::Button6Click()
 
     // Both columns are extracted and smoothed before anything on the page changes: a column that
     // cannot be drawn leaves the previous portrait and its labels.
-    struct Column {
-        std::vector<double> values;
-        double maxa = 0, max = 0, min = 0, rawMax = 0;
-    };
-    TForm1 &k = m_kernels;
-    auto prepare = [this, &k, lsm](int index, Column &c) {
-        k.ColumnHasNoNumber = false;
-        k.CM(index);
-        if (k.ColumnHasNoNumber)
-            return false;
-        c.rawMax = Maxm(k.DataValues.data(), k.DataCount);
-        if (lsm) {
-            k.mnk(std::uint8_t(UpDown1->position()));
-            c.values.assign(k.LsmValues.begin(), k.LsmValues.begin() + k.DataCount);
-        } else {
-            k.spline();
-            c.values.assign(k.SplineValues.begin(), k.SplineValues.begin() + k.SplineCount);
-        }
-        const auto n = std::uint16_t(c.values.size());
-        c.maxa = Maxa(c.values.data(), n);
-        c.max = Maxm(c.values.data(), n);
-        c.min = Mina(c.values.data(), n);
-        return true;
-    };
-    Column x, y;
-    try {
-        if (!prepare(ComboBox3->currentIndex(), x) || !prepare(ComboBox4->currentIndex(), y)) {
-            m_drawing.end(*this);
-            return;
-        }
-    } catch (const ConstructError &e) {
-        Messages::error(window(), e.text());
+    const Analysis::Smoothing choice =
+        lsm ? Analysis::Smoothing::lsm(UpDown1->position()) : Analysis::Smoothing::spline();
+    std::optional<Analysis::Column> x, y;
+    if (!(x = readCurve(m_table, ComboBox3->currentIndex(), choice, m_xCurve)) ||
+        !(y = readCurve(m_table, ComboBox4->currentIndex(), choice, m_yCurve))) {
         m_drawing.end(*this);
         return;
     }
@@ -140,31 +111,25 @@ void PseudoPage::Button6Click()
     Chart3->clearSeries(0);
     Chart3->undoZoom();
 
-    Label34->setText(xText + QStringLiteral(" max= ") + NumberText::general(x.rawMax));
-    m_x = std::move(x.values);
-    m_xScale = x.maxa;
-    m_xMax = x.max;
-    m_xMin = x.min;
-    Label35->setText(yText + QStringLiteral(" max= ") + NumberText::general(y.rawMax));
-    m_y = std::move(y.values);
-    m_yScale = y.maxa;
-    m_yMax = y.max;
-    m_yMin = y.min;
+    Label34->setText(xText + QStringLiteral(" max= ") + NumberText::general(Maxm(x->values.data(), x->count())));
+    m_xMax = Maxm(m_xCurve.values.data(), m_xCurve.count);
+    m_xMin = Mina(m_xCurve.values.data(), m_xCurve.count);
+    Label35->setText(yText + QStringLiteral(" max= ") + NumberText::general(Maxm(y->values.data(), y->count())));
+    m_yMax = Maxm(m_yCurve.values.data(), m_yCurve.count);
+    m_yMin = Mina(m_yCurve.values.data(), m_yCurve.count);
 
     const QString suffix = lsm ? QStringLiteral("-LSM") : QStringLiteral("-Spline");
     Label23->setText(xText + suffix);
     Label22->setText(yText + suffix);
-    Chart10->setBottomMaximum(lsm ? k.DataCount : k.SplineCount);
-    ProgressBar3->setMaximum(k.DataCount);
+    // The companion schedules and the progress are sized by the Y column.
+    Chart10->setBottomMaximum(m_yCurve.count);
+    ProgressBar3->setMaximum(y->count());
     ProgressBar3->setValue(0);
     // The curve has as many points as the shorter of the two columns gives.
-    m_points = int(std::min(m_x.size(), m_y.size()));
+    m_points = std::min(m_xCurve.count, m_yCurve.count);
     m_spline = !lsm;
 
     if (CheckBox3->isChecked()) {
-        // The animated spline leaves the kernels' value count at the Y column's spline count.
-        if (!lsm)
-            k.DataCount = k.SplineCount;
         Button7->setEnabled(true);
         Button8->setEnabled(true);
         m_point = 0;
@@ -184,10 +149,11 @@ void PseudoPage::Button6Click()
 void PseudoPage::drawPseudoPoint(int k)
 {
     const auto i = std::uint16_t(k);
-    Chart3->addPoint(0, Normir(m_x.data(), i, m_xScale), Normir(m_y.data(), i, m_yScale));
+    const double *x = m_xCurve.values.data(), *y = m_yCurve.values.data();
+    Chart3->addPoint(0, Normir(x, i, m_xCurve.max), Normir(y, i, m_yCurve.max));
     if (!Chart10->isHidden()) {
-        Chart10->appendValue(0, NormirMM(m_x.data(), i, m_xMax, m_xMin));
-        Chart10->appendValue(1, NormirMM(m_y.data(), i, m_yMax, m_yMin));
+        Chart10->appendValue(0, NormirMM(x, i, m_xMax, m_xMin));
+        Chart10->appendValue(1, NormirMM(y, i, m_yMax, m_yMin));
     }
 }
 

@@ -6,7 +6,6 @@
 #include "ChartPage.h"
 #include "Pause.h"
 
-#include <vector>
 
 class DrawingCoordinator;
 class QAbstractItemModel;
@@ -19,15 +18,14 @@ class QPushButton;
 class QRadioButton;
 class QSlider;
 class QTimer;
-class TForm1;
 class UpDown;
 
 class PseudoPage final : public ChartPage {
     Q_OBJECT
 public:
-    // `columnNames` feeds the two column lists; `kernels` reads and smooths a column;
-    // `captionWatcher` hears of captions that change (see watchCaptions).
-    PseudoPage(QAbstractItemModel *columnNames, DrawingCoordinator &drawing, TForm1 &kernels,
+    // `columnNames` feeds the two column lists of `table`'s columns; `captionWatcher` hears of
+    // captions that change (see watchCaptions).
+    PseudoPage(const TextTable &table, QAbstractItemModel *columnNames, DrawingCoordinator &drawing,
                QObject *captionWatcher);
 
     void abortDrawing() override { Button7Click(); }
@@ -76,13 +74,12 @@ signals:
 private:
     void drawPseudoPoint(int k);
 
+    const TextTable &m_table;
     DrawingCoordinator &m_drawing;
-    TForm1 &m_kernels;
     AnimationClock m_clock;
     Pause m_pause;
-    // The two curves, the scale of each on the portrait and their ranges on the companion schedules.
-    std::vector<double> m_x, m_y;
-    double m_xScale = 0, m_yScale = 0;
+    // The two curves and their ranges on the companion schedules.
+    Analysis::Curve m_xCurve, m_yCurve;
     double m_xMax = 0, m_xMin = 0, m_yMax = 0, m_yMin = 0;
     // Points of the portrait (the common length of the two curves) and the next one to draw.
     int m_points = 0;
