@@ -113,14 +113,6 @@ TForm1::TForm1(const QStringList &arguments, QWidget *parent) : QMainWindow(pare
     for (QWidget *page : {TabSheet1, TabSheet2, TabSheet3, TabSheet4, TabSheet5})
         page->installEventFilter(this);
 
-    auto timer = [this](const QString &name) {
-        auto *t = new QTimer(this);
-        t->setObjectName(name);
-        t->setInterval(0);
-        return t;
-    };
-    Timer1 = timer(QStringLiteral("Timer1"));
-
     OpenDialog1 = new QFileDialog(this, QStringLiteral("Open"));
     OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
     OpenDialog1->setFileMode(QFileDialog::ExistingFile);
@@ -154,7 +146,6 @@ TForm1::TForm1(const QStringList &arguments, QWidget *parent) : QMainWindow(pare
         this, [] { return Settings::exists() ? Settings::fileName() : QString(); },
         {OpenDialog1, OpenDialog2, SaveDialog1, SaveDialog2});
 
-    connectSchedulePage();
     FormCreate(arguments);
 }
 
@@ -408,7 +399,7 @@ void TForm1::FormCreate(const QStringList &arguments)
         ScheduleRecordList.clear();
         OpenProjPostr(*project);
         ProjectFileName = path;
-        consGraph->setEnabled(ScheduleSeriesIndex < 6);
+        m_schedule->consGraph->setEnabled(ScheduleSeriesIndex < 6);
     } else if (loader) {
         std::optional<TextTable> table = loadTable(*loader, path);
         if (!table)
@@ -417,7 +408,7 @@ void TForm1::FormCreate(const QStringList &arguments)
         ScheduleRecordList.clear();
         showTable(std::move(*table), *loader);
         ZapolnenieComboboxov();
-        consGraph->setEnabled(true);
+        m_schedule->consGraph->setEnabled(true);
     } else {
         DataOpened = true;
         ScheduleRecordList.clear();
@@ -500,7 +491,7 @@ void TForm1::OpenActionExecute()
     }
     showTable(std::move(*table), loader);
     ZapolnenieComboboxov();
-    for (QPushButton *b : {consGraph, m_phase->Button5, m_pseudo->Button6, m_five->Button9})
+    for (QPushButton *b : {m_schedule->consGraph, m_phase->Button5, m_pseudo->Button6, m_five->Button9})
         b->setEnabled(true);
     DataOpened = true;
     setTitleFor(path);
@@ -525,17 +516,9 @@ void TForm1::ZapolnenieComboboxov()
 
 void TForm1::ClearActionExecute()
 {
-    while (ScheduleSeriesIndex > 0) {
-        Chart1->clearSeries(ScheduleSeriesIndex - 1);
-        Chart1->setSeriesTitle(ScheduleSeriesIndex - 1, QStringLiteral(" "));
-        --ScheduleSeriesIndex;
-    }
-    Chart1->queueReplot();
-    consGraph->setEnabled(true);
+    m_schedule->clearCurves();
     ClearAction->setEnabled(false);
     ScheduleRecordList.clear();
-    Label4->clear();
-    Label5->clear();
     SaveProjectAction->setEnabled(false);
     UndoAction->setEnabled(false);
     RedoAction->setEnabled(false);
@@ -595,20 +578,39 @@ void TForm1::FormResize()
 
 std::array<ChartPage *, 4> TForm1::chartPages() const
 {
-    return {static_cast<ChartPage *>(TabSheet2), static_cast<ChartPage *>(TabSheet3),
-            static_cast<ChartPage *>(TabSheet4), static_cast<ChartPage *>(TabSheet5)};
+    return {m_schedule, m_phase, m_pseudo, m_five};
 }
 
 ChartPage *TForm1::currentChartPage() const { return qobject_cast<ChartPage *>(PageControl1->currentWidget()); }
 
 
-void TForm1::layOutSchedulePage(QSize size)
+void TForm1::createSchedulePage()
 {
-    // The control panels grow to their captions; the charts beside them take the rest, the designed
-    // widths being the least the panels keep.
-    const int scheduleSide = std::max(140, fitToCaptions(SchedulePanel) + 4);
-    Chart1->setGeometry(Chart1->x(), Chart1->y(), size.width() - scheduleSide, size.height());
-    SchedulePanel->move(size.width() - scheduleSide + 2, SchedulePanel->y());
+    m_schedule = new SchedulePage(table(), m_columnNames, m_drawing,
+                                  {ClearAction, AbortAction, SSAction, UndoAction, RedoAction, PopupMenu1},
+                                  ScheduleSeriesIndex, this);
+    PageControl1->addTab(m_schedule, QStringLiteral("Schedule"));
+    TabSheet2 = m_schedule;
+    // A curve's record is kept for the project only while a table is open.
+    connect(m_schedule, &SchedulePage::curveDrawn, this, [this](const QStringList &record) {
+        if (DataOpened)
+            ScheduleRecordList << record;
+    });
+    connect(m_schedule, &SchedulePage::constructed, SaveProjectAction, [this] { SaveProjectAction->setEnabled(true); });
+    forwardSchedulePage();
+}
+
+void TForm1::forwardSchedulePage()
+{
+    const SchedulePage &p = *m_schedule;
+    std::tie(Chart1, ComboBox1, GroupBox5, GroupBox2, GroupBox3) =
+        std::tie(p.Chart1, p.ComboBox1, p.GroupBox5, p.GroupBox2, p.GroupBox3);
+    std::tie(RadioButton1, RadioButton2, RadioButton3, UpDown2) =
+        std::tie(p.RadioButton1, p.RadioButton2, p.RadioButton3, p.UpDown2);
+    std::tie(Label11, Label12, Label4, Label5, CheckBox5, CheckBox1) =
+        std::tie(p.Label11, p.Label12, p.Label4, p.Label5, p.CheckBox5, p.CheckBox1);
+    std::tie(consGraph, BClear, Button1, BStartStop) = std::tie(p.consGraph, p.BClear, p.Button1, p.BStartStop);
+    std::tie(TrackBar1, ProgressBar1, Timer1) = std::tie(p.TrackBar1, p.ProgressBar1, p.Timer1);
 }
 
 void TForm1::createPhasePage()

@@ -3,12 +3,12 @@
 // Controls and handlers carry the names the rest of the suite and its tests use to find them.
 #pragma once
 
-#include "AnimationClock.h"
 #include "TextTable.h"
 #include "pages/DrawingCoordinator.h"
 #include "pages/FivePage.h"
 #include "pages/PhasePage.h"
 #include "pages/PseudoPage.h"
+#include "pages/SchedulePage.h"
 #include "settings/WorkbenchSettings.h"
 
 #include <QMainWindow>
@@ -82,11 +82,8 @@ public:
     // The settings' language, for the tests.
     const QString &InterfaceLanguage = m_settings.language();
     std::uint16_t FiveChartsLeft = 204;
+    // The curves standing on page "Schedule" (shared with the page) and their records, as the project keeps them.
     std::uint8_t ScheduleSeriesIndex = 0;
-    // The choices of the last Construct on page "Schedule", for Redo. Column indexes are kept whole.
-    std::uint16_t LastScheduleColumn = 0;
-    std::uint8_t LastScheduleDegree = 0, LastScheduleSmoothing = 0;
-    bool LastScheduleDerivative = false;
 
     // ---- analysis state, shared by every chart page and overwritten by each extraction ----
     TArray DataValues;
@@ -138,7 +135,7 @@ public:
             *AbortAction = nullptr, *SSAction = nullptr, *OptionsAction = nullptr, *mwaction = nullptr,
             *HelpAction = nullptr, *AboutAction = nullptr;
 
-    // ---- page "Schedule" ----
+    // ---- page "Schedule" (forwarding, as for page "5 Schedules") ----
     Chart *Chart1 = nullptr;
     QComboBox *ComboBox1 = nullptr;
     QGroupBox *GroupBox5 = nullptr, *GroupBox2 = nullptr, *GroupBox3 = nullptr;
@@ -206,21 +203,8 @@ public:
     void HelpActionExecute();
 
     // page "Schedule"
-    void consGraphClick();
-    void graph();
-    void postroenie(const TArray &mass, double obmax, std::uint16_t i, int n);
-    void Timer1Timer();
-    void timerend();
-    void AbortActionExecute();
-    void SSActionExecute();
-    void TrackBar1Change();
-    void UpDown2MouseDown();
-    void CheckBox1Click();
-    void RadioButton1Click();
-    void RadioButton2Click();
-    void RadioButton3Click();
-    void UndoActionExecute();
-    void RedoActionExecute();
+    void consGraphClick() { m_schedule->consGraphClick(); }
+    void Timer1Timer() { m_schedule->Timer1Timer(); }
     void SaveToBitmapActionExecute();
     void PrintActionExecute();
 
@@ -250,9 +234,6 @@ public:
     // The nine column lists, in order.
     std::array<QComboBox *, 9> columnLists() const;
 
-    // The control panels beside the charts (kept at the right edge of their pages).
-    QWidget *SchedulePanel = nullptr;
-
     // The command line the window was started with.
     const QStringList &arguments() const { return m_arguments; }
 
@@ -268,17 +249,10 @@ private:
     bool writeProject(const QString &path);
     // Reads and checks a project file; nullopt after a message naming the file and the line.
     std::optional<ProjectFile> readProject(const QString &path);
-    void connectSchedulePage();
-    // Pause and resume: stops a running animation's timer or starts it again where it stopped.
-    void toggleAnimation(QTimer *timer);
     // The four chart pages, in the order of their tabs.
     std::array<ChartPage *, 4> chartPages() const;
     // The chart page on view, or nullptr on page "Data Base".
     ChartPage *currentChartPage() const;
-    void enableScheduleChoices();
-    void drawSchedulePoint(std::uint16_t k);
-    // The curve being drawn stands on the chart: it takes its series and is recorded for the project.
-    void scheduleCurveDrawn();
 
     void FormCreate(const QStringList &arguments);
     void createActions();
@@ -286,6 +260,7 @@ private:
     void createToolBar();
     void createDataBasePage();
     void createSchedulePage();
+    void forwardSchedulePage();
     void createPhasePage();
     void forwardPhasePage();
     void createPseudoPage();
@@ -293,7 +268,6 @@ private:
     void createFivePage();
     // The old names of the five schedules' controls.
     void forwardFivePage();
-    void layOutSchedulePage(QSize size);
     void setTitleFor(const QString &path);
 
     // Reads a table with the given loader without touching the window; nullopt after a message.
@@ -306,15 +280,7 @@ private:
     bool m_closed = false;
     // One drawing at a time, of whichever page.
     DrawingCoordinator m_drawing;
-    // The clock of the running animation (one page animates at a time).
-    AnimationClock m_clock;
-    // The curve being drawn on page "Schedule": its values, scale, length and kind.
-    TArray m_scheduleCurve;
-    double m_scheduleScale = 0;
-    int m_schedulePoints = 0;
-    bool m_scheduleSpline = false;
-    // Its record for ScheduleRecordList (empty while no table is open).
-    QStringList m_scheduleRecord;
+    SchedulePage *m_schedule = nullptr;
     PhasePage *m_phase = nullptr;
     PseudoPage *m_pseudo = nullptr;
     FivePage *m_five = nullptr;
@@ -332,10 +298,6 @@ public:
 private:
     QString m_text;
 };
-
-// The pause button's caption after a press, and after an abort ("Stop"/"Start", "Пауза"/"Возобн.").
-QString pauseCaptionToggled(const QString &caption);
-QString pauseCaptionReset(const QString &caption);
 
 // The one main window, for the other windows that reach its controls.
 extern TForm1 *Form1;

@@ -331,7 +331,10 @@ private slots:
         form.consGraph->click();
         QVERIFY2(messages.isEmpty(), qPrintable(messages.join('|')));
         QCOMPARE(form.Chart1->pointCount(0), 4);
-        QCOMPARE(form.DataValues, (TArray{1.5, -2.25, 3, 0.5}));
+        // Drawn as they are, scaled by the largest magnitude.
+        const TArray values{1.5, -2.25, 3, 0.5};
+        for (int k = 0; k < 4; ++k)
+            QCOMPARE(form.Chart1->point(0, k).y(), values[std::size_t(k)] / 3);
 
         // Another table, whose line 3 cannot be read: the message names file and line, nothing changes.
         answerOpenDialog(form, file("broken.csv", "A,B\n1,2\n3,\"4\n"), 3);
