@@ -3,12 +3,14 @@
 // refusal names a line or the line count; an accepted project has 33 whole-number lines within
 // their ranges and a table within the limit, of the declared size; the small limit refuses what
 // does not fit and otherwise reads the same project; the project's own lines, written again, read
-// back with the same counts and records.
+// back with the same counts and records; its typed records, written as a project and read again,
+// are the same records.
 #include "FuzzSupport.h"
 
 #include "DataBaseFile.h"
 #include "ProjectFile.h"
 #include "TextFile.h"
+#include "project/ProjectRecords.h"
 
 namespace {
 
@@ -87,5 +89,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     FUZZ_CHECK(back, QStringLiteral("a written project is refused: %1").arg(againError));
     FUZZ_CHECK(back->columns == big->columns && back->rows == big->rows && back->records == big->records,
                "a written project reads back with other counts or records");
+
+    const ProjectRecords records = ProjectRecords::fromFile(*big);
+    FUZZ_CHECK(records.schedule.size() <= std::size_t(ProjectRecords::FileScheduleRecords));
+    const std::optional<ProjectFile> typed = ProjectFile::parse(
+        records.fileLines(big->columns, big->rows, big->table), DataBaseFile::WorkbenchLimit, &againError);
+    FUZZ_CHECK(typed, QStringLiteral("a project written from its records is refused: %1").arg(againError));
+    FUZZ_CHECK(ProjectRecords::fromFile(*typed) == records, "a project's records read back as other records");
     return 0;
 }

@@ -13,7 +13,8 @@ quarlen_fuzz_target(NAME text LIBS common
   SEEDS tests/common/fixtures/*.qsdb fuzz/corpus/text)
 quarlen_fuzz_target(NAME column LIBS analysis SEEDS tests/common/fixtures/*.qsdb fuzz/corpus/text)
 quarlen_fuzz_target(NAME csv LIBS common SEEDS fuzz/corpus/csv DICT csv.dict)
-quarlen_fuzz_target(NAME project LIBS common SOURCES workbench/ProjectFile.cpp SEEDS fuzz/corpus/project)
+quarlen_fuzz_target(NAME project LIBS analysis SOURCES workbench/ProjectFile.cpp workbench/project/ProjectRecords.cpp
+  SEEDS fuzz/corpus/project examples/*.qsp)
 quarlen_fuzz_target(NAME language LIBS workbench_ui NEEDS workbench/Language.cpp SEEDS Languages/*.ln
   OWN_FOLDER)
 quarlen_fuzz_target(NAME xlsx LIBS workbook PkgConfig::LIBZIP

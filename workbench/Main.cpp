@@ -396,7 +396,7 @@ void TForm1::FormCreate(const QStringList &arguments)
         if (!project)
             return;
         DataOpened = true;
-        ScheduleRecordList.clear();
+        m_project.clearSchedule();
         OpenProjPostr(*project);
         ProjectFileName = path;
         m_schedule->consGraph->setEnabled(ScheduleSeriesIndex < 6);
@@ -405,13 +405,13 @@ void TForm1::FormCreate(const QStringList &arguments)
         if (!table)
             return;
         DataOpened = true;
-        ScheduleRecordList.clear();
+        m_project.clearSchedule();
         showTable(std::move(*table), *loader);
         ZapolnenieComboboxov();
         m_schedule->consGraph->setEnabled(true);
     } else {
         DataOpened = true;
-        ScheduleRecordList.clear();
+        m_project.clearSchedule();
     }
     m_five->Button9->setEnabled(true);
     m_phase->Button5->setEnabled(true);
@@ -495,7 +495,7 @@ void TForm1::OpenActionExecute()
         b->setEnabled(true);
     DataOpened = true;
     setTitleFor(path);
-    ScheduleRecordList.clear();
+    m_project.clearSchedule();
     ProjectFileName.clear();
     SaveProjectasAction->setEnabled(true);
     ClearC2C3();
@@ -518,7 +518,7 @@ void TForm1::ClearActionExecute()
 {
     m_schedule->clearCurves();
     ClearAction->setEnabled(false);
-    ScheduleRecordList.clear();
+    m_project.clearSchedule();
     SaveProjectAction->setEnabled(false);
     UndoAction->setEnabled(false);
     RedoAction->setEnabled(false);
@@ -592,9 +592,9 @@ void TForm1::createSchedulePage()
     PageControl1->addTab(m_schedule, QStringLiteral("Schedule"));
     TabSheet2 = m_schedule;
     // A curve's record is kept for the project only while a table is open.
-    connect(m_schedule, &SchedulePage::curveDrawn, this, [this](const QStringList &record) {
+    connect(m_schedule, &SchedulePage::curveDrawn, this, [this](const ScheduleChoice &record) {
         if (DataOpened)
-            ScheduleRecordList << record;
+            m_project.scheduleDrawn(record);
     });
     connect(m_schedule, &SchedulePage::constructed, SaveProjectAction, [this] { SaveProjectAction->setEnabled(true); });
     forwardSchedulePage();
@@ -618,11 +618,8 @@ void TForm1::createPhasePage()
     m_phase = new PhasePage(table(), m_columnNames, m_drawing, this);
     PageControl1->addTab(m_phase, QStringLiteral("Phase portrait"));
     TabSheet3 = m_phase;
-    connect(m_phase, &PhasePage::portraitDrawn, this, [this](int column, int smoothing, int degree) {
-        PhasePortraitBuilt = true;
-        PhaseColumn = std::uint16_t(column);
-        PhaseSmoothing = std::uint8_t(smoothing);
-        PhaseLsmDegree = std::uint8_t(degree);
+    connect(m_phase, &PhasePage::portraitDrawn, this, [this](const PhaseChoice &choice) {
+        m_project.phaseBuilt(choice);
         SaveProjectAction->setEnabled(true);
     });
     connect(m_phase->CheckBox4, &QCheckBox::toggled, this, &TForm1::CheckBox4Click);
@@ -653,12 +650,8 @@ void TForm1::createPseudoPage()
     m_pseudo = new PseudoPage(table(), m_columnNames, m_drawing, this);
     PageControl1->addTab(m_pseudo, QStringLiteral("Pseudo-phase portait"));
     TabSheet4 = m_pseudo;
-    connect(m_pseudo, &PseudoPage::portraitDrawn, this, [this](int x, int y, int smoothing, int degree) {
-        PseudoPortraitBuilt = true;
-        PseudoXColumn = std::uint16_t(x);
-        PseudoYColumn = std::uint16_t(y);
-        PseudoSmoothing = std::uint8_t(smoothing);
-        PseudoLsmDegree = std::uint8_t(degree);
+    connect(m_pseudo, &PseudoPage::portraitDrawn, this, [this](const PseudoChoice &choice) {
+        m_project.pseudoBuilt(choice);
         SaveProjectAction->setEnabled(true);
     });
     connect(m_pseudo->CheckBox8, &QCheckBox::toggled, this, &TForm1::CheckBox8Click);

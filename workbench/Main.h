@@ -9,6 +9,8 @@
 #include "pages/PhasePage.h"
 #include "pages/PseudoPage.h"
 #include "pages/SchedulePage.h"
+#include "project/ProjectController.h"
+#include "project/RecordViews.h"
 #include "settings/WorkbenchSettings.h"
 
 #include <QMainWindow>
@@ -49,6 +51,9 @@ using TMatr = std::vector<TArray>;
 
 class TForm1 : public QMainWindow {
     Q_OBJECT
+    // The records of the curves drawn, for the project file (first: the record views below read it).
+    ProjectController m_project;
+
 public:
     // Takes the file to open from the application's command line.
     explicit TForm1(QWidget *parent = nullptr);
@@ -64,13 +69,13 @@ public:
     std::uint16_t TableColumns = 0;
     std::uint16_t TableRows = 0;
     QString ProjectFileName;
-    QStringList ScheduleRecordList;
-    bool PhasePortraitBuilt = false;
-    std::uint16_t PhaseColumn = 0;
-    std::uint8_t PhaseSmoothing = 0, PhaseLsmDegree = 0;
-    bool PseudoPortraitBuilt = false;
-    std::uint16_t PseudoXColumn = 0, PseudoYColumn = 0;
-    std::uint8_t PseudoSmoothing = 0, PseudoLsmDegree = 0;
+    // The project's records under their old names, for the tests (the workbench uses m_project).
+    ScheduleRecordLines ScheduleRecordList{m_project.records()};
+    RecordField<bool> PhasePortraitBuilt{m_project.records(), [](const ProjectRecords &r) { return r.phase.has_value(); }};
+    RecordField<std::uint8_t> PhaseSmoothing{m_project.records(), [](const ProjectRecords &r) {
+        return std::uint8_t(r.phase ? r.phase->smoothing == SmoothingKind::Lsm ? 1 : 2 : 0);
+    }};
+    RecordField<bool> PseudoPortraitBuilt{m_project.records(), [](const ProjectRecords &r) { return r.pseudo.has_value(); }};
 
     // The stored options, handed to the Options window and bound to the pages (settings/PageBindings.h).
     WorkbenchSettings &settings() { return m_settings; }

@@ -3,6 +3,9 @@
 #include "Controls.h"
 #include "Main.h"
 #include "Messages.h"
+#include "ProjectFile.h"
+#include "TextFile.h"
+#include "project/ProjectRecords.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -43,6 +46,16 @@ void answer(QFileDialog *dialog, const QString &path)
         dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(path);
         static_cast<QDialog *>(dialog)->accept();
     });
+}
+
+// A project of a table of `columns` x `rows`: file lines 3, 4, ... as `records` says, the rest of
+// lines 3 to 33 "-1", then the cell block.
+QByteArray projectText(int columns, int rows, const QList<int> &records, const QByteArray &cells)
+{
+    QByteArray text = QByteArray::number(columns) + "\r\n" + QByteArray::number(rows) + "\r\n";
+    for (int i = 0; i < 31; ++i)
+        text += QByteArray::number(i < records.size() ? records[i] : -1) + "\r\n";
+    return text + cells;
 }
 
 // Three columns: A (5 values), B (8 values, one named by a number), C (6 values).
@@ -196,14 +209,12 @@ private slots:
     void absentRecordsAndColumnsBeyondTheTable()
     {
         const QString project = dir.filePath("absent.qsp");
-        QByteArray text = "2\r\n3\r\n";
         // Line 3: column 5 is beyond the two columns; line 7: column 1 raw; line 11 ends the records.
-        text += "5\r\n1\r\n0\r\n7\r\n1\r\n1\r\n0\r\n7\r\n";
-        for (int i = 0; i < 16; ++i)
-            text += "-1\r\n";
-        text += "-1\r\n-1\r\n-1\r\n0\r\n9\r\n1\r\n7\r\n"; // no phase; pseudo-phase Y column 9 missing
-        text += "P\r\n1\r\n2\r\nQ\r\n3\r\n4\r\n";
-        writeFile(project, text);
+        // No phase portrait; the pseudo-phase Y column 9 is missing.
+        QList<int> records{5, 1, 0, 7, 1, 1, 0, 7};
+        records.resize(27, -1);
+        records << 0 << 9 << 1 << 7;
+        writeFile(project, projectText(2, 3, records, "P\r\n1\r\n2\r\nQ\r\n3\r\n4\r\n"));
         TForm1 g(QStringList{"QUARLEN_system", project});
         QCOMPARE(messages.size(), 1);
         QVERIFY2(messages[0].contains("column 5") && messages[0].contains("pseudo-phase"), qPrintable(messages[0]));
@@ -234,6 +245,58 @@ private slots:
         QCOMPARE(g.Chart1->seriesTitle(0), "c299");
         QCOMPARE(g.ComboBox2->currentIndex(), 260);
         QCOMPARE(g.Chart2->seriesTitle(0), "c260-LSM");
+    }
+
+    // Each skipped curve is reported with its own reason.
+    void eachSkippedCurveGivesItsOwnReason()
+    {
+        const QString project = dir.filePath("reasons.qsp");
+        // Column P raw (one value), Q by LSM of degree 5 (three values), Q raw.
+        writeFile(project, projectText(2, 4, {0, 1, 0, 7, 1, 2, 0, 5, 1, 1, 0, 5}, "P\r\n1\r\nQ\r\n3\r\n4\r\n5\r\n"));
+        TForm1 g(QStringList{"QUARLEN_system", project});
+        QCOMPARE(messages.size(), 1);
+        const QStringList lines = messages[0].split(u'\n');
+        QVERIFY2(lines.size() == 3, qPrintable(messages[0]));
+        QCOMPARE(lines[1], "schedule curve of line 3: The column holds only one value; a curve needs at least two.");
+        QVERIFY2(lines[2].startsWith("schedule curve of line 7: LSM of degree 5"), qPrintable(lines[2]));
+        QVERIFY2(!lines[2].contains("one value"), qPrintable(lines[2]));
+        QCOMPARE(g.ScheduleSeriesIndex, 1);
+        QCOMPARE(g.Chart1->seriesTitle(0), "Q");
+    }
+
+    // Project files of today's layout read into records and written from them again give the same
+    // bytes: the examples and a file with six records and both portraits.
+    void todaysLayoutRoundTrips_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("co2 example") << QStringLiteral(EXAMPLES_DIR "/mauna-loa-co2.qsp");
+        QTest::newRow("oscillators example") << QStringLiteral(EXAMPLES_DIR "/oscillators.qsp");
+        const QString sixPath = dir.filePath("six.qsp");
+        writeFile(sixPath, projectText(3, 9, {0, 2, 1, 3, 2, 1, 0, 3, 1, 3, 1, 3, 1, 3, 0, 10, 0, 2, 0, 1, 2, 1, 0, 1,
+                                              2, 2, 7, 0, 2, 1, 2},
+                                       Table.mid(6)));
+        QTest::newRow("six records, both portraits") << sixPath;
+    }
+
+    void todaysLayoutRoundTrips()
+    {
+        QFETCH(QString, path);
+        QString error;
+        const std::optional<QByteArray> bytes = TextFile::readBytes(path, &error);
+        QVERIFY2(bytes, qPrintable(error));
+        const std::optional<QByteArray> utf8 = TextFile::readUtf8(path, &error);
+        QVERIFY2(utf8, qPrintable(error));
+        const std::optional<ProjectFile> project = ProjectFile::parse(*utf8, 65535, &error);
+        QVERIFY2(project, qPrintable(error));
+        const ProjectRecords records = ProjectRecords::fromFile(*project);
+        QVERIFY(!records.schedule.empty());
+
+        const QString again = dir.filePath("again.qsp");
+        QVERIFY2(TextFile::writeLines(again, records.fileLines(project->columns, project->rows, project->table), &error),
+                 qPrintable(error));
+        QFile written(again);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        QCOMPARE(written.readAll(), *bytes);
     }
 
     void malformedProjectsChangeNothing_data()

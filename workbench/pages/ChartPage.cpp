@@ -13,17 +13,17 @@ ChartPage::ChartPage(const QString &name, QWidget *parent) : QWidget(parent)
     setPalette(p);
 }
 
-std::optional<Analysis::Column> ChartPage::readCurve(const TextTable &table, int index, Analysis::Smoothing choice,
-                                                     Analysis::Curve &curve)
+Analysis::Outcome<Analysis::Column> ChartPage::readCurve(const TextTable &table, int index, Analysis::Smoothing choice,
+                                                         Analysis::Curve &curve)
 {
     Analysis::Outcome<Analysis::Column> column = Analysis::readColumn(table, index);
     if (!column) {
         Messages::error(window(), column.refusal().text);
-        return std::nullopt;
+        return column;
     }
-    if (const std::optional<Analysis::Refusal> refused = Analysis::smooth(column->values, choice, curve)) {
+    if (std::optional<Analysis::Refusal> refused = Analysis::smooth(column->values, choice, curve)) {
         Messages::error(window(), refused->text);
-        return std::nullopt;
+        return std::move(*refused);
     }
-    return std::move(*column);
+    return column;
 }

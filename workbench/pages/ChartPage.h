@@ -7,7 +7,6 @@
 
 #include <QString>
 #include <QWidget>
-#include <optional>
 
 class Chart;
 class TextTable;
@@ -31,7 +30,7 @@ public:
 protected:
     // Reads column `index` of `table` and smooths it by `choice` into `curve` (the page's own, whose
     // arrays are filled in place). A column that cannot be read or smoothed is refused with a message
-    // to the user and `curve` as it was; otherwise the column's values are returned.
-    std::optional<Analysis::Column> readCurve(const TextTable &table, int index, Analysis::Smoothing choice,
+    // to the user and `curve` as it was, and the refusal is returned; otherwise the column's values.
+    Analysis::Outcome<Analysis::Column> readCurve(const TextTable &table, int index, Analysis::Smoothing choice,
                                               Analysis::Curve &curve);
 };

@@ -196,7 +196,8 @@ void FivePage::Button9Click()
             continue;
         // A column that cannot be drawn leaves its chart empty; the others are drawn.
         const Analysis::Curve &curve = m_curves[n];
-        const std::optional<Analysis::Column> column = readCurve(m_table, r.list->currentIndex() - 1, choice, m_curves[n]);
+        const Analysis::Outcome<Analysis::Column> column =
+            readCurve(m_table, r.list->currentIndex() - 1, choice, m_curves[n]);
         if (!column)
             continue;
         m_max[n] = Maxm(curve.values.data(), curve.count);

@@ -85,19 +85,41 @@ void PhasePage::clearPortrait()
     Label2->clear();
 }
 
-void PhasePage::Button5Click()
+DrawOutcome PhasePage::draw(const PhaseChoice &c)
+{
+    if (c.column < 0 || c.column >= ComboBox2->count())
+        return DrawOutcome::refused(QStringLiteral("column %1 is not in the table").arg(c.column));
+    ComboBox2->setCurrentIndex(c.column);
+    if (c.smoothing == SmoothingKind::Lsm) {
+        RadioButton4->setChecked(true);
+        UpDown3->setPosition(c.degree);
+        Label13->setText(QString::number(c.degree));
+    } else if (c.smoothing == SmoothingKind::Spline) {
+        RadioButton5->setChecked(true);
+    }
+    const QString why = construct();
+    return why.isEmpty() ? DrawOutcome::done() : DrawOutcome::refused(why);
+}
+
+void PhasePage::showFirstColumn()
+{
+    if (ComboBox2->count() > 1)
+        ComboBox2->setCurrentIndex(1);
+}
+
+QString PhasePage::construct()
 {
     m_drawing.begin(*this);
     Chart2->undoZoom();
     Timer2->setInterval(TrackBar2->value());
     const bool lsm = RadioButton4->isChecked();
     // Everything is computed before the portrait changes: a refused column leaves it as it was.
-    const std::optional<Analysis::Column> values =
+    const Analysis::Outcome<Analysis::Column> values =
         readCurve(m_table, ComboBox2->currentIndex(),
                   lsm ? Analysis::Smoothing::lsm(UpDown3->position()) : Analysis::Smoothing::spline(), m_curve);
     if (!values) {
         m_drawing.end(*this);
-        return;
+        return values.refusal().text;
     }
 
     const QString column = ComboBox2->currentText();
@@ -140,7 +162,9 @@ void PhasePage::Button5Click()
     }
     Chart2->queueReplot();
     Chart9->queueReplot();
-    emit portraitDrawn(ComboBox2->currentIndex(), lsm ? 1 : 2, Label13->text().toInt());
+    emit portraitDrawn({ComboBox2->currentIndex(), lsm ? SmoothingKind::Lsm : SmoothingKind::Spline,
+                        Label13->text().toInt()});
+    return {};
 }
 
 void PhasePage::drawPhaseSample(int sample)

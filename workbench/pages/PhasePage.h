@@ -5,6 +5,7 @@
 #include "AnimationClock.h"
 #include "ChartPage.h"
 #include "Pause.h"
+#include "project/ProjectCanvas.h"
 
 
 class DrawingCoordinator;
@@ -51,7 +52,13 @@ public:
     QTimer *Timer2 = nullptr;
     QWidget *PhasePanel = nullptr;
 
-    void Button5Click();
+    void Button5Click() { construct(); }
+    // Construct as the button does; returns the message shown when no portrait could be drawn.
+    QString construct();
+    // A project's portrait: the choice is set as a user would set it, and Construct pressed.
+    DrawOutcome draw(const PhaseChoice &choice);
+    // A project without a portrait: the list shows its first column of values.
+    void showFirstColumn();
     void Timer2Timer();
     void Button3Click();
     void Button4Click();
@@ -66,9 +73,8 @@ public:
     void Chart2UndoZoom();
 
 signals:
-    // A portrait stands on the chart (or is being animated): the choices it was drawn from, with
-    // smoothing 1 for LSM and 2 for spline.
-    void portraitDrawn(int column, int smoothing, int lsmDegree);
+    // A portrait stands on the chart (or is being animated): the choices it was drawn from.
+    void portraitDrawn(const PhaseChoice &choice);
 
 private:
     void drawPhaseSample(int i);

@@ -86,7 +86,33 @@ void PseudoPage::clearPortrait()
     Chart3->queueReplot();
 }
 
-void PseudoPage::Button6Click()
+DrawOutcome PseudoPage::draw(const PseudoChoice &c)
+{
+    auto exists = [this](int index) { return index >= 0 && index < ComboBox3->count(); };
+    if (!exists(c.xColumn) || !exists(c.yColumn))
+        return DrawOutcome::refused(
+            QStringLiteral("columns %1 and %2 are not both in the table").arg(c.xColumn).arg(c.yColumn));
+    ComboBox3->setCurrentIndex(c.xColumn);
+    ComboBox4->setCurrentIndex(c.yColumn);
+    if (c.smoothing == SmoothingKind::Lsm) {
+        RadioButton6->setChecked(true);
+        UpDown1->setPosition(c.degree);
+        Label15->setText(QString::number(c.degree));
+    } else if (c.smoothing == SmoothingKind::Spline) {
+        RadioButton7->setChecked(true);
+    }
+    const QString why = construct();
+    return why.isEmpty() ? DrawOutcome::done() : DrawOutcome::refused(why);
+}
+
+void PseudoPage::showFirstColumns()
+{
+    for (QComboBox *c : {ComboBox3, ComboBox4})
+        if (c->count() > 1)
+            c->setCurrentIndex(1);
+}
+
+QString PseudoPage::construct()
 {
     m_drawing.begin(*this);
     const bool lsm = RadioButton6->isChecked();
@@ -96,11 +122,15 @@ void PseudoPage::Button6Click()
     // cannot be drawn leaves the previous portrait and its labels.
     const Analysis::Smoothing choice =
         lsm ? Analysis::Smoothing::lsm(UpDown1->position()) : Analysis::Smoothing::spline();
-    std::optional<Analysis::Column> x, y;
-    if (!(x = readCurve(m_table, ComboBox3->currentIndex(), choice, m_xCurve)) ||
-        !(y = readCurve(m_table, ComboBox4->currentIndex(), choice, m_yCurve))) {
+    const Analysis::Outcome<Analysis::Column> x = readCurve(m_table, ComboBox3->currentIndex(), choice, m_xCurve);
+    if (!x) {
         m_drawing.end(*this);
-        return;
+        return x.refusal().text;
+    }
+    const Analysis::Outcome<Analysis::Column> y = readCurve(m_table, ComboBox4->currentIndex(), choice, m_yCurve);
+    if (!y) {
+        m_drawing.end(*this);
+        return y.refusal().text;
     }
 
     Chart3->setSeriesTitle(0, yText + QStringLiteral(" (") + xText + u')');
@@ -143,7 +173,9 @@ void PseudoPage::Button6Click()
         Chart10->queueReplot();
         timerend2();
     }
-    emit portraitDrawn(ComboBox3->currentIndex(), ComboBox4->currentIndex(), lsm ? 1 : 2, Label15->text().toInt());
+    emit portraitDrawn({ComboBox3->currentIndex(), ComboBox4->currentIndex(),
+                        lsm ? SmoothingKind::Lsm : SmoothingKind::Spline, Label15->text().toInt()});
+    return {};
 }
 
 void PseudoPage::drawPseudoPoint(int k)

@@ -5,6 +5,7 @@
 #include "AnimationClock.h"
 #include "ChartPage.h"
 #include "Pause.h"
+#include "project/ProjectCanvas.h"
 
 
 class DrawingCoordinator;
@@ -51,7 +52,13 @@ public:
     QTimer *Timer3 = nullptr;
     QWidget *PseudoPanel = nullptr;
 
-    void Button6Click();
+    void Button6Click() { construct(); }
+    // Construct as the button does; returns the message shown when no portrait could be drawn.
+    QString construct();
+    // A project's portrait: the choice is set as a user would set it, and Construct pressed.
+    DrawOutcome draw(const PseudoChoice &choice);
+    // A project without a portrait: both lists show their first column of values.
+    void showFirstColumns();
     void Timer3Timer();
     void timerend2();
     void Button8Click();
@@ -67,9 +74,8 @@ public:
     void Chart3UndoZoom();
 
 signals:
-    // A portrait stands on the chart (or is being animated): the choices it was drawn from, with
-    // smoothing 1 for LSM and 2 for spline.
-    void portraitDrawn(int xColumn, int yColumn, int smoothing, int lsmDegree);
+    // A portrait stands on the chart (or is being animated): the choices it was drawn from.
+    void portraitDrawn(const PseudoChoice &choice);
 
 private:
     void drawPseudoPoint(int k);

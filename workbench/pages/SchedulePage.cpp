@@ -124,7 +124,30 @@ void SchedulePage::enableScheduleChoices()
     CheckBox5->setEnabled(!RadioButton3->isChecked());
 }
 
-void SchedulePage::consGraphClick()
+DrawOutcome SchedulePage::draw(const ScheduleChoice &c)
+{
+    CheckBox5->setChecked(false);
+    if (c.smoothing == SmoothingKind::None) {
+        RadioButton3->setChecked(true);
+    } else if (c.smoothing == SmoothingKind::Lsm) {
+        RadioButton1->setChecked(true);
+        UpDown2->setPosition(c.degree);
+        Label11->setText(QString::number(c.degree));
+        CheckBox5->setChecked(c.derivative);
+    } else if (c.smoothing == SmoothingKind::Spline) {
+        RadioButton2->setChecked(true);
+        CheckBox5->setChecked(c.derivative);
+    }
+    if (c.column < 0 || c.column >= ComboBox1->count())
+        return DrawOutcome::refused(QStringLiteral("column %1 is not in the table").arg(c.column));
+    ComboBox1->setCurrentIndex(c.column);
+    const QString why = construct();
+    return why.isEmpty() ? DrawOutcome::done() : DrawOutcome::refused(why);
+}
+
+void SchedulePage::recordsEnded() { CheckBox5->setChecked(false); }
+
+QString SchedulePage::construct()
 {
     m_drawing.begin(*this);
     Chart1->undoZoom();
@@ -139,12 +162,12 @@ void SchedulePage::consGraphClick()
     const Analysis::Smoothing choice = RadioButton1->isChecked()   ? Analysis::Smoothing::lsm(UpDown2->position())
                                        : RadioButton2->isChecked() ? Analysis::Smoothing::spline()
                                                                    : Analysis::Smoothing::none();
-    const std::optional<Analysis::Column> column = readCurve(m_table, ComboBox1->currentIndex(), choice, m_curve);
+    const Analysis::Outcome<Analysis::Column> column = readCurve(m_table, ComboBox1->currentIndex(), choice, m_curve);
     if (!column) {
         m_drawing.end(*this);
         m_actions.clear->setEnabled(m_curveCount > 0);
         enableScheduleChoices();
-        return;
+        return column.refusal().text;
     }
 
     ProgressBar1->setMaximum(column->count());
@@ -157,15 +180,16 @@ void SchedulePage::consGraphClick()
     m_lastSmoothing = RadioButton2->isChecked() ? 2 : RadioButton3->isChecked() ? 3 : 1;
     m_lastDerivative = CheckBox5->isChecked();
     // The curve's record, kept for the project once the curve stands on the chart.
-    m_record = QStringList{QString::number(ComboBox1->currentIndex()),
-                           RadioButton3->isChecked()   ? QStringLiteral("1")
-                           : RadioButton1->isChecked() ? QStringLiteral("2")
-                                                       : QStringLiteral("3"),
-                           CheckBox5->isChecked() ? QStringLiteral("1") : QStringLiteral("0"), Label11->text()};
+    m_record = ScheduleChoice{ComboBox1->currentIndex(),
+                              RadioButton3->isChecked()   ? SmoothingKind::None
+                              : RadioButton1->isChecked() ? SmoothingKind::Lsm
+                                                          : SmoothingKind::Spline,
+                              CheckBox5->isChecked(), Label11->text().toInt()};
     graph();
     emit constructed();
     // Undo acts on finished curves only: an animated curve enables it when it ends.
     m_actions.undo->setEnabled(m_drawing.current() != this);
+    return {};
 }
 
 void SchedulePage::graph()
@@ -214,8 +238,9 @@ void SchedulePage::scheduleCurveDrawn()
 {
     Chart1->queueReplot();
     ++m_curveCount;
-    emit curveDrawn(m_record);
-    m_record.clear();
+    if (m_record)
+        emit curveDrawn(*m_record);
+    m_record.reset();
 }
 
 void SchedulePage::drawSchedulePoint(int k)
@@ -270,7 +295,7 @@ void SchedulePage::timerend()
 void SchedulePage::AbortActionExecute()
 {
     timerend();
-    m_record.clear(); // the curve never stood on the chart
+    m_record.reset(); // the curve never stood on the chart
     Label4->clear();
     Label5->clear();
     Chart1->clearSeries(m_curveCount);
@@ -351,6 +376,6 @@ void SchedulePage::RedoActionExecute()
     CheckBox5->setChecked(m_lastDerivative);
     ComboBox1->setCurrentIndex(m_lastColumn);
     UpDown2->setPosition(m_lastDegree);
-    consGraphClick();
+    construct();
     m_actions.redo->setEnabled(false);
 }

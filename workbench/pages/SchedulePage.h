@@ -5,8 +5,8 @@
 #include "AnimationClock.h"
 #include "ChartPage.h"
 #include "Pause.h"
+#include "project/ProjectCanvas.h"
 
-#include <QStringList>
 #include <cstdint>
 #include <vector>
 
@@ -60,7 +60,14 @@ public:
     QTimer *Timer1 = nullptr;
     QWidget *SchedulePanel = nullptr;
 
-    void consGraphClick();
+    void consGraphClick() { construct(); }
+    // Construct as the button does; returns the message shown when no curve could be drawn (empty
+    // when the curve stands on the chart or is being animated).
+    QString construct();
+    // A project's curve: the choice is set as a user would set it, and Construct pressed.
+    DrawOutcome draw(const ScheduleChoice &choice);
+    // The project's curves ended before the sixth: the Derivative choice is left unticked.
+    void recordsEnded();
     void graph();
     void Timer1Timer();
     void timerend();
@@ -76,9 +83,8 @@ public:
     void RedoActionExecute();
 
 signals:
-    // A curve stands on the chart: its record for the project (column, smoothing 1 none, 2 LSM,
-    // 3 spline, derivative 0 or 1, LSM degree).
-    void curveDrawn(const QStringList &record);
+    // A curve stands on the chart: its record for the project.
+    void curveDrawn(const ScheduleChoice &record);
     // A Construct drew or began to draw a curve.
     void constructed();
 
@@ -102,7 +108,7 @@ private:
     int m_points = 0;
     int m_point = 0;
     bool m_spline = false;
-    QStringList m_record;
+    std::optional<ScheduleChoice> m_record;
     // The choices of the last Construct, for Redo. Column indexes are kept whole.
     int m_lastColumn = 0;
     int m_lastDegree = 0, m_lastSmoothing = 0;
