@@ -364,7 +364,9 @@ void TForm1::FormCreate(const QStringList &arguments)
         for (ChartPage *page : chartPages())
             page->setDrawingBusy(busy);
     });
-    bindSettings(*this, m_settings);
+    bindShell(*this, m_settings);
+    for (ChartPage *page : chartPages())
+        connect(page, &ChartPage::layoutWanted, this, &TForm1::FormResize);
 
     const QString path = arguments.value(1);
     if (path.isEmpty() || !QFileInfo(path).isFile())
@@ -586,7 +588,7 @@ ChartPage *TForm1::currentChartPage() const { return qobject_cast<ChartPage *>(P
 
 void TForm1::createSchedulePage()
 {
-    m_schedule = new SchedulePage(table(), m_columnNames, m_drawing,
+    m_schedule = new SchedulePage(table(), m_columnNames, m_drawing, m_settings,
                                   {ClearAction, AbortAction, SSAction, UndoAction, RedoAction, PopupMenu1},
                                   ScheduleSeriesIndex, this);
     PageControl1->addTab(m_schedule, QStringLiteral("Schedule"));
@@ -615,21 +617,14 @@ void TForm1::forwardSchedulePage()
 
 void TForm1::createPhasePage()
 {
-    m_phase = new PhasePage(table(), m_columnNames, m_drawing, this);
+    m_phase = new PhasePage(table(), m_columnNames, m_drawing, m_settings, this);
     PageControl1->addTab(m_phase, QStringLiteral("Phase portrait"));
     TabSheet3 = m_phase;
     connect(m_phase, &PhasePage::portraitDrawn, this, [this](const PhaseChoice &choice) {
         m_project.phaseBuilt(choice);
         SaveProjectAction->setEnabled(true);
     });
-    connect(m_phase->CheckBox4, &QCheckBox::toggled, this, &TForm1::CheckBox4Click);
     forwardPhasePage();
-}
-
-void TForm1::CheckBox4Click()
-{
-    using LineType = WorkbenchSettings::LineType;
-    m_settings.setPhaseLineType(m_phase->CheckBox4->isChecked() ? LineType::Fat : LineType::Thin);
 }
 
 void TForm1::forwardPhasePage()
@@ -647,21 +642,14 @@ void TForm1::forwardPhasePage()
 
 void TForm1::createPseudoPage()
 {
-    m_pseudo = new PseudoPage(table(), m_columnNames, m_drawing, this);
+    m_pseudo = new PseudoPage(table(), m_columnNames, m_drawing, m_settings, this);
     PageControl1->addTab(m_pseudo, QStringLiteral("Pseudo-phase portait"));
     TabSheet4 = m_pseudo;
     connect(m_pseudo, &PseudoPage::portraitDrawn, this, [this](const PseudoChoice &choice) {
         m_project.pseudoBuilt(choice);
         SaveProjectAction->setEnabled(true);
     });
-    connect(m_pseudo->CheckBox8, &QCheckBox::toggled, this, &TForm1::CheckBox8Click);
     forwardPseudoPage();
-}
-
-void TForm1::CheckBox8Click()
-{
-    using LineType = WorkbenchSettings::LineType;
-    m_settings.setPseudoLineType(m_pseudo->CheckBox8->isChecked() ? LineType::Fat : LineType::Thin);
 }
 
 void TForm1::forwardPseudoPage()
@@ -680,9 +668,10 @@ void TForm1::forwardPseudoPage()
 
 void TForm1::createFivePage()
 {
-    m_five = new FivePage(table(), m_fiveColumnNames, m_drawing, this);
+    m_five = new FivePage(table(), m_fiveColumnNames, m_drawing, m_settings, this);
     PageControl1->addTab(m_five, QStringLiteral("5 Schedules"));
     TabSheet5 = m_five;
+    connect(m_five, &FivePage::chartsLeftChanged, this, [this](int left) { FiveChartsLeft = std::uint16_t(left); });
     forwardFivePage();
 }
 

@@ -223,14 +223,10 @@ public:
     // page "Phase portrait"
     void Button5Click() { m_phase->Button5Click(); }
     void Timer2Timer() { m_phase->Timer2Timer(); }
-    // "Fat portait" selects the Options window's line type of the portrait, which sets the width.
-    void CheckBox4Click();
 
     // page "Pseudo-phase portait"
     void Button6Click() { m_pseudo->Button6Click(); }
     void Timer3Timer() { m_pseudo->Timer3Timer(); }
-    // "Fat portait" selects the Options window's line type of the portrait, which sets the width.
-    void CheckBox8Click();
 
     // page "5 Schedules"
     void Timer4Timer() { m_five->Timer4Timer(); }

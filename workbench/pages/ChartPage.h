@@ -27,6 +27,10 @@ public:
     // What the picture's file name gets after the name the user chose.
     virtual QString pictureSuffix() const { return {}; }
 
+signals:
+    // A setting changed what the page shows beside its charts: the pages are to be laid out again.
+    void layoutWanted();
+
 protected:
     // Reads column `index` of `table` and smooths it by `choice` into `curve` (the page's own, whose
     // arrays are filled in place). A column that cannot be read or smoothed is refused with a message

@@ -41,7 +41,7 @@ private:
 } // namespace
 
 FivePage::FivePage(const TextTable &table, QAbstractItemModel *columnNames, DrawingCoordinator &drawing,
-                   QObject *captionWatcher)
+                   WorkbenchSettings &settings, QObject *captionWatcher)
     : ChartPage(QStringLiteral("TabSheet5")), m_table(table), m_drawing(drawing)
 {
     FivePanel = panel(this, 138);
@@ -128,6 +128,29 @@ FivePage::FivePage(const TextTable &table, QAbstractItemModel *columnNames, Draw
         labels.first->installEventFilter(filter);
         labels.second->installEventFilter(filter);
     }
+
+    // What the stored options do to the page: the charts' left edge, the time label, the pen widths.
+    using LineType = WorkbenchSettings::LineType;
+    connect(&settings, &WorkbenchSettings::fivePropertiesChanged, this, [this](bool shown) {
+        // The properties panel beside the charts takes 65 pixels of their width.
+        const int left = shown ? 204 : 139;
+        for (Chart *c : charts())
+            c->move(left, c->y());
+        m_chartsLeft = left;
+        emit chartsLeftChanged(left);
+        emit layoutWanted();
+    });
+    connect(&settings, &WorkbenchSettings::fiveTimeChanged, Label20, &QLabel::setVisible);
+    connect(&settings, &WorkbenchSettings::fiveLineTypeChanged, this, [this](LineType type) {
+        if (type == LineType::None)
+            return;
+        // Chart n draws series n.
+        const std::array<Chart *, 5> fiveCharts = charts();
+        for (int n = 0; n < 5; ++n) {
+            fiveCharts[std::size_t(n)]->setSeriesWidth(n, WorkbenchSettings::penWidth(type));
+            fiveCharts[std::size_t(n)]->queueReplot();
+        }
+    });
 }
 
 void FivePage::setDrawingBusy(bool busy) { Button9->setEnabled(!busy); }

@@ -20,6 +20,7 @@ class QRadioButton;
 class QSlider;
 class QTimer;
 class UpDown;
+class WorkbenchSettings;
 
 class FivePage final : public ChartPage {
     Q_OBJECT
@@ -27,7 +28,7 @@ public:
     // `columnNames` feeds the five column lists of `table`'s columns (its first item is empty: no
     // column); `captionWatcher` hears of captions that change (see watchCaptions).
     FivePage(const TextTable &table, QAbstractItemModel *columnNames, DrawingCoordinator &drawing,
-             QObject *captionWatcher);
+             WorkbenchSettings &settings, QObject *captionWatcher);
 
     void abortDrawing() override { Button11Click(); }
     void setDrawingBusy(bool busy) override;
@@ -35,6 +36,12 @@ public:
 
     // The left edge of the charts: 204 beside the name and maximum labels, 139 over them.
     void setChartsLeft(int left) { m_chartsLeft = left; }
+
+signals:
+    // The properties setting moved the charts' left edge.
+    void chartsLeftChanged(int left);
+
+public:
     std::array<QComboBox *, 5> columnLists() const { return {ComboBox5, ComboBox6, ComboBox7, ComboBox8, ComboBox9}; }
 
     Chart *Chart4 = nullptr, *Chart5 = nullptr, *Chart6 = nullptr, *Chart7 = nullptr, *Chart8 = nullptr;

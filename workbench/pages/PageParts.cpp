@@ -1,5 +1,6 @@
 #include "PageParts.h"
 
+#include "ChartPage.h"
 #include "Controls.h"
 
 #include <QCheckBox>
@@ -185,6 +186,35 @@ void layOutPortrait(QSize size, Chart *chart, Chart *companion, QLabel *red, QLa
         chart->setGeometry(chart->x(), chart->y(), W - side, H);
     }
     panel->move(W - side + 2, panel->y());
+}
+
+void bindLegend(WorkbenchSettings &settings, void (WorkbenchSettings::*legendChanged)(bool), Chart *chart)
+{
+    QObject::connect(&settings, legendChanged, chart, [chart](bool shown) {
+        chart->setLegendVisible(shown);
+        chart->queueReplot();
+    });
+}
+
+void bindPortrait(ChartPage &page, WorkbenchSettings &settings, const PortraitBinding &b)
+{
+    using LineType = WorkbenchSettings::LineType;
+    bindLegend(settings, b.legendChanged, b.chart);
+    QObject::connect(&settings, b.companionsChanged, &page, [&page, b](bool shown) {
+        b.companion->setVisible(shown);
+        b.properties->setVisible(shown);
+        emit page.layoutWanted();
+    });
+    QObject::connect(&settings, b.lineTypeChanged, b.chart, [b](LineType type) {
+        if (type != LineType::None) {
+            b.chart->setSeriesWidth(0, WorkbenchSettings::penWidth(type));
+            b.chart->queueReplot();
+        }
+        b.fat->setChecked(type == LineType::Fat);
+    });
+    QObject::connect(b.fat, &QCheckBox::toggled, &settings, [&settings, b](bool fat) {
+        (settings.*b.setLineType)(fat ? LineType::Fat : LineType::Thin);
+    });
 }
 
 } // namespace PageParts

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Chart.h"
+#include "settings/WorkbenchSettings.h"
 
 #include <QColor>
 #include <QRect>
@@ -23,6 +24,7 @@ class QSlider;
 class QTimer;
 class QWidget;
 class UpDown;
+class ChartPage;
 
 namespace PageParts {
 
@@ -78,5 +80,21 @@ void portraitCharts(QWidget *page, const PortraitNames &names, const PortraitCon
 // schedules shown, a portrait of two thirds of the height above them with the red and blue texts beside it.
 void layOutPortrait(QSize size, Chart *chart, Chart *companion, QLabel *red, QLabel *blue, QGroupBox *properties,
                     QWidget *panel);
+
+// What the stored options do to a portrait page: its legend, its companion schedules with their
+// properties group (after which the page is laid out again), and the line type, which its
+// "Fat portait" box shows and, ticked or not, sets.
+struct PortraitBinding {
+    Chart *chart, *companion;
+    QGroupBox *properties;
+    QCheckBox *fat;
+    void (WorkbenchSettings::*legendChanged)(bool);
+    void (WorkbenchSettings::*companionsChanged)(bool);
+    void (WorkbenchSettings::*lineTypeChanged)(WorkbenchSettings::LineType);
+    void (WorkbenchSettings::*setLineType)(WorkbenchSettings::LineType);
+};
+void bindPortrait(ChartPage &page, WorkbenchSettings &settings, const PortraitBinding &binding);
+// The legend of `chart` follows a setting.
+void bindLegend(WorkbenchSettings &settings, void (WorkbenchSettings::*legendChanged)(bool), Chart *chart);
 
 } // namespace PageParts

@@ -20,7 +20,7 @@
 using namespace PageParts;
 
 PhasePage::PhasePage(const TextTable &table, QAbstractItemModel *columnNames, DrawingCoordinator &drawing,
-                     QObject *captionWatcher)
+                     WorkbenchSettings &settings, QObject *captionWatcher)
     : ChartPage(QStringLiteral("TabSheet3")), m_table(table), m_drawing(drawing)
 {
     portraitCharts(this,
@@ -65,6 +65,11 @@ PhasePage::PhasePage(const TextTable &table, QAbstractItemModel *columnNames, Dr
     connect(CheckBox7, &QCheckBox::toggled, this, &PhasePage::CheckBox7Click);
     connect(RadioButton4, &QRadioButton::toggled, this, [this](bool on) { if (on) RadioButton4Click(); });
     connect(RadioButton5, &QRadioButton::toggled, this, [this](bool on) { if (on) RadioButton5Click(); });
+
+    bindPortrait(*this, settings,
+                 {Chart2, Chart9, GroupBox10, CheckBox4, &WorkbenchSettings::phaseLegendChanged,
+                  &WorkbenchSettings::phaseCompanionsChanged, &WorkbenchSettings::phaseLineTypeChanged,
+                  &WorkbenchSettings::setPhaseLineType});
 }
 
 void PhasePage::setDrawingBusy(bool busy) { Button5->setEnabled(!busy); }

@@ -20,6 +20,7 @@ class QRadioButton;
 class QSlider;
 class QTimer;
 class UpDown;
+class WorkbenchSettings;
 
 class PhasePage final : public ChartPage {
     Q_OBJECT
@@ -27,7 +28,7 @@ public:
     // `columnNames` feeds the column list of `table`'s columns; `captionWatcher` hears of captions
     // that change (see watchCaptions).
     PhasePage(const TextTable &table, QAbstractItemModel *columnNames, DrawingCoordinator &drawing,
-              QObject *captionWatcher);
+              WorkbenchSettings &settings, QObject *captionWatcher);
 
     void abortDrawing() override { Button4Click(); }
     void setDrawingBusy(bool busy) override;

@@ -20,7 +20,7 @@
 using namespace PageParts;
 
 PseudoPage::PseudoPage(const TextTable &table, QAbstractItemModel *columnNames, DrawingCoordinator &drawing,
-                       QObject *captionWatcher)
+                       WorkbenchSettings &settings, QObject *captionWatcher)
     : ChartPage(QStringLiteral("TabSheet4")), m_table(table), m_drawing(drawing)
 {
     portraitCharts(this,
@@ -68,6 +68,11 @@ PseudoPage::PseudoPage(const TextTable &table, QAbstractItemModel *columnNames, 
     connect(CheckBox10, &QCheckBox::toggled, this, &PseudoPage::CheckBox10Click);
     connect(RadioButton6, &QRadioButton::toggled, this, [this](bool on) { if (on) RadioButton6Click(); });
     connect(RadioButton7, &QRadioButton::toggled, this, [this](bool on) { if (on) RadioButton7Click(); });
+
+    bindPortrait(*this, settings,
+                 {Chart3, Chart10, GroupBox11, CheckBox8, &WorkbenchSettings::pseudoLegendChanged,
+                  &WorkbenchSettings::pseudoCompanionsChanged, &WorkbenchSettings::pseudoLineTypeChanged,
+                  &WorkbenchSettings::setPseudoLineType});
 }
 
 void PseudoPage::setDrawingBusy(bool busy) { Button6->setEnabled(!busy); }

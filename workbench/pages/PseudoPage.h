@@ -20,6 +20,7 @@ class QRadioButton;
 class QSlider;
 class QTimer;
 class UpDown;
+class WorkbenchSettings;
 
 class PseudoPage final : public ChartPage {
     Q_OBJECT
@@ -27,7 +28,7 @@ public:
     // `columnNames` feeds the two column lists of `table`'s columns; `captionWatcher` hears of
     // captions that change (see watchCaptions).
     PseudoPage(const TextTable &table, QAbstractItemModel *columnNames, DrawingCoordinator &drawing,
-               QObject *captionWatcher);
+               WorkbenchSettings &settings, QObject *captionWatcher);
 
     void abortDrawing() override { Button7Click(); }
     void setDrawingBusy(bool busy) override;

@@ -27,7 +27,8 @@ double scheduleX(int k, int n, bool spline) { return spline ? double(k) / n : do
 } // namespace
 
 SchedulePage::SchedulePage(const TextTable &table, QAbstractItemModel *columnNames, DrawingCoordinator &drawing,
-                           const Actions &actions, std::uint8_t &curveCount, QObject *captionWatcher)
+                           WorkbenchSettings &settings, const Actions &actions, std::uint8_t &curveCount,
+                           QObject *captionWatcher)
     : ChartPage(QStringLiteral("TabSheet2")), m_table(table), m_drawing(drawing), m_actions(actions),
       m_curveCount(curveCount)
 {
@@ -90,6 +91,21 @@ SchedulePage::SchedulePage(const TextTable &table, QAbstractItemModel *columnNam
     connect(RadioButton1, &QRadioButton::toggled, this, [this](bool on) { if (on) RadioButton1Click(); });
     connect(RadioButton2, &QRadioButton::toggled, this, [this](bool on) { if (on) RadioButton2Click(); });
     connect(RadioButton3, &QRadioButton::toggled, this, [this](bool on) { if (on) RadioButton3Click(); });
+
+    // What the stored options do to the chart: legend, 3D view, the pen width of its six series.
+    using LineType = WorkbenchSettings::LineType;
+    bindLegend(settings, &WorkbenchSettings::scheduleLegendChanged, Chart1);
+    connect(&settings, &WorkbenchSettings::schedule3DChanged, Chart1, [chart = Chart1](bool on) {
+        chart->setView3D(on);
+        chart->queueReplot();
+    });
+    connect(&settings, &WorkbenchSettings::scheduleLineTypeChanged, Chart1, [chart = Chart1](LineType type) {
+        if (type == LineType::None)
+            return;
+        for (int i = 0; i < chart->seriesCount() && i < 6; ++i)
+            chart->setSeriesWidth(i, WorkbenchSettings::penWidth(type));
+        chart->queueReplot();
+    });
 }
 
 void SchedulePage::setDrawingBusy(bool busy) { consGraph->setEnabled(!busy && m_curveCount < 6); }

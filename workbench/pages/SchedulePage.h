@@ -24,6 +24,7 @@ class QRadioButton;
 class QSlider;
 class QTimer;
 class UpDown;
+class WorkbenchSettings;
 
 class SchedulePage final : public ChartPage {
     Q_OBJECT
@@ -37,7 +38,8 @@ public:
     // standing on the chart, which the main window's project record shares; `captionWatcher` hears
     // of captions that change (see watchCaptions).
     SchedulePage(const TextTable &table, QAbstractItemModel *columnNames, DrawingCoordinator &drawing,
-                 const Actions &actions, std::uint8_t &curveCount, QObject *captionWatcher);
+                 WorkbenchSettings &settings, const Actions &actions, std::uint8_t &curveCount,
+                 QObject *captionWatcher);
 
     void abortDrawing() override { AbortActionExecute(); }
     void setDrawingBusy(bool busy) override;
