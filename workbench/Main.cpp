@@ -11,7 +11,6 @@
 #include "Messages.h"
 #include "Options.h"
 #include "pages/ChartPage.h"
-#include "pages/PageParts.h"
 #include "ProjectFile.h"
 #include "Unit5.h"
 #include "Workbook.h"
@@ -21,7 +20,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QEvent>

@@ -530,6 +530,56 @@ private slots:
         QCOMPARE(usable(), QList<bool>(5, true));
     }
 
+    void pauseIsThePagesState()
+    {
+        auto f = form();
+        for (QCheckBox *animate : {f->CheckBox1, f->CheckBox2, f->CheckBox3})
+            animate->setChecked(true);
+        for (QComboBox *column : {f->ComboBox1, f->ComboBox2, f->ComboBox3, f->ComboBox4})
+            column->setCurrentIndex(Line);
+        f->ComboBox5->setCurrentIndex(1 + Line);
+        struct Case {
+            const char *page;
+            std::function<void()> construct, pause, abort;
+            std::function<QString()> caption;
+            std::function<void(const QString &)> setCaption;
+            QTimer *timer;
+        };
+        const Case cases[] = {
+            {"Schedule", [&f] { f->consGraph->click(); }, [&f] { f->SSAction->trigger(); },
+             [&f] { f->AbortAction->trigger(); }, [&f] { return f->SSAction->text(); },
+             [&f](const QString &t) { f->SSAction->setText(t); }, f->Timer1},
+            {"Phase", [&f] { f->Button5->click(); }, [&f] { f->Button3->click(); }, [&f] { f->Button4->click(); },
+             [&f] { return f->Button3->text(); }, [&f](const QString &t) { f->Button3->setText(t); }, f->Timer2},
+            {"Pseudo", [&f] { f->Button6->click(); }, [&f] { f->Button8->click(); }, [&f] { f->Button7->click(); },
+             [&f] { return f->Button8->text(); }, [&f](const QString &t) { f->Button8->setText(t); }, f->Timer3},
+            {"Five", [&f] { f->Button9->click(); }, [&f] { f->Button10->click(); }, [&f] { f->Button11->click(); },
+             [&f] { return f->Button10->text(); }, [&f](const QString &t) { f->Button10->setText(t); }, f->Timer4},
+        };
+        for (const Case &c : cases) {
+            // The Russian captions, as a language file sets them while nothing is drawn.
+            c.setCaption(QStringLiteral("Пауза"));
+            c.construct();
+            c.pause();
+            QVERIFY2(!c.timer->isActive(), c.page);
+            QCOMPARE(c.caption(), QStringLiteral("Возобн."));
+            c.pause();
+            QVERIFY2(c.timer->isActive(), c.page);
+            QCOMPARE(c.caption(), QStringLiteral("Пауза"));
+            // Paused, then aborted: running again shows the running caption, and a new animation runs.
+            c.pause();
+            c.abort();
+            QCOMPARE(c.caption(), QStringLiteral("Пауза"));
+            c.construct();
+            QVERIFY2(c.timer->isActive(), c.page);
+            c.pause();
+            QCOMPARE(c.caption(), QStringLiteral("Возобн."));
+            c.abort();
+            c.setCaption(QStringLiteral("Stop"));
+        }
+        QVERIFY2(messages.isEmpty(), qPrintable(messages.join('|')));
+    }
+
     void fiveSchedules()
     {
         auto f = form();
