@@ -399,7 +399,7 @@ void TForm1::FormCreate(const QStringList &arguments)
         m_project.clearSchedule();
         OpenProjPostr(*project);
         ProjectFileName = path;
-        m_schedule->consGraph->setEnabled(ScheduleSeriesIndex < 6);
+        m_schedule->consGraph->setEnabled(m_schedule->curveCount() < 6);
     } else if (loader) {
         std::optional<TextTable> table = loadTable(*loader, path);
         if (!table)
@@ -588,7 +588,7 @@ void TForm1::createSchedulePage()
 {
     m_schedule = new SchedulePage(table(), m_columnNames, m_drawing, m_settings,
                                   {ClearAction, AbortAction, SSAction, UndoAction, RedoAction, PopupMenu1},
-                                  ScheduleSeriesIndex, this);
+                                  this);
     PageControl1->addTab(m_schedule, QStringLiteral("Schedule"));
     TabSheet2 = m_schedule;
     // A curve's record is kept for the project only while a table is open.

@@ -49,10 +49,23 @@ struct ProjectFile;
 using TArray = std::vector<double>;
 using TMatr = std::vector<TArray>;
 
+// The curve count of page "Schedule" under its old name ScheduleSeriesIndex.
+class PageCount {
+public:
+    explicit PageCount(SchedulePage *const &page) : m_page(page) {}
+    PageCount(const PageCount &) = delete;
+    PageCount &operator=(const PageCount &) = delete;
+    operator std::uint8_t() const { return m_page->curveCount(); }
+
+private:
+    SchedulePage *const &m_page;
+};
+
 class TForm1 : public QMainWindow {
     Q_OBJECT
     // The records of the curves drawn, for the project file (first: the record views below read it).
     ProjectController m_project;
+    SchedulePage *m_schedule = nullptr; // first: ScheduleSeriesIndex reads it
 
 public:
     // Takes the file to open from the application's command line.
@@ -87,8 +100,8 @@ public:
     // The settings' language, for the tests.
     const QString &InterfaceLanguage = m_settings.language();
     std::uint16_t FiveChartsLeft = 204;
-    // The curves standing on page "Schedule" (shared with the page) and their records, as the project keeps them.
-    std::uint8_t ScheduleSeriesIndex = 0;
+    // The number of curves standing on page "Schedule", for the tests.
+    PageCount ScheduleSeriesIndex{m_schedule};
 
     // ---- analysis state, shared by every chart page and overwritten by each extraction ----
     TArray DataValues;
@@ -281,7 +294,6 @@ private:
     bool m_closed = false;
     // One drawing at a time, of whichever page.
     DrawingCoordinator m_drawing;
-    SchedulePage *m_schedule = nullptr;
     PhasePage *m_phase = nullptr;
     PseudoPage *m_pseudo = nullptr;
     FivePage *m_five = nullptr;

@@ -89,7 +89,7 @@ void TForm1::OpenProjectActionExecute()
         b->setEnabled(true);
     SaveProjectasAction->setEnabled(true);
     SaveProjectAction->setEnabled(false);
-    consGraph->setEnabled(ScheduleSeriesIndex < 6);
+    consGraph->setEnabled(m_schedule->curveCount() < 6);
 }
 
 namespace {

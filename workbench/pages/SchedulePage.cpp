@@ -27,10 +27,8 @@ double scheduleX(int k, int n, bool spline) { return spline ? double(k) / n : do
 } // namespace
 
 SchedulePage::SchedulePage(const TextTable &table, QAbstractItemModel *columnNames, DrawingCoordinator &drawing,
-                           WorkbenchSettings &settings, const Actions &actions, std::uint8_t &curveCount,
-                           QObject *captionWatcher)
-    : ChartPage(QStringLiteral("TabSheet2")), m_table(table), m_drawing(drawing), m_actions(actions),
-      m_curveCount(curveCount)
+                           WorkbenchSettings &settings, const Actions &actions, QObject *captionWatcher)
+    : ChartPage(QStringLiteral("TabSheet2")), m_table(table), m_drawing(drawing), m_actions(actions)
 {
     Chart1 = chart(this, "Chart1", 1.01);
     Chart1->setGeometry(0, 0, 794, 600);

@@ -34,19 +34,19 @@ public:
         QAction *clear, *abort, *pause, *undo, *redo;
         QMenu *chartMenu;
     };
-    // `columnNames` feeds the column list of `table`'s columns; `curveCount` is the number of curves
-    // standing on the chart, which the main window's project record shares; `captionWatcher` hears
-    // of captions that change (see watchCaptions).
+    // `columnNames` feeds the column list of `table`'s columns; `captionWatcher` hears of captions
+    // that change (see watchCaptions).
     SchedulePage(const TextTable &table, QAbstractItemModel *columnNames, DrawingCoordinator &drawing,
-                 WorkbenchSettings &settings, const Actions &actions, std::uint8_t &curveCount,
-                 QObject *captionWatcher);
+                 WorkbenchSettings &settings, const Actions &actions, QObject *captionWatcher);
 
     void abortDrawing() override { AbortActionExecute(); }
     void setDrawingBusy(bool busy) override;
     void layOut(QSize size) override;
     Chart *pictureChart() const override { return Chart1; }
 
-    // Clear: every curve below the count leaves the chart, and the curves' info with them.
+    // The curves standing on the chart (at most six).
+    std::uint8_t curveCount() const { return m_curveCount; }
+    // Clear: every curve standing on the chart leaves it, and the curves' info with them.
     void clearCurves();
 
     Chart *Chart1 = nullptr;
@@ -99,7 +99,7 @@ private:
     const TextTable &m_table;
     DrawingCoordinator &m_drawing;
     Actions m_actions;
-    std::uint8_t &m_curveCount;
+    std::uint8_t m_curveCount = 0;
     AnimationClock m_clock;
     Pause m_pause;
     // The curve being drawn: the smoothed column, which of its arrays is drawn and at what scale,
