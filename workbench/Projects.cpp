@@ -85,11 +85,11 @@ void TForm1::OpenProjectActionExecute()
     OpenProjPostr(*project);
     ProjectFileName = path;
     setTitleFor(path);
-    for (QPushButton *b : {Button5, Button6, Button9})
+    for (QPushButton *b : {m_phase->Button5, m_pseudo->Button6, m_five->Button9})
         b->setEnabled(true);
     SaveProjectasAction->setEnabled(true);
     SaveProjectAction->setEnabled(false);
-    consGraph->setEnabled(m_schedule->curveCount() < 6);
+    m_schedule->consGraph->setEnabled(m_schedule->curveCount() < 6);
 }
 
 namespace {
@@ -122,7 +122,7 @@ void TForm1::OpenProjPostr(const ProjectFile &project)
     TableColumns = std::uint16_t(project.columns);
     TableRows = std::uint16_t(project.rows);
     ZapolnenieComboboxov();
-    for (QCheckBox *animate : {CheckBox1, CheckBox2, CheckBox3})
+    for (QCheckBox *animate : {m_schedule->CheckBox1, m_phase->CheckBox2, m_pseudo->CheckBox3})
         animate->setChecked(false);
 
     // The curves are drawn at once, one by one; a record the table or the kernels cannot serve is
