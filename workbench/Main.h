@@ -103,7 +103,7 @@ public:
     // The number of curves standing on page "Schedule", for the tests.
     PageCount ScheduleSeriesIndex{m_schedule};
 
-    // ---- analysis state, shared by every chart page and overwritten by each extraction ----
+    // ---- analysis state that the adapters CM, mnk and spline fill (the pages keep their own curves) ----
     TArray DataValues;
     std::uint16_t DataCount = 0;
     double DataMax = 0;
@@ -114,8 +114,6 @@ public:
     TArray SplineValues, SplineDerivative;
     std::uint16_t SplineCount = 0;
     double SplineMax = 0, SplineDerivativeMax = 0;
-    std::uint16_t PointCounter = 0;
-    std::array<double, 5> TraceMax{}, TraceMin{};
 
     // ---- kernels ----
     // Reads grid column `Combo` from row 1 down to the first empty cell into DataValues. A column
