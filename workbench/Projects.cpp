@@ -3,16 +3,13 @@
 
 #include "Chart.h"
 #include "Controls.h"
-#include "DataBaseFile.h"
 #include "Messages.h"
 #include "ProjectFile.h"
-#include "TextFile.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -20,23 +17,16 @@
 bool TForm1::writeProject(const QString &path)
 {
     QString error;
-    if (!TextFile::writeLines(path, m_project.fileLines(TableColumns, TableRows, table()), &error)) {
+    const bool written = m_project.write(path, TableColumns, TableRows, table(), &error);
+    if (!written)
         Messages::error(this, error);
-        return false;
-    }
-    return true;
+    return written;
 }
 
 std::optional<ProjectFile> TForm1::readProject(const QString &path)
 {
     QString error;
-    std::optional<ProjectFile> project;
-    if (std::optional<QByteArray> utf8 = TextFile::readUtf8(path, &error)) {
-        project = ProjectFile::parse(std::move(*utf8), DataBaseFile::WorkbenchLimit, &error);
-        if (!project)
-            error = QStringLiteral("\"%1\" is not a project file of this program: %2")
-                        .arg(QFileInfo(path).fileName(), error);
-    }
+    std::optional<ProjectFile> project = ProjectController::read(path, &error);
     if (!project)
         Messages::error(this, error);
     return project;

@@ -5,7 +5,7 @@
 #include "Messages.h"
 #include "ProjectFile.h"
 #include "TextFile.h"
-#include "project/ProjectRecords.h"
+#include "project/ProjectController.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -47,6 +47,24 @@ void answer(QFileDialog *dialog, const QString &path)
         static_cast<QDialog *>(dialog)->accept();
     });
 }
+
+// A canvas that logs what it is asked and refuses the columns it is told to.
+struct LoggingCanvas : ProjectCanvas {
+    QStringList log;
+    QList<int> refusedColumns;
+    DrawOutcome answer(const QString &call, int column)
+    {
+        log << call;
+        return refusedColumns.contains(column) ? DrawOutcome::refused(QStringLiteral("no %1").arg(column))
+                                               : DrawOutcome::done();
+    }
+    DrawOutcome drawSchedule(const ScheduleChoice &c) override { return answer(QStringLiteral("schedule %1").arg(c.column), c.column); }
+    void scheduleRecordsEnded() override { log << QStringLiteral("ended"); }
+    DrawOutcome drawPhase(const PhaseChoice &c) override { return answer(QStringLiteral("phase %1").arg(c.column), c.column); }
+    void noPhase() override { log << QStringLiteral("no phase"); }
+    DrawOutcome drawPseudo(const PseudoChoice &c) override { return answer(QStringLiteral("pseudo %1").arg(c.yColumn), c.yColumn); }
+    void noPseudo() override { log << QStringLiteral("no pseudo"); }
+};
 
 // A project of a table of `columns` x `rows`: file lines 3, 4, ... as `records` says, the rest of
 // lines 3 to 33 "-1", then the cell block.
@@ -262,6 +280,28 @@ private slots:
         QVERIFY2(!lines[2].contains("one value"), qPrintable(lines[2]));
         QCOMPARE(g.ScheduleSeriesIndex, 1);
         QCOMPARE(g.Chart1->seriesTitle(0), "Q");
+    }
+
+    // The controller asks each page in the file's order and reports what the pages refused.
+    void rebuildAsksThePagesInOrder()
+    {
+        ProjectRecords records;
+        records.schedule = {{0, SmoothingKind::Lsm, true, 3}, {4, SmoothingKind::None, false, 3}, {1, std::nullopt, false, 7}};
+        records.pseudo = PseudoChoice{1, 4, SmoothingKind::Spline, 7};
+        LoggingCanvas canvas;
+        canvas.refusedColumns = {4};
+        const QString message = ProjectController::rebuild(records, canvas);
+        QCOMPARE(canvas.log, QStringList({"schedule 0", "schedule 4", "schedule 1", "ended", "no phase", "pseudo 4"}));
+        QCOMPARE(message, "Some curves of the project could not be rebuilt:\nschedule curve of line 7: no 4\n"
+                          "pseudo-phase portrait: no 4");
+
+        // Six records fill the file: nothing ends them early.
+        records.schedule.resize(6);
+        records.phase = PhaseChoice{2, SmoothingKind::Lsm, 5};
+        records.pseudo.reset();
+        LoggingCanvas all;
+        QVERIFY(ProjectController::rebuild(records, all).isEmpty());
+        QCOMPARE(all.log.mid(6), QStringList({"phase 2", "no pseudo"}));
     }
 
     // Project files of today's layout read into records and written from them again give the same

@@ -55,10 +55,12 @@ Outcome<Column> readColumn(const TextTable &table, int index)
         values.push_back(*value);
     }
     if (values.empty())
-        return Refusal{Refusal::Reason::NoNumber, QStringLiteral("There is no number in column!")};
+        return Refusal{Refusal::Reason::NoNumber, noNumberText()};
     column.max = Maxa(values.data(), column.count());
     return column;
 }
+
+QString noNumberText() { return columnRefusal(0); }
 
 std::optional<Refusal> smooth(std::span<const double> column, Smoothing choice, Curve &curve)
 {

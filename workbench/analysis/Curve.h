@@ -70,6 +70,8 @@ struct Column {
 // ("'x' is not a valid floating point value (column 2, row 5)."), more than MaxValues values, no
 // value at all. An index outside the table reads as a column without numbers.
 Outcome<Column> readColumn(const TextTable &table, int index);
+// The sentence of a column without a number: "There is no number in column!".
+QString noNumberText();
 
 // How a column becomes a curve.
 struct Smoothing {

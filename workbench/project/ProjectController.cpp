@@ -1,5 +1,26 @@
 #include "ProjectController.h"
 
+#include "DataBaseFile.h"
+#include "TextFile.h"
+
+#include <QFileInfo>
+
+bool ProjectController::write(const QString &path, int columns, int rows, const TextTable &table, QString *error) const
+{
+    return TextFile::writeLines(path, m_records.fileLines(columns, rows, table), error);
+}
+
+std::optional<ProjectFile> ProjectController::read(const QString &path, QString *error)
+{
+    std::optional<QByteArray> utf8 = TextFile::readUtf8(path, error);
+    if (!utf8)
+        return std::nullopt;
+    std::optional<ProjectFile> project = ProjectFile::parse(std::move(*utf8), DataBaseFile::WorkbenchLimit, error);
+    if (!project)
+        *error = QStringLiteral("\"%1\" is not a project file of this program: %2").arg(QFileInfo(path).fileName(), *error);
+    return project;
+}
+
 QString ProjectController::rebuild(const ProjectRecords &project, ProjectCanvas &canvas)
 {
     QStringList skipped;

@@ -4,7 +4,10 @@
 #pragma once
 
 #include "ProjectCanvas.h"
+#include "ProjectFile.h"
 #include "ProjectRecords.h"
+
+#include <optional>
 
 class TextTable;
 
@@ -18,11 +21,10 @@ public:
     void phaseBuilt(const PhaseChoice &choice) { m_records.phase = choice; }
     void pseudoBuilt(const PseudoChoice &choice) { m_records.pseudo = choice; }
 
-    // The lines of the project file for this table.
-    QStringList fileLines(int columns, int rows, const TextTable &table) const
-    {
-        return m_records.fileLines(columns, rows, table);
-    }
+    // Writes the project of this table to `path`; false with the reason in *error.
+    bool write(const QString &path, int columns, int rows, const TextTable &table, QString *error) const;
+    // Reads and checks a whole project file; nullopt with a message naming the file and the line.
+    static std::optional<ProjectFile> read(const QString &path, QString *error);
 
     // Draws the curves of an opened project on the pages, one by one in the file's order. A record
     // a page cannot draw is skipped; the text returned names every one skipped (empty when all were
