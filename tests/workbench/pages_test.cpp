@@ -60,6 +60,18 @@ class PagesTest : public QObject {
         return f;
     }
 
+    // Every page animates column Line ("5 Schedules" in its first chart).
+    std::unique_ptr<TForm1> animatingForm()
+    {
+        auto f = form();
+        for (QCheckBox *animate : {f->CheckBox1, f->CheckBox2, f->CheckBox3})
+            animate->setChecked(true);
+        for (QComboBox *column : {f->ComboBox1, f->ComboBox2, f->ComboBox3, f->ComboBox4})
+            column->setCurrentIndex(Line);
+        f->ComboBox5->setCurrentIndex(1 + Line);
+        return f;
+    }
+
 private slots:
     void initTestCase()
     {
@@ -483,12 +495,7 @@ private slots:
 
     void oneDrawingAtATime()
     {
-        auto f = form();
-        for (QCheckBox *animate : {f->CheckBox1, f->CheckBox2, f->CheckBox3})
-            animate->setChecked(true);
-        for (QComboBox *column : {f->ComboBox1, f->ComboBox2, f->ComboBox3, f->ComboBox4})
-            column->setCurrentIndex(Line);
-        f->ComboBox5->setCurrentIndex(1 + Line);
+        auto f = animatingForm();
         // Every Construct and the Options window's language group, in this order.
         auto usable = [&f] {
             return QList<bool>{f->consGraph->isEnabled(), f->Button5->isEnabled(), f->Button6->isEnabled(),
@@ -532,12 +539,7 @@ private slots:
 
     void pauseIsThePagesState()
     {
-        auto f = form();
-        for (QCheckBox *animate : {f->CheckBox1, f->CheckBox2, f->CheckBox3})
-            animate->setChecked(true);
-        for (QComboBox *column : {f->ComboBox1, f->ComboBox2, f->ComboBox3, f->ComboBox4})
-            column->setCurrentIndex(Line);
-        f->ComboBox5->setCurrentIndex(1 + Line);
+        auto f = animatingForm();
         struct Case {
             const char *page;
             std::function<void()> construct, pause, abort;
