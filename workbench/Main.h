@@ -1,6 +1,7 @@
-// The main window of the workbench: five pages (data table, schedule, phase portrait, pseudo-phase
-// portrait, five schedules), menus, tool bar, the chart pop-up menu and the actions they share.
-// Controls and handlers carry the names the rest of the suite and its tests use to find them.
+// The main window of the workbench, the shell around its five pages: the data table of "Data Base"
+// and the four chart pages (workbench/pages), with the menus, tool bar, chart pop-up menu and actions
+// they share, the file dialogs and the owned windows. The chart pages' controls and handlers are kept
+// here under the names the suite's tests use, as forwarding members (see docs/ARCHITECTURE.md).
 #pragma once
 
 #include "TextTable.h"
@@ -143,6 +144,7 @@ public:
     QTableView *StringGrid1 = nullptr;
     QMenu *PopupMenu1 = nullptr;
     QFileDialog *OpenDialog1 = nullptr, *OpenDialog2 = nullptr, *SaveDialog1 = nullptr, *SaveDialog2 = nullptr;
+    // The animation timers of the pages (forwarding).
     QTimer *Timer1 = nullptr, *Timer2 = nullptr, *Timer3 = nullptr, *Timer4 = nullptr, *Timer5 = nullptr;
 
     QAction *OpenAction = nullptr, *OpenProjectAction = nullptr, *SaveProjectAction = nullptr,
@@ -151,7 +153,7 @@ public:
             *AbortAction = nullptr, *SSAction = nullptr, *OptionsAction = nullptr, *mwaction = nullptr,
             *HelpAction = nullptr, *AboutAction = nullptr;
 
-    // ---- page "Schedule" (forwarding, as for page "5 Schedules") ----
+    // ---- page "Schedule" (forwarding, as for page "5 Schedules" below) ----
     Chart *Chart1 = nullptr;
     QComboBox *ComboBox1 = nullptr;
     QGroupBox *GroupBox5 = nullptr, *GroupBox2 = nullptr, *GroupBox3 = nullptr;
@@ -189,7 +191,7 @@ public:
     QSlider *TrackBar3 = nullptr;
     QProgressBar *ProgressBar3 = nullptr;
 
-    // ---- page "5 Schedules" (the page's own controls, under their old names for the tests) ----
+    // ---- page "5 Schedules" (forwarding: the page's own controls under their old names, for the tests) ----
     Chart *Chart4 = nullptr, *Chart5 = nullptr, *Chart6 = nullptr, *Chart7 = nullptr, *Chart8 = nullptr;
     QComboBox *ComboBox5 = nullptr, *ComboBox6 = nullptr, *ComboBox7 = nullptr, *ComboBox8 = nullptr,
               *ComboBox9 = nullptr;
