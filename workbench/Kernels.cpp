@@ -11,7 +11,6 @@
 
 void TForm1::CM(int Combo)
 {
-    Form4->GroupBox3->setEnabled(false);
     Analysis::Outcome<Analysis::Column> column = Analysis::readColumn(table(), Combo);
     if (!column) {
         const Analysis::Refusal &refusal = column.refusal();

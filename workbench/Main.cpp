@@ -10,6 +10,7 @@
 #include "DialogFolder.h"
 #include "Messages.h"
 #include "Options.h"
+#include "pages/ChartPage.h"
 #include "ProjectFile.h"
 #include "Unit5.h"
 #include "Workbook.h"
@@ -38,6 +39,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <memory>
+#include <tuple>
 
 TForm1 *Form1 = nullptr;
 
@@ -109,18 +111,6 @@ TForm1::TForm1(const QStringList &arguments, QWidget *parent) : QMainWindow(pare
     for (QWidget *page : {TabSheet1, TabSheet2, TabSheet3, TabSheet4, TabSheet5})
         page->installEventFilter(this);
 
-    auto timer = [this](const QString &name) {
-        auto *t = new QTimer(this);
-        t->setObjectName(name);
-        t->setInterval(0);
-        return t;
-    };
-    Timer1 = timer(QStringLiteral("Timer1"));
-    Timer2 = timer(QStringLiteral("Timer2"));
-    Timer3 = timer(QStringLiteral("Timer3"));
-    Timer4 = timer(QStringLiteral("Timer4"));
-    Timer5 = timer(QStringLiteral("Timer5"));
-
     OpenDialog1 = new QFileDialog(this, QStringLiteral("Open"));
     OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
     OpenDialog1->setFileMode(QFileDialog::ExistingFile);
@@ -154,10 +144,6 @@ TForm1::TForm1(const QStringList &arguments, QWidget *parent) : QMainWindow(pare
         this, [] { return Settings::exists() ? Settings::fileName() : QString(); },
         {OpenDialog1, OpenDialog2, SaveDialog1, SaveDialog2});
 
-    connectSchedulePage();
-    connectPhasePage();
-    connectPseudoPage();
-    connectFivePage();
     FormCreate(arguments);
 }
 
@@ -338,7 +324,7 @@ void TForm1::showEvent(QShowEvent *event)
 
 void TForm1::closeEvent(QCloseEvent *event)
 {
-    abortDrawing();
+    m_drawing.abort();
     FormClose();
     QMainWindow::closeEvent(event);
 }
@@ -361,14 +347,24 @@ const TextTable &TForm1::table() const { return m_tableModel->table(); }
 
 std::array<QComboBox *, 9> TForm1::columnLists() const
 {
-    return {ComboBox1, ComboBox2, ComboBox3, ComboBox4, ComboBox5, ComboBox6, ComboBox7, ComboBox8, ComboBox9};
+    const std::array<QComboBox *, 5> five = m_five->columnLists();
+    return {ComboBox1, m_phase->ComboBox2, m_pseudo->ComboBox3, m_pseudo->ComboBox4, five[0], five[1], five[2], five[3],
+            five[4]};
 }
 
 void TForm1::FormCreate(const QStringList &arguments)
 {
     Form4 = new TForm4(m_settings, this);
     AboutBox = new TAboutBox;
-    bindSettings(*this, m_settings);
+    // While a page draws, no other page's Construct and no change of language.
+    connect(&m_drawing, &DrawingCoordinator::busyChanged, this, [this](bool busy) {
+        Form4->GroupBox3->setEnabled(!busy);
+        for (ChartPage *page : chartPages())
+            page->setDrawingBusy(busy);
+    });
+    bindShell(*this, m_settings);
+    for (ChartPage *page : chartPages())
+        connect(page, &ChartPage::layoutWanted, this, &TForm1::FormResize);
 
     const QString path = arguments.value(1);
     if (path.isEmpty() || !QFileInfo(path).isFile())
@@ -403,7 +399,7 @@ void TForm1::FormCreate(const QStringList &arguments)
         m_project.clearSchedule();
         OpenProjPostr(*project);
         ProjectFileName = path;
-        consGraph->setEnabled(ScheduleSeriesIndex < 6);
+        m_schedule->consGraph->setEnabled(m_schedule->curveCount() < 6);
     } else if (loader) {
         std::optional<TextTable> table = loadTable(*loader, path);
         if (!table)
@@ -412,14 +408,14 @@ void TForm1::FormCreate(const QStringList &arguments)
         m_project.clearSchedule();
         showTable(std::move(*table), *loader);
         ZapolnenieComboboxov();
-        consGraph->setEnabled(true);
+        m_schedule->consGraph->setEnabled(true);
     } else {
         DataOpened = true;
         m_project.clearSchedule();
     }
-    Button9->setEnabled(true);
-    Button5->setEnabled(true);
-    Button6->setEnabled(true);
+    m_five->Button9->setEnabled(true);
+    m_phase->Button5->setEnabled(true);
+    m_pseudo->Button6->setEnabled(true);
     setTitleFor(path);
     SaveProjectasAction->setEnabled(true);
     SaveProjectAction->setEnabled(false);
@@ -486,7 +482,7 @@ void TForm1::OpenActionExecute()
     if (!table)
         return;
 
-    abortDrawing();
+    m_drawing.abort();
     if (DataOpened) {
         ClearAction->trigger();
         m_columnNames->clear();
@@ -495,11 +491,10 @@ void TForm1::OpenActionExecute()
     }
     showTable(std::move(*table), loader);
     ZapolnenieComboboxov();
-    for (QPushButton *b : {consGraph, Button5, Button6, Button9})
+    for (QPushButton *b : {m_schedule->consGraph, m_phase->Button5, m_pseudo->Button6, m_five->Button9})
         b->setEnabled(true);
     DataOpened = true;
     setTitleFor(path);
-    Form4->GroupBox3->setEnabled(true);
     m_project.clearSchedule();
     ProjectFileName.clear();
     SaveProjectasAction->setEnabled(true);
@@ -521,17 +516,9 @@ void TForm1::ZapolnenieComboboxov()
 
 void TForm1::ClearActionExecute()
 {
-    while (ScheduleSeriesIndex > 0) {
-        Chart1->clearSeries(ScheduleSeriesIndex - 1);
-        Chart1->setSeriesTitle(ScheduleSeriesIndex - 1, QStringLiteral(" "));
-        --ScheduleSeriesIndex;
-    }
-    Chart1->queueReplot();
-    consGraph->setEnabled(true);
+    m_schedule->clearCurves();
     ClearAction->setEnabled(false);
     m_project.clearSchedule();
-    Label4->clear();
-    Label5->clear();
     SaveProjectAction->setEnabled(false);
     UndoAction->setEnabled(false);
     RedoAction->setEnabled(false);
@@ -539,13 +526,8 @@ void TForm1::ClearActionExecute()
 
 void TForm1::ClearC2C3()
 {
-    for (Chart *c : {Chart2, Chart3}) {
-        c->clearSeries(0);
-        c->setSeriesTitle(0, QStringLiteral(" "));
-        c->queueReplot();
-    }
-    Label1->clear();
-    Label2->clear();
+    m_phase->clearPortrait();
+    m_pseudo->clearPortrait();
 }
 
 void TForm1::AboutActionExecute() { AboutBox->exec(); }
@@ -555,19 +537,21 @@ void TForm1::SaveToBitmapActionExecute()
     if (SaveDialog1->exec() != QDialog::Accepted || SaveDialog1->selectedFiles().isEmpty())
         return;
     const QString name = SaveDialog1->selectedFiles().constFirst();
-    const int page = PageControl1->currentIndex();
-    Chart *chart = page == 1 ? Chart1 : page == 2 ? Chart2 : page == 3 ? Chart3 : nullptr;
+    const ChartPage *page = currentChartPage();
+    Chart *chart = page ? page->pictureChart() : nullptr;
     if (!chart) {
-        Messages::info(this, QStringLiteral("The page \"%1\" has no picture to save; the charts of \"%2\", \"%3\" "
-                                            "and \"%4\" can be saved.")
-                                 .arg(PageControl1->tabText(page), PageControl1->tabText(1),
-                                      PageControl1->tabText(2), PageControl1->tabText(3)));
+        QStringList offering;
+        for (const ChartPage *p : chartPages())
+            if (p->pictureChart())
+                offering << u'"' + PageControl1->tabText(PageControl1->indexOf(p)) + u'"';
+        const QString last = offering.isEmpty() ? QString() : offering.takeLast();
+        Messages::info(this, QStringLiteral("The page \"%1\" has no picture to save; the charts of %2 and %3 can be "
+                                            "saved.")
+                                 .arg(PageControl1->tabText(PageControl1->currentIndex()), offering.join(u", "), last));
         return;
     }
-    const QString suffix = page == 2   ? QStringLiteral("-Phase portait")
-                           : page == 3 ? QStringLiteral("-Pseudo-phase portait")
-                                       : QString();
-    const ChartPicture::Target target = ChartPicture::target(name, SaveDialog1->selectedNameFilter(), suffix);
+    const ChartPicture::Target target =
+        ChartPicture::target(name, SaveDialog1->selectedNameFilter(), page->pictureSuffix());
     QString error;
     if (!ChartPicture::save(*chart, target.path, target.format, &error))
         Messages::error(this, error);
@@ -575,8 +559,8 @@ void TForm1::SaveToBitmapActionExecute()
 
 void TForm1::PrintActionExecute()
 {
-    const int page = PageControl1->currentIndex();
-    Chart *chart = page == 1 ? Chart1 : page == 2 ? Chart2 : page == 3 ? Chart3 : nullptr;
+    const ChartPage *page = currentChartPage();
+    Chart *chart = page ? page->pictureChart() : nullptr;
     QString error;
     if (chart && !chart->printOnDefaultPrinter(&error))
         Messages::error(this, error);
@@ -586,62 +570,121 @@ void TForm1::OptionsActionExecute() { Form4->exec(); }
 
 void TForm1::FormResize()
 {
-    const int W = TabSheet2->width();
-    const int H = TabSheet2->height();
+    // Every chart page is laid out for the size of the page on view (all pages share it).
+    m_five->setChartsLeft(FiveChartsLeft);
+    for (ChartPage *page : chartPages())
+        page->layOut(TabSheet2->size());
+}
 
-    // The control panels grow to their captions; the charts beside them take the rest, the designed
-    // widths being the least the panels keep.
-    const int scheduleSide = std::max(140, fitToCaptions(SchedulePanel) + 4);
-    Chart1->setGeometry(Chart1->x(), Chart1->y(), W - scheduleSide, H);
-    SchedulePanel->move(W - scheduleSide + 2, SchedulePanel->y());
+std::array<ChartPage *, 4> TForm1::chartPages() const
+{
+    return {m_schedule, m_phase, m_pseudo, m_five};
+}
 
-    // The two portrait pages share one rule.
-    auto portrait = [W, H](Chart *chart, Chart *companion, QLabel *red, QLabel *blue, QGroupBox *properties,
-                           QWidget *panel) {
-        const int side = std::max(139, fitToCaptions(panel) + 4);
-        fitToCaptions(properties);
-        if (!companion->isHidden()) {
-            const int h = (H / 3) * 2;
-            chart->setGeometry(chart->x(), chart->y(), h + 100, h);
-            const int h9 = h / 2;
-            companion->setGeometry(0, H - h9, W, h9);
-            red->move(chart->x() + chart->width() + 20, red->y());
-            blue->move(red->x(), blue->y());
-            properties->move(chart->x() + chart->width() + 10, properties->y());
-        } else {
-            chart->setGeometry(chart->x(), chart->y(), W - side, H);
-        }
-        panel->move(W - side + 2, panel->y());
-    };
-    portrait(Chart2, Chart9, Label32, Label33, GroupBox10, PhasePanel);
-    Label1->move(Chart2->width() / 2 + 20, Label1->y());
-    Label2->move(Label2->x(), Chart2->height() / 2 - 30);
-    portrait(Chart3, Chart10, Label34, Label35, GroupBox11, PseudoPanel);
-    Label22->move(Chart3->width() / 2 + 20, Label22->y());
-    Label23->move(Label23->x(), Chart3->height() / 2 - 30);
+ChartPage *TForm1::currentChartPage() const { return qobject_cast<ChartPage *>(PageControl1->currentWidget()); }
 
-    const int h = H / 5;
-    const std::array<Chart *, 5> charts{Chart4, Chart5, Chart6, Chart7, Chart8};
-    const std::array<std::pair<QLabel *, QLabel *>, 5> labels{
-        {{Label6, Label7}, {Label24, Label25}, {Label26, Label27}, {Label28, Label29}, {Label30, Label31}}};
-    // The panel and the name and maximum labels grow to their texts and move the charts right; with
-    // the labels covered (FiveChartsLeft below its design value) only the panel moves them.
-    const int panelExtra = std::max(0, fitToCaptions(FivePanel) - 138);
-    int labelWidth = 60;
-    for (const auto &[name, max] : labels)
-        labelWidth = std::max({labelWidth, captionWidth(name), captionWidth(max)});
-    const int labelLeft = 142 + panelExtra;
-    for (const auto &[name, max] : labels) {
-        name->setGeometry(labelLeft, name->y(), labelWidth, name->height());
-        max->setGeometry(labelLeft, max->y(), labelWidth, max->height());
-    }
-    const int chartLeft = FiveChartsLeft >= 204 ? std::max(FiveChartsLeft + panelExtra, labelLeft + labelWidth + 2)
-                                                : FiveChartsLeft + panelExtra;
-    for (int n = 0; n < 5; ++n) {
-        Chart *c = charts[std::size_t(n)];
-        const int top = n == 0 ? c->y() : n * h + (n - 1);
-        c->setGeometry(chartLeft, top, W - chartLeft, h);
-        labels[std::size_t(n)].first->move(labels[std::size_t(n)].first->x(), top);
-        labels[std::size_t(n)].second->move(labels[std::size_t(n)].second->x(), top + 25);
-    }
+
+void TForm1::createSchedulePage()
+{
+    m_schedule = new SchedulePage(table(), m_columnNames, m_drawing, m_settings,
+                                  {ClearAction, AbortAction, SSAction, UndoAction, RedoAction, PopupMenu1},
+                                  this);
+    PageControl1->addTab(m_schedule, QStringLiteral("Schedule"));
+    TabSheet2 = m_schedule;
+    // A curve's record is kept for the project only while a table is open.
+    connect(m_schedule, &SchedulePage::curveDrawn, this, [this](const ScheduleChoice &record) {
+        if (DataOpened)
+            m_project.scheduleDrawn(record);
+    });
+    connect(m_schedule, &SchedulePage::constructed, SaveProjectAction, [this] { SaveProjectAction->setEnabled(true); });
+    forwardSchedulePage();
+}
+
+void TForm1::forwardSchedulePage()
+{
+    const SchedulePage &p = *m_schedule;
+    std::tie(Chart1, ComboBox1, GroupBox5, GroupBox2, GroupBox3) =
+        std::tie(p.Chart1, p.ComboBox1, p.GroupBox5, p.GroupBox2, p.GroupBox3);
+    std::tie(RadioButton1, RadioButton2, RadioButton3, UpDown2) =
+        std::tie(p.RadioButton1, p.RadioButton2, p.RadioButton3, p.UpDown2);
+    std::tie(Label11, Label12, Label4, Label5, CheckBox5, CheckBox1) =
+        std::tie(p.Label11, p.Label12, p.Label4, p.Label5, p.CheckBox5, p.CheckBox1);
+    std::tie(consGraph, BClear, Button1, BStartStop) = std::tie(p.consGraph, p.BClear, p.Button1, p.BStartStop);
+    std::tie(TrackBar1, ProgressBar1, Timer1) = std::tie(p.TrackBar1, p.ProgressBar1, p.Timer1);
+}
+
+void TForm1::createPhasePage()
+{
+    m_phase = new PhasePage(table(), m_columnNames, m_drawing, m_settings, this);
+    PageControl1->addTab(m_phase, QStringLiteral("Phase portrait"));
+    TabSheet3 = m_phase;
+    connect(m_phase, &PhasePage::portraitDrawn, this, [this](const PhaseChoice &choice) {
+        m_project.phaseBuilt(choice);
+        SaveProjectAction->setEnabled(true);
+    });
+    forwardPhasePage();
+}
+
+void TForm1::forwardPhasePage()
+{
+    const PhasePage &p = *m_phase;
+    std::tie(Chart2, Chart9, ComboBox2) = std::tie(p.Chart2, p.Chart9, p.ComboBox2);
+    std::tie(GroupBox6, GroupBox1, GroupBox10) = std::tie(p.GroupBox6, p.GroupBox1, p.GroupBox10);
+    std::tie(RadioButton4, RadioButton5) = std::tie(p.RadioButton4, p.RadioButton5);
+    std::tie(Label3, Label13, Label14, Label1, Label2, Label32, Label33) =
+        std::tie(p.Label3, p.Label13, p.Label14, p.Label1, p.Label2, p.Label32, p.Label33);
+    std::tie(Button5, Button3, Button4) = std::tie(p.Button5, p.Button3, p.Button4);
+    std::tie(CheckBox2, CheckBox4, CheckBox6, CheckBox7) = std::tie(p.CheckBox2, p.CheckBox4, p.CheckBox6, p.CheckBox7);
+    std::tie(UpDown3, TrackBar2, ProgressBar2, Timer2) = std::tie(p.UpDown3, p.TrackBar2, p.ProgressBar2, p.Timer2);
+}
+
+void TForm1::createPseudoPage()
+{
+    m_pseudo = new PseudoPage(table(), m_columnNames, m_drawing, m_settings, this);
+    PageControl1->addTab(m_pseudo, QStringLiteral("Pseudo-phase portait"));
+    TabSheet4 = m_pseudo;
+    connect(m_pseudo, &PseudoPage::portraitDrawn, this, [this](const PseudoChoice &choice) {
+        m_project.pseudoBuilt(choice);
+        SaveProjectAction->setEnabled(true);
+    });
+    forwardPseudoPage();
+}
+
+void TForm1::forwardPseudoPage()
+{
+    const PseudoPage &p = *m_pseudo;
+    std::tie(Chart3, Chart10) = std::tie(p.Chart3, p.Chart10);
+    std::tie(Label9, Label10, Label8, Label15, Label16, Label22, Label23, Label34, Label35) =
+        std::tie(p.Label9, p.Label10, p.Label8, p.Label15, p.Label16, p.Label22, p.Label23, p.Label34, p.Label35);
+    std::tie(ComboBox3, ComboBox4) = std::tie(p.ComboBox3, p.ComboBox4);
+    std::tie(GroupBox7, GroupBox4, GroupBox11) = std::tie(p.GroupBox7, p.GroupBox4, p.GroupBox11);
+    std::tie(RadioButton6, RadioButton7) = std::tie(p.RadioButton6, p.RadioButton7);
+    std::tie(Button6, Button7, Button8) = std::tie(p.Button6, p.Button7, p.Button8);
+    std::tie(CheckBox3, CheckBox8, CheckBox9, CheckBox10) = std::tie(p.CheckBox3, p.CheckBox8, p.CheckBox9, p.CheckBox10);
+    std::tie(UpDown1, TrackBar3, ProgressBar3, Timer3) = std::tie(p.UpDown1, p.TrackBar3, p.ProgressBar3, p.Timer3);
+}
+
+void TForm1::createFivePage()
+{
+    m_five = new FivePage(table(), m_fiveColumnNames, m_drawing, m_settings, this);
+    PageControl1->addTab(m_five, QStringLiteral("5 Schedules"));
+    TabSheet5 = m_five;
+    connect(m_five, &FivePage::chartsLeftChanged, this, [this](int left) { FiveChartsLeft = std::uint16_t(left); });
+    forwardFivePage();
+}
+
+void TForm1::forwardFivePage()
+{
+    const FivePage &p = *m_five;
+    std::tie(Chart4, Chart5, Chart6, Chart7, Chart8) = std::tie(p.Chart4, p.Chart5, p.Chart6, p.Chart7, p.Chart8);
+    std::tie(ComboBox5, ComboBox6, ComboBox7, ComboBox8, ComboBox9) =
+        std::tie(p.ComboBox5, p.ComboBox6, p.ComboBox7, p.ComboBox8, p.ComboBox9);
+    std::tie(GroupBox8, GroupBox9) = std::tie(p.GroupBox8, p.GroupBox9);
+    std::tie(RadioButton8, RadioButton9, RadioButton10) = std::tie(p.RadioButton8, p.RadioButton9, p.RadioButton10);
+    std::tie(Button9, Button10, Button11) = std::tie(p.Button9, p.Button10, p.Button11);
+    std::tie(Label17, Label19, Label18, Label21, Label20) = std::tie(p.Label17, p.Label19, p.Label18, p.Label21, p.Label20);
+    std::tie(UpDown4, TrackBar4, ProgressBar4) = std::tie(p.UpDown4, p.TrackBar4, p.ProgressBar4);
+    std::tie(Label6, Label7, Label24, Label25, Label26, Label27, Label28, Label29, Label30, Label31) = std::tie(
+        p.Label6, p.Label7, p.Label24, p.Label25, p.Label26, p.Label27, p.Label28, p.Label29, p.Label30, p.Label31);
+    std::tie(Timer4, Timer5) = std::tie(p.Timer4, p.Timer5);
 }

@@ -1,10 +1,15 @@
-// The main window of the workbench: five pages (data table, schedule, phase portrait, pseudo-phase
-// portrait, five schedules), menus, tool bar, the chart pop-up menu and the actions they share.
-// Controls and handlers carry the names the rest of the suite and its tests use to find them.
+// The main window of the workbench, the shell around its five pages: the data table of "Data Base"
+// and the four chart pages (workbench/pages), with the menus, tool bar, chart pop-up menu and actions
+// they share, the file dialogs and the owned windows. The chart pages' controls and handlers are kept
+// here under the names the suite's tests use, as forwarding members (see docs/ARCHITECTURE.md).
 #pragma once
 
-#include "AnimationClock.h"
 #include "TextTable.h"
+#include "pages/DrawingCoordinator.h"
+#include "pages/FivePage.h"
+#include "pages/PhasePage.h"
+#include "pages/PseudoPage.h"
+#include "pages/SchedulePage.h"
 #include "project/ProjectController.h"
 #include "project/RecordViews.h"
 #include "settings/WorkbenchSettings.h"
@@ -33,6 +38,7 @@ class QTabWidget;
 class QTableView;
 class QTimer;
 class QToolBar;
+class ChartPage;
 class ColumnNamesModel;
 class TableModel;
 class TAboutBox;
@@ -44,10 +50,23 @@ struct ProjectFile;
 using TArray = std::vector<double>;
 using TMatr = std::vector<TArray>;
 
+// The curve count of page "Schedule" under its old name ScheduleSeriesIndex.
+class PageCount {
+public:
+    explicit PageCount(SchedulePage *const &page) : m_page(page) {}
+    PageCount(const PageCount &) = delete;
+    PageCount &operator=(const PageCount &) = delete;
+    operator std::uint8_t() const { return m_page->curveCount(); }
+
+private:
+    SchedulePage *const &m_page;
+};
+
 class TForm1 : public QMainWindow {
     Q_OBJECT
     // The records of the curves drawn, for the project file (first: the record views below read it).
     ProjectController m_project;
+    SchedulePage *m_schedule = nullptr; // first: ScheduleSeriesIndex reads it
 
 public:
     // Takes the file to open from the application's command line.
@@ -82,13 +101,10 @@ public:
     // The settings' language, for the tests.
     const QString &InterfaceLanguage = m_settings.language();
     std::uint16_t FiveChartsLeft = 204;
-    std::uint8_t ScheduleSeriesIndex = 0;
-    // The choices of the last Construct on page "Schedule", for Redo. Column indexes are kept whole.
-    std::uint16_t LastScheduleColumn = 0;
-    std::uint8_t LastScheduleDegree = 0, LastScheduleSmoothing = 0;
-    bool LastScheduleDerivative = false;
+    // The number of curves standing on page "Schedule", for the tests.
+    PageCount ScheduleSeriesIndex{m_schedule};
 
-    // ---- analysis state, shared by every chart page and overwritten by each extraction ----
+    // ---- analysis state that the adapters CM, mnk and spline fill (the pages keep their own curves) ----
     TArray DataValues;
     std::uint16_t DataCount = 0;
     double DataMax = 0;
@@ -99,8 +115,6 @@ public:
     TArray SplineValues, SplineDerivative;
     std::uint16_t SplineCount = 0;
     double SplineMax = 0, SplineDerivativeMax = 0;
-    std::uint16_t PointCounter = 0;
-    std::array<double, 5> TraceMax{}, TraceMin{};
 
     // ---- kernels ----
     // Reads grid column `Combo` from row 1 down to the first empty cell into DataValues. A column
@@ -130,6 +144,7 @@ public:
     QTableView *StringGrid1 = nullptr;
     QMenu *PopupMenu1 = nullptr;
     QFileDialog *OpenDialog1 = nullptr, *OpenDialog2 = nullptr, *SaveDialog1 = nullptr, *SaveDialog2 = nullptr;
+    // The animation timers of the pages (forwarding).
     QTimer *Timer1 = nullptr, *Timer2 = nullptr, *Timer3 = nullptr, *Timer4 = nullptr, *Timer5 = nullptr;
 
     QAction *OpenAction = nullptr, *OpenProjectAction = nullptr, *SaveProjectAction = nullptr,
@@ -138,7 +153,7 @@ public:
             *AbortAction = nullptr, *SSAction = nullptr, *OptionsAction = nullptr, *mwaction = nullptr,
             *HelpAction = nullptr, *AboutAction = nullptr;
 
-    // ---- page "Schedule" ----
+    // ---- page "Schedule" (forwarding, as for page "5 Schedules" below) ----
     Chart *Chart1 = nullptr;
     QComboBox *ComboBox1 = nullptr;
     QGroupBox *GroupBox5 = nullptr, *GroupBox2 = nullptr, *GroupBox3 = nullptr;
@@ -150,7 +165,7 @@ public:
     QSlider *TrackBar1 = nullptr;
     QProgressBar *ProgressBar1 = nullptr;
 
-    // ---- page "Phase portrait" ----
+    // ---- page "Phase portrait" (forwarding, as for page "5 Schedules") ----
     Chart *Chart2 = nullptr, *Chart9 = nullptr;
     QComboBox *ComboBox2 = nullptr;
     QGroupBox *GroupBox6 = nullptr, *GroupBox1 = nullptr, *GroupBox10 = nullptr;
@@ -163,7 +178,7 @@ public:
     QSlider *TrackBar2 = nullptr;
     QProgressBar *ProgressBar2 = nullptr;
 
-    // ---- page "Pseudo-phase portait" ----
+    // ---- page "Pseudo-phase portait" (forwarding, as for page "5 Schedules") ----
     Chart *Chart3 = nullptr, *Chart10 = nullptr;
     QLabel *Label9 = nullptr, *Label10 = nullptr, *Label8 = nullptr, *Label15 = nullptr, *Label16 = nullptr,
            *Label22 = nullptr, *Label23 = nullptr, *Label34 = nullptr, *Label35 = nullptr;
@@ -176,7 +191,7 @@ public:
     QSlider *TrackBar3 = nullptr;
     QProgressBar *ProgressBar3 = nullptr;
 
-    // ---- page "5 Schedules" ----
+    // ---- page "5 Schedules" (forwarding: the page's own controls under their old names, for the tests) ----
     Chart *Chart4 = nullptr, *Chart5 = nullptr, *Chart6 = nullptr, *Chart7 = nullptr, *Chart8 = nullptr;
     QComboBox *ComboBox5 = nullptr, *ComboBox6 = nullptr, *ComboBox7 = nullptr, *ComboBox8 = nullptr,
               *ComboBox9 = nullptr;
@@ -206,25 +221,8 @@ public:
     void HelpActionExecute();
 
     // page "Schedule"
-    void consGraphClick();
-    // Construct as the button does; returns the message shown when no curve could be drawn (empty
-    // when the curve stands on the chart or is being animated). So do constructPhase and
-    // constructPseudo for Button5 and Button6.
-    QString constructSchedule();
-    void graph();
-    void postroenie(const TArray &mass, double obmax, std::uint16_t i, int n);
-    void Timer1Timer();
-    void timerend();
-    void AbortActionExecute();
-    void SSActionExecute();
-    void TrackBar1Change();
-    void UpDown2MouseDown();
-    void CheckBox1Click();
-    void RadioButton1Click();
-    void RadioButton2Click();
-    void RadioButton3Click();
-    void UndoActionExecute();
-    void RedoActionExecute();
+    void consGraphClick() { m_schedule->consGraphClick(); }
+    void Timer1Timer() { m_schedule->Timer1Timer(); }
     void SaveToBitmapActionExecute();
     void PrintActionExecute();
 
@@ -236,69 +234,19 @@ public:
     void OpenProjPostr(const ProjectFile &project);
 
     // page "Phase portrait"
-    void Button5Click();
-    QString constructPhase();
-    void Timer2Timer();
-    void Button3Click();
-    void Button4Click();
-    void TrackBar2Change();
-    void UpDown3MouseDown();
-    void CheckBox2Click();
-    void CheckBox4Click();
-    void CheckBox6Click();
-    void CheckBox7Click();
-    void RadioButton4Click();
-    void RadioButton5Click();
-    void Chart2Zoom();
-    void Chart2UndoZoom();
+    void Button5Click() { m_phase->Button5Click(); }
+    void Timer2Timer() { m_phase->Timer2Timer(); }
 
     // page "Pseudo-phase portait"
-    TArray PseudoXValues, PseudoYValues;
-    double PseudoXMaxa = 0, PseudoYMaxa = 0;
-    void Button6Click();
-    QString constructPseudo();
-    void Timer3Timer();
-    void timerend2();
-    void Button8Click();
-    void Button7Click();
-    void graphspostr(TArray &mas, const TArray &rarray, std::uint16_t n);
-    void TrackBar3Change();
-    void UpDown1MouseDown();
-    void CheckBox3Click();
-    void RadioButton6Click();
-    void RadioButton7Click();
-    void CheckBox8Click();
-    void CheckBox9Click();
-    void CheckBox10Click();
-    void Chart3Zoom();
-    void Chart3UndoZoom();
+    void Button6Click() { m_pseudo->Button6Click(); }
+    void Timer3Timer() { m_pseudo->Timer3Timer(); }
 
     // page "5 Schedules"
-    std::array<TArray, 5> FiveValues;
-    bool FiveSplineMode = false;
-    void Button9Click();
-    void Timer4Timer();
-    void Timer5Timer();
-    void t45e(QTimer *timer);
-    void g5abort();
-    void Button10Click();
-    void Button11Click();
-    void TrackBar4Change();
-    void UpDown4MouseDown();
-    void RadioButton8Click();
-    void RadioButton9Click();
-    void RadioButton10Click();
-    void Label7Click();
-    void Label25Click();
-    void Label27Click();
-    void Label29Click();
-    void Label30Click();
+    void Timer4Timer() { m_five->Timer4Timer(); }
+    void Timer5Timer() { m_five->Timer5Timer(); }
 
     // The nine column lists, in order.
     std::array<QComboBox *, 9> columnLists() const;
-
-    // The control panels beside the charts (kept at the right edge of their pages).
-    QWidget *SchedulePanel = nullptr, *PhasePanel = nullptr, *PseudoPanel = nullptr, *FivePanel = nullptr;
 
     // The command line the window was started with.
     const QStringList &arguments() const { return m_arguments; }
@@ -308,10 +256,6 @@ protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
-    // Which page is drawing, animating or paused; while one is, every Construct button is disabled.
-    enum class Drawing { None, Schedule, Phase, Pseudo, Five };
-    Drawing drawing() const { return m_drawing; }
-
 private:
     enum class Loader { Workbook, DataBase, Text, Csv };
 
@@ -319,24 +263,10 @@ private:
     bool writeProject(const QString &path);
     // Reads and checks a project file; nullopt after a message naming the file and the line.
     std::optional<ProjectFile> readProject(const QString &path);
-    void connectSchedulePage();
-    void connectPhasePage();
-    void connectPseudoPage();
-    void connectFivePage();
-    void drawPhaseSample(std::uint16_t i);
-    void drawPseudoPoint(std::uint16_t k);
-    void appendFivePoint(std::uint16_t k);
-    void showFiveLabels(QLabel *name, QLabel *max);
-    void beginDrawing(Drawing page);
-    // Pause and resume: stops a running animation's timer or starts it again where it stopped.
-    void toggleAnimation(QTimer *timer);
-    void endDrawing();
-    // Ends a running or paused animation of any page as its Abort does.
-    void abortDrawing();
-    void enableScheduleChoices();
-    void drawSchedulePoint(std::uint16_t k);
-    // The curve being drawn stands on the chart: it takes its series and is recorded for the project.
-    void scheduleCurveDrawn();
+    // The four chart pages, in the order of their tabs.
+    std::array<ChartPage *, 4> chartPages() const;
+    // The chart page on view, or nullptr on page "Data Base".
+    ChartPage *currentChartPage() const;
 
     void FormCreate(const QStringList &arguments);
     void createActions();
@@ -344,9 +274,14 @@ private:
     void createToolBar();
     void createDataBasePage();
     void createSchedulePage();
+    void forwardSchedulePage();
     void createPhasePage();
+    void forwardPhasePage();
     void createPseudoPage();
+    void forwardPseudoPage();
     void createFivePage();
+    // The old names of the five schedules' controls.
+    void forwardFivePage();
     void setTitleFor(const QString &path);
 
     // Reads a table with the given loader without touching the window; nullopt after a message.
@@ -357,27 +292,11 @@ private:
     QStringList m_arguments;
     bool m_shown = false;
     bool m_closed = false;
-    Drawing m_drawing = Drawing::None;
-    // The clock of the running animation (one page animates at a time).
-    AnimationClock m_clock;
-    // The curve being drawn on page "Schedule": its values, scale, length and kind.
-    TArray m_scheduleCurve;
-    double m_scheduleScale = 0;
-    int m_schedulePoints = 0;
-    bool m_scheduleSpline = false;
-    // Its record for the project (none while no table is open).
-    std::optional<ScheduleChoice> m_scheduleRecord;
-    // The portrait being drawn on page "Phase portrait".
-    TArray m_phaseValues, m_phaseDerivative;
-    double m_phaseScale = 0, m_phaseDerivativeScale = 0;
-    int m_phaseSamples = 0;
-    bool m_phaseSpline = false;
-    // Points of the pseudo-phase portrait: the common length of the two columns' curves.
-    int m_pseudoPoints = 0;
-    bool m_pseudoSpline = false;
-    // Ticks of the five schedules: the length of the animation and which charts draw.
-    int m_fiveLength = 0;
-    std::array<bool, 5> m_fiveInUse{};
+    // One drawing at a time, of whichever page.
+    DrawingCoordinator m_drawing;
+    PhasePage *m_phase = nullptr;
+    PseudoPage *m_pseudo = nullptr;
+    FivePage *m_five = nullptr;
     TableModel *m_tableModel = nullptr;
     ColumnNamesModel *m_columnNames = nullptr;     // lists 1 .. 4
     ColumnNamesModel *m_fiveColumnNames = nullptr; // lists 5 .. 9, with the empty first item
@@ -392,10 +311,6 @@ public:
 private:
     QString m_text;
 };
-
-// The pause button's caption after a press, and after an abort ("Stop"/"Start", "Пауза"/"Возобн.").
-QString pauseCaptionToggled(const QString &caption);
-QString pauseCaptionReset(const QString &caption);
 
 // The one main window, for the other windows that reach its controls.
 extern TForm1 *Form1;

@@ -4,6 +4,7 @@
 #include "Controls.h"
 #include "Main.h"
 #include "Messages.h"
+#include "Options.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -14,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QFileDialog>
+#include <QGroupBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -55,6 +57,18 @@ class PagesTest : public QObject {
         auto f = std::make_unique<TForm1>(QStringList{"QUARLEN_system", path});
         for (QSlider *speed : {f->TrackBar1, f->TrackBar2, f->TrackBar3, f->TrackBar4})
             speed->setValue(100);
+        return f;
+    }
+
+    // Every page animates column Line ("5 Schedules" in its first chart).
+    std::unique_ptr<TForm1> animatingForm()
+    {
+        auto f = form();
+        for (QCheckBox *animate : {f->CheckBox1, f->CheckBox2, f->CheckBox3})
+            animate->setChecked(true);
+        for (QComboBox *column : {f->ComboBox1, f->ComboBox2, f->ComboBox3, f->ComboBox4})
+            column->setCurrentIndex(Line);
+        f->ComboBox5->setCurrentIndex(1 + Line);
         return f;
     }
 
@@ -466,7 +480,7 @@ private slots:
             f->Timer3Timer(), ++ticks;
         QCOMPARE(ticks, 3);
         QCOMPARE(f->Chart3->pointCount(0), 150);
-        QCOMPARE(f->DataCount, 450); // the animated spline leaves DataCount at the Y column's spline count
+        QCOMPARE(f->ProgressBar3->maximum(), 10); // the Y column's values
 
         f->Button6->click();
         f->Timer3Timer();
@@ -477,6 +491,95 @@ private slots:
         QVERIFY(f->Label34->text().isEmpty());
         QVERIFY(!f->UpDown1->isEnabled()); // "Spline" is selected
         QVERIFY(f->Button6->isEnabled());
+    }
+
+    void oneDrawingAtATime()
+    {
+        auto f = animatingForm();
+        // Every Construct and the Options window's language group, in this order.
+        auto usable = [&f] {
+            return QList<bool>{f->consGraph->isEnabled(), f->Button5->isEnabled(), f->Button6->isEnabled(),
+                               f->Button9->isEnabled(), f->Form4->GroupBox3->isEnabled()};
+        };
+        struct Case {
+            const char *page;
+            QPushButton *construct;
+            QTimer *timer;
+            std::function<void()> abort;
+        };
+        const Case cases[] = {
+            {"Schedule", f->consGraph, f->Timer1, [&f] { f->AbortAction->trigger(); }},
+            {"Phase", f->Button5, f->Timer2, [&f] { f->Button4->click(); }},
+            {"Pseudo", f->Button6, f->Timer3, [&f] { f->Button7->click(); }},
+            {"Five", f->Button9, f->Timer4, [&f] { f->Button11->click(); }},
+        };
+        for (const Case &c : cases) {
+            QCOMPARE(usable(), QList<bool>(5, true));
+            c.construct->click();
+            QVERIFY2(c.timer->isActive(), c.page);
+            QCOMPARE(usable(), QList<bool>(5, false));
+            c.abort();
+            QVERIFY2(!c.timer->isActive(), c.page);
+        }
+        QCOMPARE(usable(), QList<bool>(5, true));
+
+        // A refused column ends the drawing it began.
+        f->ComboBox2->setCurrentIndex(One);
+        f->Button5->click();
+        QCOMPARE(messages.size(), 1);
+        QCOMPARE(usable(), QList<bool>(5, true));
+
+        // Closing the window ends the drawing on view.
+        f->Button6->click();
+        QVERIFY(f->Timer3->isActive());
+        f->close();
+        QVERIFY(!f->Timer3->isActive());
+        QCOMPARE(usable(), QList<bool>(5, true));
+    }
+
+    void pauseIsThePagesState()
+    {
+        auto f = animatingForm();
+        struct Case {
+            const char *page;
+            std::function<void()> construct, pause, abort;
+            std::function<QString()> caption;
+            std::function<void(const QString &)> setCaption;
+            QTimer *timer;
+        };
+        const Case cases[] = {
+            {"Schedule", [&f] { f->consGraph->click(); }, [&f] { f->SSAction->trigger(); },
+             [&f] { f->AbortAction->trigger(); }, [&f] { return f->SSAction->text(); },
+             [&f](const QString &t) { f->SSAction->setText(t); }, f->Timer1},
+            {"Phase", [&f] { f->Button5->click(); }, [&f] { f->Button3->click(); }, [&f] { f->Button4->click(); },
+             [&f] { return f->Button3->text(); }, [&f](const QString &t) { f->Button3->setText(t); }, f->Timer2},
+            {"Pseudo", [&f] { f->Button6->click(); }, [&f] { f->Button8->click(); }, [&f] { f->Button7->click(); },
+             [&f] { return f->Button8->text(); }, [&f](const QString &t) { f->Button8->setText(t); }, f->Timer3},
+            {"Five", [&f] { f->Button9->click(); }, [&f] { f->Button10->click(); }, [&f] { f->Button11->click(); },
+             [&f] { return f->Button10->text(); }, [&f](const QString &t) { f->Button10->setText(t); }, f->Timer4},
+        };
+        for (const Case &c : cases) {
+            // The Russian captions, as a language file sets them while nothing is drawn.
+            c.setCaption(QStringLiteral("Пауза"));
+            c.construct();
+            c.pause();
+            QVERIFY2(!c.timer->isActive(), c.page);
+            QCOMPARE(c.caption(), QStringLiteral("Возобн."));
+            c.pause();
+            QVERIFY2(c.timer->isActive(), c.page);
+            QCOMPARE(c.caption(), QStringLiteral("Пауза"));
+            // Paused, then aborted: running again shows the running caption, and a new animation runs.
+            c.pause();
+            c.abort();
+            QCOMPARE(c.caption(), QStringLiteral("Пауза"));
+            c.construct();
+            QVERIFY2(c.timer->isActive(), c.page);
+            c.pause();
+            QCOMPARE(c.caption(), QStringLiteral("Возобн."));
+            c.abort();
+            c.setCaption(QStringLiteral("Stop"));
+        }
+        QVERIFY2(messages.isEmpty(), qPrintable(messages.join('|')));
     }
 
     void fiveSchedules()

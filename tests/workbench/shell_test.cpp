@@ -331,7 +331,10 @@ private slots:
         form.consGraph->click();
         QVERIFY2(messages.isEmpty(), qPrintable(messages.join('|')));
         QCOMPARE(form.Chart1->pointCount(0), 4);
-        QCOMPARE(form.DataValues, (TArray{1.5, -2.25, 3, 0.5}));
+        // Drawn as they are, scaled by the largest magnitude.
+        const TArray values{1.5, -2.25, 3, 0.5};
+        for (int k = 0; k < 4; ++k)
+            QCOMPARE(form.Chart1->point(0, k).y(), values[std::size_t(k)] / 3);
 
         // Another table, whose line 3 cannot be read: the message names file and line, nothing changes.
         answerOpenDialog(form, file("broken.csv", "A,B\n1,2\n3,\"4\n"), 3);
@@ -380,17 +383,18 @@ private slots:
 
     void clearAndClearC2C3()
     {
-        TForm1 form(QStringList{"QUARLEN_system"});
-        for (int s = 0; s < 3; ++s) {
-            form.Chart1->addPoint(s, 0, 0.5);
-            form.Chart1->setSeriesTitle(s, "A");
-        }
-        form.ScheduleSeriesIndex = 2;
-        form.ScheduleRecordList = QStringList({"0", "2", "0", "7"});
-        form.Label4->setText("A max= 2");
-        form.Label5->setText("T= 1 s.");
+        TForm1 form(QStringList{"QUARLEN_system", file("clear.csv", "A\n1\n2\n3\n")});
+        form.RadioButton3->setChecked(true); // drawn as it is
+        form.consGraph->click();
+        form.consGraph->click();
+        QCOMPARE(form.ScheduleSeriesIndex, 2);
+        QCOMPARE(form.ScheduleRecordList, QStringList({"0", "1", "0", "7", "0", "1", "0", "7"}));
+        form.Chart1->addPoint(2, 0, 0.5);
+        form.Chart1->setSeriesTitle(2, "A");
+        QVERIFY(!form.Label4->text().isEmpty() && !form.Label5->text().isEmpty());
+        form.RedoAction->setEnabled(true);
         for (QAction *a : {form.ClearAction, form.SaveProjectAction, form.UndoAction, form.RedoAction})
-            a->setEnabled(true);
+            QVERIFY(a->isEnabled());
         form.ClearAction->trigger();
         QCOMPARE(form.ScheduleSeriesIndex, 0);
         QCOMPARE(form.Chart1->pointCount(0), 0);

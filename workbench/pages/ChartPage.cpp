@@ -1,0 +1,29 @@
+#include "ChartPage.h"
+
+#include "Messages.h"
+
+#include <QPalette>
+
+ChartPage::ChartPage(const QString &name, QWidget *parent) : QWidget(parent)
+{
+    setObjectName(name);
+    setAutoFillBackground(true);
+    QPalette p = palette();
+    p.setColor(QPalette::Window, Qt::white);
+    setPalette(p);
+}
+
+Analysis::Outcome<Analysis::Column> ChartPage::readCurve(const TextTable &table, int index, Analysis::Smoothing choice,
+                                                         Analysis::Curve &curve)
+{
+    Analysis::Outcome<Analysis::Column> column = Analysis::readColumn(table, index);
+    if (!column) {
+        Messages::error(window(), column.refusal().text);
+        return column;
+    }
+    if (std::optional<Analysis::Refusal> refused = Analysis::smooth(column->values, choice, curve)) {
+        Messages::error(window(), refused->text);
+        return std::move(*refused);
+    }
+    return column;
+}

@@ -1,0 +1,100 @@
+// The parts the chart pages are built from: named controls in their design state, charts with
+// fixed axes, and the colours of their series.
+#pragma once
+
+#include "Chart.h"
+#include "settings/WorkbenchSettings.h"
+
+#include <QColor>
+#include <QRect>
+#include <QSize>
+#include <QString>
+#include <initializer_list>
+#include <utility>
+
+class QAbstractItemModel;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QRadioButton;
+class QSlider;
+class QTimer;
+class QWidget;
+class UpDown;
+class ChartPage;
+
+namespace PageParts {
+
+inline const QColor Red(255, 0, 0), Orange(255, 128, 0), Green(0, 128, 0), Black(0, 0, 0), Blue(0, 0, 255),
+    Fuchsia(255, 0, 255), Maroon(128, 0, 0);
+
+template <class W> W *named(W *widget, const char *name)
+{
+    widget->setObjectName(QString::fromLatin1(name));
+    return widget;
+}
+
+QLabel *label(QWidget *parent, const char *name, const QString &text, QRect geometry);
+QPushButton *button(QWidget *parent, const char *name, const QString &text, QRect geometry, bool enabled);
+QCheckBox *check(QWidget *parent, const char *name, const QString &text, QRect geometry);
+QRadioButton *radio(QWidget *parent, const char *name, const QString &text, QRect geometry, bool checked = false);
+QGroupBox *group(QWidget *parent, const char *name, const QString &title, QRect geometry);
+// The lists of column names share one model of many thousand names: sized by a fixed length.
+QComboBox *columnList(QWidget *parent, const char *name, QAbstractItemModel *model, QRect geometry);
+// The speed of an animation, 1 .. 100 ms per point, 50 at start.
+QSlider *trackBar(QWidget *parent, const char *name, QRect geometry);
+QProgressBar *progressBar(QWidget *parent, const char *name, QRect geometry);
+// The LSM degree, 1 .. 10, 7 at start.
+UpDown *upDown(QWidget *parent, const char *name, QPoint at);
+// The timer of an animation: it ticks as often as it can; the page's clock says how far to draw.
+QTimer *animationTimer(QObject *parent, const char *name);
+void setPixelFont(QLabel *l, int pixels, QColor color = QColor());
+// The unnamed panel of controls beside a page's charts.
+QWidget *panel(QWidget *page, int width);
+// A chart whose plotted values all lie within -bound .. bound: fixed axes, no axis labels.
+Chart *chart(QWidget *parent, const char *name, double bound);
+void addSeries(Chart *c, std::initializer_list<std::pair<const char *, QColor>> series,
+               Chart::SeriesKind kind = Chart::SeriesKind::Line);
+
+// The charts and labels both portrait pages share: the portrait, its companion schedules (hidden at
+// start), the axis names inside the portrait, the red and blue texts beside it and the line widths.
+struct PortraitNames {
+    const char *chart, *series;
+    QColor color;
+    const char *companion, *redSeries, *blueSeries, *vertical, *horizontal, *red, *blue, *properties, *fat,
+        *fatRed, *fatBlue;
+};
+struct PortraitControls {
+    Chart **chart, **companion;
+    QLabel **vertical, **horizontal, **red, **blue;
+    QGroupBox **properties;
+    QCheckBox **fat, **fatRed, **fatBlue;
+};
+
+void portraitCharts(QWidget *page, const PortraitNames &names, const PortraitControls &controls);
+
+// The two portrait pages share one rule: the portrait beside its panel, or, with the companion
+// schedules shown, a portrait of two thirds of the height above them with the red and blue texts beside it.
+void layOutPortrait(QSize size, Chart *chart, Chart *companion, QLabel *red, QLabel *blue, QGroupBox *properties,
+                    QWidget *panel);
+
+// What the stored options do to a portrait page: its legend, its companion schedules with their
+// properties group (after which the page is laid out again), and the line type, which its
+// "Fat portait" box shows and, ticked or not, sets.
+struct PortraitBinding {
+    Chart *chart, *companion;
+    QGroupBox *properties;
+    QCheckBox *fat;
+    void (WorkbenchSettings::*legendChanged)(bool);
+    void (WorkbenchSettings::*companionsChanged)(bool);
+    void (WorkbenchSettings::*lineTypeChanged)(WorkbenchSettings::LineType);
+    void (WorkbenchSettings::*setLineType)(WorkbenchSettings::LineType);
+};
+void bindPortrait(ChartPage &page, WorkbenchSettings &settings, const PortraitBinding &binding);
+// The legend of `chart` follows a setting.
+void bindLegend(WorkbenchSettings &settings, void (WorkbenchSettings::*legendChanged)(bool), Chart *chart);
+
+} // namespace PageParts
