@@ -112,6 +112,88 @@ bool DataBaseFile::readCellBlock(const QStringList &lines, qsizetype first, int 
 
 namespace {
 
+// The rule over a text kept as a table's store: fills each column from row 0 (or row 1 under an
+// empty name) down without a gap, so a column's cells are gathered as spans and handed to the table
+// whole when the next column starts. A column makes room for as many cells as the one before it held
+// (tables are mostly rectangular), never for more than the rest of the text can fill (a cell takes at
+// least two bytes, a character and a line end). The reader places a value below the one before
+// itself while the column has room and the limit is not reached (fewer than stop() cells); any other
+// line goes to place(). The count of the column's cells travels as a value, so that the reader's
+// copy stays in a register.
+class Columns {
+public:
+    Columns(TextTable &table, const char *from, int firstLineNumber, int limit, QString *error)
+        : m_table(table), m_base(table.store().constData()), m_end(m_base + table.store().size()), m_at(limit, error),
+          m_limit(limit), m_firstLineNumber(firstLineNumber), m_nameLine(firstLineNumber)
+    {
+        makeRoom(from, 0);
+    }
+
+    TextTable::Span *cells() { return m_cells.data(); }
+    std::size_t stop() const { return m_stop; }
+    TextTable::Span span(const LineScanner::Line &line) const
+    {
+        return {std::uint32_t(line.begin - m_base), std::uint32_t(line.size)};
+    }
+
+    // Places a line by the rule after the `used` cells of the column; returns the column's count
+    // then, or nullopt when the line is beyond the limit (the message names it).
+    [[gnu::noinline]] std::optional<std::size_t> place(const LineScanner::Line &line, std::size_t used)
+    {
+        // The column's cells take rows m_firstRow, m_firstRow + 1, ..., so the line after them would
+        // take row m_firstRow + used and is line m_nameLine + m_firstRow + used of the file.
+        long long number = m_firstLineNumber;
+        if (m_at.started()) {
+            const long long row = m_firstRow + qsizetype(used);
+            number = m_nameLine + row;
+            m_at.setRow(row - 1);
+        }
+        if (!m_at.next(line.number, number))
+            return std::nullopt;
+        if (m_at.row() == 0) {
+            // A name, and the column it starts.
+            if (m_at.column() != m_column) {
+                handOver(used);
+                used = 0;
+                m_column = m_at.column();
+            }
+            m_nameLine = number;
+            m_firstRow = line.size == 0 ? 1 : 0;
+            makeRoom(line.begin, used);
+        } else if (used == m_cells.size()) {
+            makeRoom(line.begin, used);
+        }
+        if (line.size != 0)
+            m_cells[used++] = span(line);
+        m_stop = m_limit > m_firstRow ? std::min(m_cells.size(), std::size_t(m_limit - m_firstRow)) : 0;
+        return used;
+    }
+
+    // Hands the last column to the table.
+    void finish(std::size_t used) { handOver(used); }
+
+private:
+    void makeRoom(const char *from, std::size_t used)
+    {
+        m_cells.resize(std::max<std::size_t>(std::min(m_expected, std::size_t((m_end - from) / 2 + 1)), used * 2));
+    }
+    void handOver(std::size_t used)
+    {
+        m_cells.resize(used);
+        m_expected = std::max<std::size_t>(used, 1);
+        m_table.setColumnFromStore(m_column, int(m_firstRow), std::move(m_cells));
+        m_cells = {};
+    }
+
+    TextTable &m_table;
+    const char *m_base, *m_end;
+    Placement m_at;
+    long long m_limit, m_firstLineNumber, m_nameLine, m_firstRow = 0;
+    int m_column = 0;
+    TextTable::Spans m_cells;
+    std::size_t m_expected = 65536, m_stop = 0;
+};
+
 // The cell block of readCellBlock; with `ascii`, also tells whether the lines read were ASCII
 // without a NUL.
 std::optional<TextTable> cellBlock(QByteArray utf8, qsizetype offset, int firstLineNumber, int limit, QString *error,
@@ -119,75 +201,27 @@ std::optional<TextTable> cellBlock(QByteArray utf8, qsizetype offset, int firstL
 {
     TextTable table;
     table.adoptStore(std::move(utf8));
-    const QByteArray &store = table.store();
-    const char *base = store.constData(), *end = base + store.size();
-    offset = std::clamp<qsizetype>(offset, 0, store.size());
-
-    // The rule fills each column from row 0 (or row 1 under an empty name) down without a gap, so a
-    // column's cells are gathered here and handed to the table whole when the next column starts.
-    // A column makes room for as many cells as the one before it held (tables are mostly
-    // rectangular), never for more than the rest of the text can fill (a cell takes at least two
-    // bytes, a character and a line end).
-    Placement at(limit, error);
-    TextTable::Spans cells;
-    std::size_t used = 0, expected = 65536;
-    int column = 0, firstRow = 0;
-    auto makeRoom = [&](const char *from) {
-        cells.resize(std::max<std::size_t>(std::min(expected, std::size_t((end - from) / 2 + 1)), used * 2));
-    };
-    auto handOver = [&] {
-        cells.resize(used);
-        expected = std::max<std::size_t>(used, 1);
-        table.setColumnFromStore(column, firstRow, std::move(cells));
-        cells = {};
-        used = 0;
-    };
-    makeRoom(base + offset);
-    long long number = firstLineNumber;
-    const bool read = LineScanner::forEachLine<true>(base + offset, end, [&](const LineScanner::Line *lines, std::size_t n) {
-        // A value below the one before is the common case: its counters and the column's end are
-        // kept in locals for the loop, so that they stay in registers; any other line goes by the rule.
-        long long row = at.row();
-        const bool started = at.started();
-        std::size_t count = used;
-        const std::size_t room = cells.size();
-        TextTable::Span *out = cells.data();
-        std::size_t i = 0;
-        for (; i < n && count < room; ++i) {
-            const LineScanner::Line &line = lines[i];
-            if (!line.number || !started) [[unlikely]]
-                break;
-            if (++row >= limit) [[unlikely]]
-                return Placement::refuse(error, number + qsizetype(i), limit, false);
-            if (count == 0) [[unlikely]]
-                firstRow = int(row); // the first value under an empty name
-            out[count++] = {std::uint32_t(line.begin - base), std::uint32_t(line.size)};
+    const char *base = table.store().constData(), *end = base + table.store().size();
+    offset = std::clamp<qsizetype>(offset, 0, table.store().size());
+    Columns columns(table, base + offset, firstLineNumber, limit, error);
+    std::size_t used = 0, stop = 0;
+    TextTable::Span *out = columns.cells();
+    const bool read = LineScanner::forEachLine<true>(base + offset, end, [&](const LineScanner::Line &line) {
+        if (line.number && used < stop) [[likely]] {
+            out[used++] = {std::uint32_t(line.begin - base), std::uint32_t(line.size)};
+            return true;
         }
-        at.setRow(row);
-        used = count;
-        for (; i < n; ++i) {
-            const LineScanner::Line &line = lines[i];
-            if (!at.next(line.number, number + qsizetype(i)))
-                return false;
-            if (at.column() != column) {
-                handOver();
-                column = at.column();
-                makeRoom(line.begin);
-            }
-            if (line.size == 0)
-                continue;
-            if (used == 0)
-                firstRow = at.row();
-            if (used == cells.size())
-                makeRoom(line.begin);
-            cells[used++] = {std::uint32_t(line.begin - base), std::uint32_t(line.size)};
-        }
-        number += qsizetype(n);
+        const std::optional<std::size_t> placed = columns.place(line, used);
+        if (!placed)
+            return false;
+        used = *placed;
+        stop = columns.stop();
+        out = columns.cells();
         return true;
     }, ascii);
     if (!read)
         return std::nullopt;
-    handOver();
+    columns.finish(used);
     return table;
 }
 

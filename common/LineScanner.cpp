@@ -115,13 +115,24 @@ std::uint64_t fillUp(std::uint64_t from, std::uint64_t through)
     return from | (through & (from << 32));
 }
 
-// `lfAfter` tells whether the byte after the block is a LF. The state carried from block to block: whether the block before ended in a CR (a LF after it is
-// half of CR LF), in a line end (the next byte starts a line), whether its last, unfinished line
-// holds a separator, and the borrows of the three subtractions.
+// The line ends of a block from its LF and CR bits; `lfAfter` tells whether the byte after the block
+// is a LF. Carries on whether the block ended in a CR (a LF after it is half of CR LF).
+BlockLines endsOf(std::uint64_t lf, std::uint64_t cr, bool lfAfter, BlockState &s)
+{
+    const std::uint64_t ends = cr | (lf & ~((cr << 1) | std::uint64_t(s.afterCr)));
+    const std::uint64_t crlf = cr & ((lf >> 1) | (std::uint64_t(lfAfter) << 63));
+    s.afterCr = cr >> 63;
+    return {ends, 0, crlf};
+}
+
+// The ends and the numbers among them. The state carried from block to block besides endsOf's:
+// whether the block before ended in a line end (the next byte starts a line), whether its last,
+// unfinished line holds a separator, and the borrows of the three subtractions.
 BlockLines linesOf(const BlockClasses &m, bool lfAfter, BlockState &s)
 {
     const std::uint64_t breaks = m.lf | m.cr;
-    const std::uint64_t ends = m.cr | (m.lf & ~((m.cr << 1) | std::uint64_t(s.afterCr)));
+    const BlockLines e = endsOf(m.lf, m.cr, lfAfter, s);
+    const std::uint64_t ends = e.ends;
     const std::uint64_t starts = (breaks << 1) | std::uint64_t(s.atStart);
     // Bytes that no simple number holds: anything but digits, separators and a sign in front.
     const std::uint64_t other = ~(m.digits | m.separators | breaks | (m.signs & starts));
@@ -130,12 +141,10 @@ BlockLines linesOf(const BlockClasses &m, bool lfAfter, BlockState &s)
     const std::uint64_t laterSeparators = m.separators & ((seen << 1) | std::uint64_t(s.separatorSeen));
     const std::uint64_t numbers = ends & subtract(ends, other, s.other) & ~subtract(ends, m.digits, s.digit) &
                                   subtract(ends, laterSeparators, s.laterSeparator);
-    const std::uint64_t crlf = m.cr & ((m.lf >> 1) | (std::uint64_t(lfAfter) << 63));
-    s.afterCr = m.cr >> 63;
     s.atStart = breaks >> 63;
     s.separatorSeen = seen >> 63;
     s.unusual |= m.unusual;
-    return {ends, numbers, crlf};
+    return {ends, numbers, e.crlf};
 }
 
 bool lfAfter(const char *block, const char *end) { return end - block > 64 && block[64] == '\n'; }
@@ -156,18 +165,65 @@ __attribute__((target("avx2"))) void scanAvx2(const char *p, std::size_t count, 
 }
 #endif
 
+#if !defined(__SSE2__)
+void endsPlain(const char *p, std::size_t count, const char *end, BlockState &state, BlockLines *out)
+{
+    for (std::size_t i = 0; i < count; ++i) {
+        const BlockClasses m = classesPlain(p + 64 * i);
+        state.unusual |= m.unusual;
+        out[i] = endsOf(m.lf, m.cr, lfAfter(p + 64 * i, end), state);
+    }
+}
+#else
+void endsSse2(const char *p, std::size_t count, const char *end, BlockState &state, BlockLines *out)
+{
+    // The unusual bytes (NUL, or the high bit set) of all blocks gather in one vector.
+    __m128i unusual = _mm_setzero_si128();
+    for (std::size_t i = 0; i < count; ++i) {
+        std::uint64_t lf = 0, cr = 0;
+        for (int k = 0; k < 4; ++k) {
+            const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 64 * i + 16 * k));
+            lf |= equalMask(x, '\n') << (16 * k);
+            cr |= equalMask(x, '\r') << (16 * k);
+            unusual = _mm_or_si128(unusual, _mm_or_si128(x, _mm_cmpeq_epi8(x, _mm_setzero_si128())));
+        }
+        out[i] = endsOf(lf, cr, lfAfter(p + 64 * i, end), state);
+    }
+    state.unusual |= unsigned(_mm_movemask_epi8(unusual));
+}
+#endif
+
+#if defined(QUARLEN_HAVE_AVX2)
+__attribute__((target("avx2"))) void endsAvx2(const char *p, std::size_t count, const char *end, BlockState &state,
+                                              BlockLines *out)
+{
+    __m256i unusual = _mm256_setzero_si256();
+    for (std::size_t i = 0; i < count; ++i) {
+        const __m256i x0 = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p + 64 * i));
+        const __m256i x1 = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p + 64 * i + 32));
+        const std::uint64_t lf = equalMask(x0, '\n') | (equalMask(x1, '\n') << 32);
+        const std::uint64_t cr = equalMask(x0, '\r') | (equalMask(x1, '\r') << 32);
+        const __m256i zero = _mm256_setzero_si256();
+        unusual = _mm256_or_si256(unusual, _mm256_or_si256(_mm256_or_si256(x0, _mm256_cmpeq_epi8(x0, zero)),
+                                                           _mm256_or_si256(x1, _mm256_cmpeq_epi8(x1, zero))));
+        out[i] = endsOf(lf, cr, lfAfter(p + 64 * i, end), state);
+    }
+    state.unusual |= unsigned(_mm256_movemask_epi8(unusual));
+}
+#endif
+
 using Scanner = void (*)(const char *, std::size_t, const char *, BlockState &, BlockLines *);
 
-Scanner bestScanner()
+Scanner bestScanner(bool numbers)
 {
 #if defined(QUARLEN_HAVE_AVX2)
     if (__builtin_cpu_supports("avx2"))
-        return scanAvx2;
+        return numbers ? scanAvx2 : endsAvx2;
 #endif
 #if defined(__SSE2__)
-    return scanWith<classesSse2>;
+    return numbers ? scanWith<classesSse2> : endsSse2;
 #else
-    return scanWith<classesPlain>;
+    return numbers ? scanWith<classesPlain> : endsPlain;
 #endif
 }
 
@@ -175,6 +231,12 @@ Scanner bestScanner()
 
 void LineScanner::scanBlocks(const char *p, std::size_t count, const char *end, BlockState &state, BlockLines *out)
 {
-    static const Scanner scanner = bestScanner();
+    static const Scanner scanner = bestScanner(true);
+    scanner(p, count, end, state, out);
+}
+
+void LineScanner::scanEnds(const char *p, std::size_t count, const char *end, BlockState &state, BlockLines *out)
+{
+    static const Scanner scanner = bestScanner(false);
     scanner(p, count, end, state, out);
 }

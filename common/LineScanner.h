@@ -1,5 +1,5 @@
 // Splitting a text into lines at memory speed, and telling on the way which lines are numbers (the
-// readers of data base files, project tails and text columns). Lines end at CR LF, LF or CR; a line
+// readers of data base files and text columns). Lines end at CR LF, LF or CR; a line
 // end after the last line adds no empty line.
 #pragma once
 
@@ -36,64 +36,66 @@ struct BlockState {
 // The lines of `count` whole blocks from p, with the widest vectors the processor has; `end` is the
 // end of the text (the byte after the last block may be the LF of a CR LF).
 void scanBlocks(const char *p, std::size_t count, const char *end, BlockState &state, BlockLines *out);
+// The same without the number test (`numbers` is 0): only the line ends and the unusual bytes.
+void scanEnds(const char *p, std::size_t count, const char *end, BlockState &state, BlockLines *out);
 
-// Calls batch(lines, n) for the lines of [p, end) in order, up to a few hundred at a time, until it
-// returns false (then so does this). With TestNumbers each line's `number` says whether
-// NumberText::isReal takes it; without, it is false. When all lines were seen, *ascii (if given)
-// tells whether [p, end) is ASCII without a NUL.
-template <bool TestNumbers, class F> bool forEachLine(const char *p, const char *end, F &&batch, bool *ascii = nullptr)
+// Calls f(line) for each line of [p, end) in order, until it returns false (then so does this). f is
+// called from the loop over the line ends of each block, so that a reader's work on a line joins the
+// scan. With TestNumbers each line's `number` says whether NumberText::isReal takes it; without, it is
+// false. When all lines were seen, *ascii (if given) tells whether [p, end) is ASCII without a NUL.
+template <bool TestNumbers, class F> bool forEachLine(const char *p, const char *end, F &&f, bool *ascii = nullptr)
 {
     constexpr std::size_t Blocks = 16;
     BlockLines blocks[Blocks];
-    Line lines[Blocks * 64 + 1];
     BlockState state;
     const char *lineStart = p;
     char last[64];
     for (const char *chunk = p;;) {
         std::size_t count = std::min<std::size_t>(Blocks, std::size_t(end - chunk) / 64);
         const bool final = count == 0;
+        const char *scanned = chunk;
         if (final && chunk == end) {
             count = 0;
-        } else if (final) {
-            // The last bytes, in a block filled up with blanks (neither a line end nor part of a number).
-            std::fill(last, last + 64, ' ');
-            std::copy(chunk, end, last);
-            scanBlocks(last, 1, last + 64, state, blocks);
-            count = 1;
         } else {
-            scanBlocks(chunk, count, end, state, blocks);
+            if (final) {
+                // The last bytes, in a block filled up with blanks (neither a line end nor part of a number).
+                std::fill(last, last + 64, ' ');
+                std::copy(chunk, end, last);
+                scanned = last;
+                count = 1;
+            }
+            if constexpr (TestNumbers)
+                scanBlocks(scanned, count, final ? last + 64 : end, state, blocks);
+            else
+                scanEnds(scanned, count, final ? last + 64 : end, state, blocks);
         }
-        std::size_t n = 0;
         for (std::size_t i = 0; i < count; ++i) {
             const char *block = chunk + 64 * i;
             for (std::uint64_t left = blocks[i].ends; left != 0; left &= left - 1) {
                 const unsigned e = unsigned(__builtin_ctzll(left));
                 const char *lineEnd = block + e;
-                Line &line = lines[n++];
-                line.begin = lineStart;
-                line.size = lineEnd - lineStart;
+                Line line{lineStart, lineEnd - lineStart, false};
                 if constexpr (TestNumbers) {
                     // isReal also refuses a number too large for a double: only short lines go by the bits.
                     line.number = ((blocks[i].numbers >> e) & 1u) != 0 && line.size <= 300;
                     if (!line.number) [[unlikely]]
                         line.number = NumberText::isReal(QByteArrayView(lineStart, line.size));
-                } else {
-                    line.number = false;
                 }
                 lineStart = lineEnd + 1 + ((blocks[i].crlf >> e) & 1u);
+                if (!f(static_cast<const Line &>(line))) [[unlikely]]
+                    return false;
             }
         }
-        if (final && lineStart < end) {
-            // The last line, without a line end.
-            Line &line = lines[n++];
-            line = {lineStart, end - lineStart,
-                    TestNumbers && NumberText::isReal(QByteArrayView(lineStart, end - lineStart))};
-            lineStart = end;
-        }
-        if (n != 0 && !batch(static_cast<const Line *>(lines), n))
-            return false;
-        if (final)
+        if (final) {
+            if (lineStart < end) {
+                // The last line, without a line end.
+                const Line line{lineStart, end - lineStart,
+                                TestNumbers && NumberText::isReal(QByteArrayView(lineStart, end - lineStart))};
+                if (!f(line))
+                    return false;
+            }
             break;
+        }
         chunk += 64 * count;
     }
     if (ascii)

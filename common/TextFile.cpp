@@ -312,30 +312,67 @@ std::optional<QStringList> TextFile::readLines(const QString &path, QString *err
     return splitLines(fromUtf8(*utf8));
 }
 
-TextTable TextFile::column(QByteArray utf8, int limit)
+TextTable TextFile::column(QByteArray utf8, int limit, bool *ascii)
 {
     TextTable table(1, 0);
     table.adoptStore(std::move(utf8));
     const QByteArray &store = table.store();
-    // A stored line takes at least two bytes (a character and its line end), except the last.
-    table.reserveColumn(0, std::size_t(std::min<qsizetype>(std::max(limit, 0), store.size() / 2 + 1)));
-    int row = 0;
-    LineScanner::forEachLine<false>(store.constData(), store.constData() + store.size(),
-                                    [&](const LineScanner::Line *lines, std::size_t n) {
-                                        for (std::size_t i = 0; i < n; ++i, ++row)
-                                            if (row < limit)
-                                                table.setCellFromStore(0, row, lines[i].begin - store.constData(),
-                                                                       lines[i].size);
-                                        return true;
-                                    });
-    table.squeezeColumn(0);
-    table.resize(1, row);
+    const char *const base = store.constData();
+    limit = std::max(limit, 0);
+    // The lines down to the first empty one are gathered as spans and handed to the table as one
+    // column; any line after an empty one is placed on its own (the column has gaps then). A stored
+    // line takes at least two bytes (a character and its line end), except the last.
+    TextTable::Spans cells(std::size_t(std::min<qsizetype>(limit, store.size() / 2 + 1)));
+    TextTable::Span *const out = cells.data();
+    // dense: the lines gathered; stop: how many may be (none after a gap); row: the next line's row
+    // once there is a gap.
+    std::size_t dense = 0, stop = cells.size(), row = 0;
+    bool gap = false;
+    LineScanner::forEachLine<false>(base, base + store.size(), [&](const LineScanner::Line &line) {
+        if (line.size != 0 && dense < stop) [[likely]] {
+            out[dense++] = {std::uint32_t(line.begin - base), std::uint32_t(line.size)};
+            return true;
+        }
+        if (!gap) {
+            if (dense >= std::size_t(limit)) {
+                ++dense; // past the limit: counted, not stored
+                return true;
+            }
+            // An empty line: the rest is placed line by line.
+            gap = true;
+            stop = 0;
+            row = dense;
+            cells.resize(dense);
+            table.setColumnFromStore(0, 0, std::move(cells));
+        }
+        if (row < std::size_t(limit))
+            table.setCellFromStore(0, int(row), line.begin - base, line.size);
+        ++row;
+        return true;
+    }, ascii);
+    if (!gap) {
+        row = dense;
+        cells.resize(std::min<std::size_t>(dense, cells.size()));
+        table.setColumnFromStore(0, 0, std::move(cells));
+    }
+    table.resize(1, int(row));
     return table;
 }
 
 std::optional<TextTable> TextFile::readColumn(const QString &path, int limit, QString *error)
 {
-    std::optional<QByteArray> utf8 = readUtf8(path, error);
+    const std::optional<QByteArray> bytes = readBytes(path, error);
+    if (!bytes)
+        return std::nullopt;
+    // A file of ASCII is its own UTF-8: its lines are taken as they are, and the line pass looks for
+    // bytes that would need decoding (or a NUL) on the way. Any other file is decoded first.
+    if (!hasByteOrderMark(*bytes)) {
+        bool ascii = false;
+        TextTable table = column(*bytes, limit, &ascii);
+        if (ascii)
+            return table;
+    }
+    std::optional<QByteArray> utf8 = decodeFileToUtf8(*bytes, path, error);
     if (!utf8)
         return std::nullopt;
     return column(std::move(*utf8), limit);

@@ -65,8 +65,9 @@ template <class F> qsizetype forEachLine(QByteArrayView text, F &&f)
 std::optional<QStringList> readLines(const QString &path, QString *error);
 // A text in UTF-8 as one column of a table: line k in row k, the row count the number of lines. The
 // table keeps the text as its store. Lines past `limit` are counted but not stored, so a caller
-// refuses a text that does not fit by its row count.
-TextTable column(QByteArray utf8, int limit);
+// refuses a text that does not fit by its row count. When all lines were seen, *ascii (if given)
+// tells whether the text is ASCII without a NUL.
+TextTable column(QByteArray utf8, int limit, bool *ascii = nullptr);
 // The same for a text file, read and decoded by readUtf8.
 std::optional<TextTable> readColumn(const QString &path, int limit, QString *error);
 

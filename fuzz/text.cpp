@@ -9,6 +9,9 @@
 #include "TextFile.h"
 #include "TextTable.h"
 
+#include <QFile>
+#include <QTemporaryDir>
+
 namespace {
 
 QString normalizedLineEnds(QString text)
@@ -29,6 +32,24 @@ void checkWriterRoundTrip(const QString &text, TextFile::CodePage page)
     FUZZ_CHECK(*back == text, "the writer's output reads back as another text");
 }
 
+// TextFile::readColumn takes a file of ASCII by a shorter road than decoding it; both agree.
+void readColumnAndCheck(const QByteArray &bytes)
+{
+    static QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("input.txt"));
+    QFile file(path);
+    FUZZ_CHECK(file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size());
+    file.close();
+    QString readError, expectedError;
+    const std::optional<TextTable> read = TextFile::readColumn(path, 65535, &readError);
+    const std::optional<QByteArray> utf8 = TextFile::decodeFileToUtf8(bytes, path, &expectedError);
+    FUZZ_CHECK(bool(read) == bool(utf8), readError + QStringLiteral(" / ") + expectedError);
+    if (read)
+        FUZZ_CHECK(*read == TextFile::column(*utf8, 65535), "reading the file gave another column than its decoded bytes");
+    else
+        FUZZ_CHECK(readError == expectedError, readError + QStringLiteral(" / ") + expectedError);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
@@ -41,6 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const QByteArray bytes = Fuzz::bytesOf(data, size);
     const auto page =
         size > 0 && (data[0] & 1) ? TextFile::CodePage::Windows1251 : TextFile::CodePage::Windows1252;
+    readColumnAndCheck(bytes);
     QString error, errorUtf8;
     const std::optional<QString> text = TextFile::decode(bytes, &error, page);
     const std::optional<QByteArray> utf8 = TextFile::decodeToUtf8(bytes, &errorUtf8, page);

@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <QWidget>
 #include <algorithm>
+#include <cmath>
+#include <utility>
 #include <ctime>
 #include <vector>
 
@@ -29,6 +31,18 @@ inline double median(std::vector<double> v)
     std::sort(v.begin(), v.end());
     const std::size_t n = v.size();
     return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// A 95 % confidence interval of the median of `v` from its order statistics (needs no shape of the
+// distribution): the values of ranks n/2 -+ 0.98 sqrt(n).
+inline std::pair<double, double> medianInterval(std::vector<double> v)
+{
+    if (v.empty())
+        return {0, 0};
+    std::sort(v.begin(), v.end());
+    const double n = double(v.size()), half = 0.98 * std::sqrt(n);
+    const auto rank = [&](double r) { return v[std::size_t(std::clamp(r, 0.0, n - 1))]; };
+    return {rank(std::floor(n / 2 - half)), rank(std::ceil(n / 2 + half))};
 }
 
 inline double msSince(const QElapsedTimer &t) { return double(t.nsecsElapsed()) / 1e6; }

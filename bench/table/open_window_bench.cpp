@@ -1,19 +1,72 @@
-// Opening a table from the command line through the whole main window: the time from creating the
-// window with the file as its argument until it has painted, minus the same for a bare start
-// without a file, as QUARLEN_system does it after its splash (offscreen, medians of interleaved runs).
+// Opening a table from the command line through the whole main window, as QUARLEN_system does it
+// after its splash (offscreen): what a start with the file as its argument costs beyond a bare start
+// without a file, until the window has painted. Starts alternate, one bare and one with the file; the
+// figure is the median of the differences within the pairs.
+//
+// A start costs about 60 ms and, on a busy machine, varies by ten: the difference of two whole starts
+// cannot show a cost of one ms. Two things narrow it without leaving out any of the file's cost:
+//  - Each start is timed from the moment the window starts its own part of the start (the first
+//    event to its options dialog, which that part creates first) to the paint. The 40 ms before it
+//    build the pages and dialogs and do the same work with or without a file; the benchmark checks at
+//    that moment that the window has not read the file yet (its grid is still empty), and otherwise
+//    times the whole start.
+//  - The time is the processor time of the window's thread, which reads and shows the file: unlike
+//    the time on the clock, it leaves out the time other programs take the processor away. The clock
+//    time of the same span is printed as well.
+// The program runs in an empty folder of its own: the window's file dialogs list the working folder
+// and look at each of its files as their listing thread reports them, a cost of every start that
+// would otherwise depend on where the benchmark runs.
 // Usage: bench_open_window REPS FILE...
-// Prints one line per file: FILE <TAB> added ms (median of paired differences) <TAB> median with the
-// file ms <TAB> median bare start ms <TAB> added processor time of the window's thread ms.
+// Prints one line per file: FILE <TAB> added processor time ms <TAB> added clock time ms <TAB> median
+// timed span of a start with the file ms <TAB> the same of a bare start ms; and on standard error the
+// 95 % confidence intervals of the added times.
 #include "Main.h"
+#include "TableModel.h"
 #include "WindowBench.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QSettings>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
+// A start's clock and processor times, whole and from the window's own part (when that was found).
 struct Start {
-    double clock, processor;
+    double clock, processor, partClock, partProcessor;
+    bool part;
+};
+
+// Notes the clock and the processor time at the first event to the options dialog, the first thing
+// the window's own part of a start creates, if the window's grid is still empty then.
+class WindowPartStart : public QObject {
+public:
+    explicit WindowPartStart(const QElapsedTimer &t) : m_t(t) { qApp->installEventFilter(this); }
+    ~WindowPartStart() override { qApp->removeEventFilter(this); }
+    bool seen() const { return m_seen && m_before; }
+    double clock() const { return m_clock; }
+    double processor() const { return m_processor; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (!m_seen && std::strcmp(watched->metaObject()->className(), "TForm4") == 0) {
+            m_seen = true;
+            m_processor = WindowBench::threadMs();
+            m_clock = WindowBench::msSince(m_t);
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (w->inherits("TForm1"))
+                    if (const auto *model = w->findChild<const TableModel *>())
+                        m_before = model->table().storedCellCount() == 0;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    const QElapsedTimer &m_t;
+    bool m_seen = false, m_before = false;
+    double m_clock = 0, m_processor = 0;
 };
 
 Start startOnce(const QStringList &arguments)
@@ -21,18 +74,27 @@ Start startOnce(const QStringList &arguments)
     QElapsedTimer t;
     t.start();
     const double processor = WindowBench::threadMs();
+    std::optional<WindowPartStart> part(std::in_place, t);
     TForm1 form(arguments);
+    const bool found = part->seen();
+    const double partClock = part->clock(), partProcessor = part->processor();
+    part.reset();
     form.showMaximized();
     WindowBench::waitForPaint(&form);
-    return {WindowBench::msSince(t), WindowBench::threadMs() - processor};
+    const double clock = WindowBench::msSince(t), now = WindowBench::threadMs();
+    return {clock, now - processor, clock - partClock, now - partProcessor, found};
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    QTemporaryDir settings;
+    QTemporaryDir settings, folder;
     WindowBench::privateSettings(settings);
+    QStringList files;
+    for (int i = 2; i < argc; ++i)
+        files << QFileInfo(QString::fromLocal8Bit(argv[i])).absoluteFilePath();
+    QDir::setCurrent(folder.path());
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("QUARLEN system"));
     if (argc < 3) {
@@ -49,25 +111,42 @@ int main(int argc, char **argv)
     const int reps = std::max(1, std::atoi(argv[1]));
     const QStringList bare{QStringLiteral("QUARLEN_system")};
     for (int file = 2; file < argc; ++file) {
-        const QStringList withFile{bare.front(), QString::fromLocal8Bit(argv[file])};
+        const QStringList withFile{bare.front(), files[file - 2]};
         startOnce(bare);
         startOnce(withFile);
-        // A start costs about 100 ms and varies by several: the figure is the median of the differences
-        // within each pair of starts, one bare and one with the file, in alternating order.
-        std::vector<double> withTimes, bareTimes, added, addedProcessor;
+        std::vector<Start> withStarts, bareStarts;
         for (int i = 0; i < reps; ++i) {
             const bool bareFirst = i % 2 == 0;
             const Start first = startOnce(bareFirst ? bare : withFile);
             const Start second = startOnce(bareFirst ? withFile : bare);
-            const Start &b = bareFirst ? first : second, &w = bareFirst ? second : first;
-            bareTimes.push_back(b.clock);
-            withTimes.push_back(w.clock);
-            added.push_back(w.clock - b.clock);
-            addedProcessor.push_back(w.processor - b.processor);
+            bareStarts.push_back(bareFirst ? first : second);
+            withStarts.push_back(bareFirst ? second : first);
         }
-        std::printf("%s\t%.2f\t%.2f\t%.2f\t%.2f\n", argv[file], WindowBench::median(added),
-                    WindowBench::median(withTimes), WindowBench::median(bareTimes), WindowBench::median(addedProcessor));
+        // From the window's part when every start found it, else whole starts.
+        bool fromWindowPart = true;
+        for (const std::vector<Start> *v : {&withStarts, &bareStarts})
+            for (const Start &s : *v)
+                fromWindowPart = fromWindowPart && s.part;
+        if (!fromWindowPart)
+            std::fprintf(stderr, "%s: the window's own part of the start was not found before the file was read; "
+                                 "timing whole starts\n", argv[file]);
+        std::vector<double> withTimes, bareTimes, added, addedProcessor;
+        for (std::size_t i = 0; i < withStarts.size(); ++i) {
+            const Start &w = withStarts[i], &b = bareStarts[i];
+            withTimes.push_back(fromWindowPart ? w.partProcessor : w.processor);
+            bareTimes.push_back(fromWindowPart ? b.partProcessor : b.processor);
+            added.push_back(fromWindowPart ? w.partClock - b.partClock : w.clock - b.clock);
+            addedProcessor.push_back(withTimes.back() - bareTimes.back());
+        }
+        std::printf("%s\t%.2f\t%.2f\t%.2f\t%.2f\n", argv[file], WindowBench::median(addedProcessor),
+                    WindowBench::median(added), WindowBench::median(withTimes), WindowBench::median(bareTimes));
         std::fflush(stdout);
+        const auto [low, high] = WindowBench::medianInterval(addedProcessor);
+        const auto [lowClock, highClock] = WindowBench::medianInterval(added);
+        std::fprintf(stderr, "%s: added processor time %.2f ms (95 %% interval %.2f ... %.2f), clock time %.2f ms "
+                             "(%.2f ... %.2f), %d pairs, timed from %s\n",
+                     argv[file], WindowBench::median(addedProcessor), low, high, WindowBench::median(added), lowClock,
+                     highClock, reps, fromWindowPart ? "the window's part of the start" : "the start");
     }
     return 0;
 }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Reading and writing tables beside data.table (R, one thread) on the same data in the same run:
 #   open_qsdb_window  a 65535 x 20 .qsdb from the workbench's command line until the window has painted,
-#                     minus a bare start                          peer: fread of the same values as CSV
+#                     beyond a bare start (processor time of the window's thread from its own part of
+#                     the start; see open_window_bench.cpp)       peer: fread of the same values as CSV
 #   open_qsdb_reader  the data base reader alone, into the grid's model     peer: the same fread
 #   convert_qsdb      the converter's Convert to .qsdb of that table, click to "Converting completed"
 #                                                                 peer: fwrite of the table as CSV
@@ -54,7 +55,9 @@ for round in $(seq "$rounds"); do
   reader=$("$bin/bench_open_table" --data "$data" --benchmark_filter=BM_OpenDataBaseIntoModel 2>/dev/null |
            awk '/BM_OpenDataBaseIntoModel.*_median/ {print $2 * ($3 == "us" ? 0.001 : 1)}')
   read -r fread fwrite fcolumn < <(peer)
-  window=$("$bin/bench_open_window" 25 "$data/table.qsdb" "$data/column.txt" 2>/dev/null)
+  # A start varies by several ms: the small cost of the text file gets more pairs of starts.
+  window=$({ "$bin/bench_open_window" 25 "$data/table.qsdb"; "$bin/bench_open_window" 60 "$data/column.txt"; } \
+           2> >(grep -F ': added' >&2))
   convert=$("$bin/bench_convert" "$data/table.qsdb" "$data/converted.qsdb" 9 qsdb 2>/dev/null |
             awk -F'\t' '$1 == "convert_ms" {print $2}' | median)
   table=$(awk -F'\t' 'NR == 1 {print $2}' <<<"$window"); text=$(awk -F'\t' 'NR == 2 {print $2}' <<<"$window")

@@ -132,3 +132,50 @@ TEST(TextFile, RefusesAHugeFileWithoutReadingIt)
     EXPECT_FALSE(TextFile::readLines(dir.filePath("absent.txt"), &error));
     EXPECT_TRUE(error.contains("absent.txt"));
 }
+
+// The text filter's column holds line k of the file in row k, as the plain reader splits the
+// decoded text, whatever the line ends, gaps and block boundaries (lines are found 64 bytes at a
+// time), and refuses what is no text with the decoder's message.
+TEST(TextFile, ReadsAColumnAsThePlainReaderSplitsTheText)
+{
+    QByteArray boundary; // a CR LF split by a block boundary, and a CR ending one
+    boundary += QByteArray(63, '1') + "\r\n" + QByteArray(62, '2') + "\r" + QByteArray(5, '3') + "\n";
+    QByteArray long_;
+    for (int k = 0; k < 300; ++k)
+        long_ += QByteArray::number(k * 7919 % 1000 - 500) + (k % 3 == 0 ? "\r\n" : k % 3 == 1 ? "\n" : "\r");
+    const QByteArray cases[] = {
+        "", "\n", "1", "1\n", "1\r\n2\r3\n4", "a\n\nb\n\n\n", "\n\n1\n2", "1,5\r\n\r\n-2\r\n",
+        boundary, long_, long_ + "\n" + long_, "\xEF\xBB\xBFname\r\n1,5\r\n", "Zahl \xC3\xA4\n2\n",
+        "\xE4\xF6\r\n3\r\n", QByteArray("\xFF\xFEv\0\r\0\n\0" "1\0", 10), QByteArray(90, 'x') + "\n\xC3",
+    };
+    QTemporaryDir dir;
+    const QString path = dir.filePath("column.txt");
+    for (const QByteArray &bytes : cases) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size());
+        f.close();
+        QString error, expectedError;
+        const std::optional<QString> text = TextFile::decode(bytes, &expectedError);
+        ASSERT_TRUE(text) << bytes.toStdString();
+        const QStringList lines = TextFile::splitLines(*text);
+        for (const int limit : {65535, 3}) {
+            const std::optional<TextTable> column = TextFile::readColumn(path, limit, &error);
+            ASSERT_TRUE(column) << error.toStdString();
+            EXPECT_EQ(column->columnCount(), 1);
+            EXPECT_EQ(column->rowCount(), lines.size()) << bytes.toStdString();
+            EXPECT_LE(column->storedRowCount(0), limit);
+            for (int k = 0; k < lines.size(); ++k) {
+                EXPECT_EQ(column->cell(0, k), k < limit ? lines[k] : QString()) << bytes.toStdString() << " row " << k;
+                EXPECT_EQ(column->isCellEmpty(0, k), k >= limit || lines[k].isEmpty());
+            }
+        }
+    }
+    for (const QByteArray &bytes : {QByteArray("1\n2\0\n", 5), QByteArray("\xEF\xBB\xBF\xC3\x28")}) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size());
+        f.close();
+        QString error;
+        EXPECT_FALSE(TextFile::readColumn(path, 65535, &error));
+        EXPECT_TRUE(error.startsWith(QLatin1String("Cannot read \"column.txt\": it "))) << error.toStdString();
+    }
+}
