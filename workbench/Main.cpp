@@ -41,8 +41,6 @@
 #include <memory>
 #include <tuple>
 
-TForm1 *Form1 = nullptr;
-
 namespace {
 
 const QString DesignCaption = QStringLiteral("\"QUARLEN\" system");
@@ -85,7 +83,6 @@ TForm1::TForm1(QWidget *parent) : TForm1(QCoreApplication::arguments(), parent) 
 
 TForm1::TForm1(const QStringList &arguments, QWidget *parent) : QMainWindow(parent), m_arguments(arguments)
 {
-    Form1 = this;
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(DesignCaption);
     setWindowIcon(Artwork::icon(QStringLiteral("app")));
@@ -152,8 +149,6 @@ TForm1::~TForm1()
     delete Form5;
     delete Form4;
     delete AboutBox;
-    if (Form1 == this)
-        Form1 = nullptr;
 }
 
 void TForm1::createActions()

@@ -311,6 +311,3 @@ public:
 private:
     QString m_text;
 };
-
-// The one main window, for the other windows that reach its controls.
-extern TForm1 *Form1;

@@ -43,6 +43,8 @@ void TForm1::FormShow()
     // The management window has no parent (it is centred on the desktop); the main window deletes it.
     Form5 = new TForm5;
     Form5->setSettings(&m_settings);
+    connect(Form5, &TForm5::pageRequested, PageControl1, &QTabWidget::setCurrentIndex);
+    connect(Form5, &TForm5::openRequested, OpenAction, &QAction::trigger);
     reportStartupAndClose(this);
 
     Form4->razm();

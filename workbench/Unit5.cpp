@@ -1,11 +1,9 @@
 #include "Unit5.h"
 
 #include "Artwork.h"
-#include "Main.h"
 #include "Messages.h"
 #include "settings/WorkbenchSettings.h"
 
-#include <QAction>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
@@ -14,7 +12,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
-#include <QTabWidget>
 #include <QUrl>
 
 TForm5::TForm5(QWidget *parent) : QDialog(parent)
@@ -69,8 +66,7 @@ TForm5::TForm5(QWidget *parent) : QDialog(parent)
 
 void TForm5::showPage(int index)
 {
-    if (Form1)
-        Form1->PageControl1->setCurrentIndex(index);
+    emit pageRequested(index);
     close();
 }
 
@@ -80,12 +76,7 @@ void TForm5::Button3Click() { showPage(3); }
 void TForm5::Button8Click() { showPage(4); }
 void TForm5::Button6Click() { showPage(0); }
 
-void TForm5::Button1Click()
-{
-    // The file dialog opens above this window, which stays open.
-    if (Form1)
-        Form1->OpenAction->trigger();
-}
+void TForm5::Button1Click() { emit openRequested(); }
 
 void TForm5::Button7Click() { Help::open(m_settings ? m_settings->language() : QString(), this); }
 

@@ -37,6 +37,12 @@ public:
     // The settings whose language the help button follows (English without any); they outlive the window.
     void setSettings(const WorkbenchSettings *settings) { m_settings = settings; }
 
+signals:
+    // A page button was pressed: the main window is to show page `index` (0 is "Data Base").
+    void pageRequested(int index);
+    // "Open" was pressed: the main window is to open a table above this window, which stays open.
+    void openRequested();
+
 private:
     void showPage(int index);
     const WorkbenchSettings *m_settings = nullptr;

@@ -460,6 +460,36 @@ private slots:
         QVERIFY(messages.isEmpty());
     }
 
+    // The management window's buttons show their pages of the main window, and its Open opens a
+    // table into it.
+    void managementWindowDrivesTheMainWindow()
+    {
+        TForm1 form(QStringList{"QUARLEN_system"});
+        // The first showing may open the management window modally: its "Data Base" button closes it.
+        QTimer::singleShot(0, &form, [&form] {
+            if (form.Form5 && form.Form5->isVisible())
+                form.Form5->Button6->click();
+        });
+        form.show();
+        QVERIFY(form.Form5);
+        QVERIFY(!form.Form5->isVisible());
+        const struct {
+            QPushButton *TForm5::*button;
+            int page;
+        } cases[] = {{&TForm5::Button2, 1}, {&TForm5::Button4, 2}, {&TForm5::Button3, 3}, {&TForm5::Button8, 4},
+                     {&TForm5::Button6, 0}};
+        for (const auto &c : cases) {
+            form.PageControl1->setCurrentIndex(c.page == 0 ? 1 : 0);
+            (form.Form5->*c.button)->click();
+            QCOMPARE(form.PageControl1->currentIndex(), c.page);
+        }
+        answerOpenDialog(form, file("managed.qsdb", "1\n3\nA\n1\n2\n"), 1);
+        form.Form5->Button1->click();
+        QVERIFY(messages.isEmpty());
+        QVERIFY(form.DataOpened);
+        QCOMPARE(form.TableRows, 3);
+    }
+
     // Every open and save dialog starts in the folder the user last took a file from or saved to,
     // kept with the settings; the home folder the first time.
     void dialogsStartWhereTheUserLeftOff()
