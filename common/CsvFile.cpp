@@ -10,9 +10,10 @@
 #include <limits>
 #include <new>
 #include <numeric>
+#include <utility>
 #include <vector>
 #if defined(__SSE2__)
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 namespace {
@@ -44,15 +45,26 @@ public:
     // none in a well-formed file.
     int strayQuotes() const { return m_strayQuotes; }
 
+    // Where the scanner stands (the start of a record or value) and the line there.
+    const char *position() const { return m_p; }
+    long long line() const { return m_line; }
+    // Goes on from `p` on line `line`, a place that another reader of the same text came to.
+    void moveTo(const char *p, long long line)
+    {
+        m_p = p;
+        m_line = line;
+    }
+
     // Reads the next record, calling value(index, text) for each of its values; a false from it ends
-    // the scan with Status::Failed.
-    template <class F> Status next(F &&value)
+    // the scan with Status::Failed. With `firstIndex`, the record's values before that one were read
+    // already and the scanner stands at the start of that value.
+    template <class F> Status next(F &&value, int firstIndex = 0)
     {
         if (m_p == m_end)
             return Status::End;
         m_recordLine = m_line;
         m_blank = *m_p == '\n' || *m_p == '\r';
-        for (int index = 0;; ++index) {
+        for (int index = firstIndex;; ++index) {
             QByteArrayView text;
             if (*m_p == '"') {
                 if (!quoted(text))
@@ -245,13 +257,35 @@ struct ColumnCells {
     {
         if (cells.empty())
             firstRow = row;
-        else if (rows.empty() && std::size_t(row - firstRow) != cells.size()) { // a gap: rows from here on
+        else if (rows.empty() && std::size_t(row - firstRow) != cells.size()) [[unlikely]] { // a gap: rows from here on
             rows.resize(cells.size());
             std::iota(rows.begin(), rows.end(), std::uint32_t(firstRow));
         }
         if (!rows.empty())
             rows.push_back(std::uint32_t(row));
         cells.push_back(span);
+    }
+
+    // Appending without the checks of add() (Reader::readBlocks): between open() and close(), the
+    // column's spare room is laid open as cells, `at` is where the next cell goes and `next` the
+    // row that continues the column without a gap (none for a column without cells or with gaps).
+    struct Appender {
+        TextTable::Span *at, *room;
+        long long next;
+    };
+    Appender open()
+    {
+        const std::size_t n = cells.size();
+        const long long next = n == 0 || !rows.empty() ? -1 : firstRow + (long long)n;
+        cells.resize(cells.capacity()); // the spans are not cleared (UnclearedAllocator)
+        return {cells.data() + n, cells.data() + cells.size(), next};
+    }
+    void close(const Appender &a) { cells.resize(std::size_t(a.at - cells.data())); }
+
+    // One past the row of the last cell (0 without cells).
+    long long rowsUsed() const
+    {
+        return cells.empty() ? 0 : rows.empty() ? firstRow + (long long)cells.size() : (long long)rows.back() + 1;
     }
 
     void handOver(TextTable &table, int column)
@@ -266,91 +300,374 @@ struct ColumnCells {
     }
 };
 
-// Reads `utf8`, writing quoted values together in place (Scanner), and makes it the table's store.
+// What the body reader needs to know of a 64-byte block of the text; bit i stands for byte i.
+struct BlockMasks {
+    std::uint64_t ends;   // the values' ends: separators and line ends (the CR of a CR LF, not its LF)
+    std::uint64_t lines;  // those of them that end lines
+    std::uint64_t crlf;   // those that are the CR of a CR LF
+    std::uint64_t quotes; // double quotes
+};
+
+// The classes of a block's bytes: the separator, LF, CR, quote, and NUL or bytes of non-ASCII characters.
+struct ByteClasses {
+    std::uint64_t separator = 0, lf = 0, cr = 0, quote = 0, unusual = 0;
+};
+
+// What a block needs of the blocks before it.
+struct BlockCarry {
+    bool afterCr = false;       // the block before ended in a CR
+    std::uint64_t unusual = 0;  // not 0 once a block held a NUL or a byte of a non-ASCII character
+};
+
+BlockMasks masksOf(const ByteClasses &b, bool lfAfter, BlockCarry &carry)
+{
+    const std::uint64_t lines = b.cr | (b.lf & ~((b.cr << 1) | std::uint64_t(carry.afterCr)));
+    carry.afterCr = b.cr >> 63;
+    carry.unusual |= b.unusual;
+    // Without a separator (NoSeparator), the scanner's stand-in is the LF, which is a line end already.
+    return {lines | (b.separator & ~(b.lf | b.cr)), lines, b.cr & ((b.lf >> 1) | (std::uint64_t(lfAfter) << 63)), b.quote};
+}
+
+bool lfAfter(const char *block, const char *end) { return end - block > 64 && block[64] == '\n'; }
+
+#if !defined(__SSE2__)
+ByteClasses classesPlain(const char *p, char separator)
+{
+    ByteClasses m;
+    for (int i = 0; i < 64; ++i) {
+        const char c = p[i];
+        const std::uint64_t bit = std::uint64_t(1) << i;
+        m.separator |= c == separator ? bit : 0;
+        m.lf |= c == '\n' ? bit : 0;
+        m.cr |= c == '\r' ? bit : 0;
+        m.quote |= c == '"' ? bit : 0;
+        m.unusual |= c == '\0' || static_cast<unsigned char>(c) >= 0x80 ? bit : 0;
+    }
+    return m;
+}
+#endif
+
+#if defined(__SSE2__)
+ByteClasses classesSse2(const char *p, char separator)
+{
+    ByteClasses m;
+    const __m128i s = _mm_set1_epi8(separator), lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r'),
+                  quote = _mm_set1_epi8('"'), nul = _mm_setzero_si128();
+    auto mask = [](__m128i x) { return std::uint64_t(unsigned(_mm_movemask_epi8(x))); };
+    for (int i = 0; i < 4; ++i) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 16 * i));
+        const int at = 16 * i;
+        m.separator |= mask(_mm_cmpeq_epi8(x, s)) << at;
+        m.lf |= mask(_mm_cmpeq_epi8(x, lf)) << at;
+        m.cr |= mask(_mm_cmpeq_epi8(x, cr)) << at;
+        m.quote |= mask(_mm_cmpeq_epi8(x, quote)) << at;
+        m.unusual |= mask(_mm_or_si128(x, _mm_cmpeq_epi8(x, nul))) << at;
+    }
+    return m;
+}
+#endif
+
+#if defined(__SSE2__) && defined(__x86_64__) && defined(__GNUC__)
+#define QUARLEN_CSV_AVX2 1
+__attribute__((target("avx2"))) std::uint64_t mask(__m256i x) { return std::uint64_t(unsigned(_mm256_movemask_epi8(x))); }
+
+__attribute__((target("avx2"))) ByteClasses classesAvx2(const char *p, char separator)
+{
+    ByteClasses m;
+    const __m256i s = _mm256_set1_epi8(separator), lf = _mm256_set1_epi8('\n'), cr = _mm256_set1_epi8('\r'),
+                  quote = _mm256_set1_epi8('"'), nul = _mm256_setzero_si256();
+    for (int i = 0; i < 2; ++i) {
+        const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p + 32 * i));
+        const int at = 32 * i;
+        m.separator |= mask(_mm256_cmpeq_epi8(x, s)) << at;
+        m.lf |= mask(_mm256_cmpeq_epi8(x, lf)) << at;
+        m.cr |= mask(_mm256_cmpeq_epi8(x, cr)) << at;
+        m.quote |= mask(_mm256_cmpeq_epi8(x, quote)) << at;
+        m.unusual |= mask(_mm256_or_si256(x, _mm256_cmpeq_epi8(x, nul))) << at;
+    }
+    return m;
+}
+
+__attribute__((target("avx2"))) void masksAvx2(const char *p, std::size_t count, const char *end, char separator,
+                                               BlockCarry &carry, BlockMasks *out)
+{
+    for (std::size_t i = 0; i < count; ++i)
+        out[i] = masksOf(classesAvx2(p + 64 * i, separator), lfAfter(p + 64 * i, end), carry);
+}
+#endif
+
+template <ByteClasses (*classes)(const char *, char)>
+void masksWith(const char *p, std::size_t count, const char *end, char separator, BlockCarry &carry, BlockMasks *out)
+{
+    for (std::size_t i = 0; i < count; ++i)
+        out[i] = masksOf(classes(p + 64 * i, separator), lfAfter(p + 64 * i, end), carry);
+}
+
+using MaskScanner = void (*)(const char *, std::size_t, const char *, char, BlockCarry &, BlockMasks *);
+
+MaskScanner bestMaskScanner()
+{
+#if defined(QUARLEN_CSV_AVX2)
+    if (__builtin_cpu_supports("avx2"))
+        return masksAvx2;
+#endif
+#if defined(__SSE2__)
+    return masksWith<classesSse2>;
+#else
+    return masksWith<classesPlain>;
+#endif
+}
+
+// The masks of `count` whole blocks from p, with the widest vectors the processor has; `end` is the
+// end of the text (the byte after the last block may be the LF of a CR LF).
+void blockMasks(const char *p, std::size_t count, const char *end, char separator, BlockCarry &carry, BlockMasks *out)
+{
+    static const MaskScanner scanner = bestMaskScanner();
+    scanner(p, count, end, separator, carry, out);
+}
+
+// Reads a text into the cells of its columns, writing quoted values together in place (Scanner).
+// The header and whatever holds a quote go through the Scanner; the rest of the body, mostly all
+// of it, goes by whole blocks of 64 bytes whose separators and line ends a few vector compares
+// find (readBlocks).
+class Reader {
+public:
+    Reader(char *text, qsizetype size, char separator, int limit, QString *error)
+        : m_base(text), m_end(text + size), m_separator(separator), m_limit(limit), m_error(error),
+          m_scanner(text, size, separator)
+    {
+    }
+
+    bool read();
+    // Hands the cells to `table`, which owns the text now; the table is the used range.
+    void handOver(TextTable &table);
+
+private:
+    // A value of the header or body, by the rules (what readBlocks does not take itself).
+    bool value(int index, QByteArrayView text, long long row, long long line);
+    // The body by whole blocks from m_at (the start of value m_index of a record) while no quote
+    // comes; stops at the start of the value that holds the quote or runs into the last bytes.
+    bool readBlocks();
+    // Room in each column for about as many cells as the body has lines.
+    void reserve();
+
+    char *const m_base;
+    const char *const m_end;
+    const char m_separator;
+    const int m_limit;
+    QString *const m_error;
+    Scanner m_scanner;
+    std::vector<ColumnCells> m_cells;
+    std::vector<ColumnCells::Appender> m_appenders; // readBlocks' own, one a column
+    bool m_header = true;
+    int m_columns = 0;
+    long long m_row = 0;
+    // Where readBlocks goes on: the value of the record it starts with, and the line there.
+    const char *m_at = nullptr;
+    int m_index = 0;
+    long long m_line = 1;
+};
+
+bool Reader::value(int index, QByteArrayView text, long long row, long long line)
+{
+    if (m_header) {
+        if (index >= m_limit) {
+            *m_error = QStringLiteral("line %1: the header names more than %2 columns, more than can be opened.")
+                           .arg(line)
+                           .arg(m_limit);
+            return false;
+        }
+        m_columns = index + 1;
+    } else if (index >= m_columns) {
+        if (text.isEmpty())
+            return true; // a trailing separator
+        *m_error = QStringLiteral("line %1 holds more values than the %2 columns the header names. A value "
+                                  "that holds the separator (%3) must be in double quotes.")
+                       .arg(line)
+                       .arg(m_columns)
+                       .arg(separatorName(m_separator));
+        return false;
+    }
+    if (text.isEmpty())
+        return true;
+    if (row >= m_limit) {
+        *m_error = QStringLiteral("line %1: the table would have more than %2 rows.").arg(line).arg(m_limit);
+        return false;
+    }
+    if (std::size_t(index) >= m_cells.size()) // a value of the header
+        m_cells.resize(std::size_t(index) + 1);
+    m_cells[std::size_t(index)].add(int(row), {std::uint32_t(text.data() - m_base), std::uint32_t(text.size())});
+    return true;
+}
+
+void Reader::reserve()
+{
+    // The lines of the first 64 KB of the body, scaled to the whole (some spare keeps a column
+    // from growing when later lines are a little shorter), never more than the limit allows or (for
+    // all columns together) the text can fill: a cell takes a character and a separator.
+    const std::size_t rest = std::size_t(m_end - m_at), sample = std::min<std::size_t>(rest, 65536);
+    std::size_t lines = 1;
+    for (const char lineEnd : {'\n', '\r'}) {
+        for (const char *p = m_at, *end = m_at + sample;
+             (p = static_cast<const char *>(std::memchr(p, lineEnd, std::size_t(end - p)))) != nullptr; ++p)
+            ++lines;
+        if (lines > 1)
+            break; // LF or CR LF; CR alone only without any LF
+    }
+    const double scaled = double(lines) * (double(rest) / double(std::max<std::size_t>(sample, 1)));
+    const std::size_t expected = std::min({std::size_t(scaled * 1.02) + 16, std::size_t(m_limit),
+                                           rest / (2 * std::size_t(m_columns)) + 1});
+    for (ColumnCells &column : m_cells)
+        column.cells.reserve(expected);
+}
+
+bool Reader::readBlocks()
+{
+    if (m_row >= m_limit)
+        return true; // only a value would be refused: the scanner finds it
+    constexpr std::size_t Batch = 16;
+    BlockMasks masks[Batch];
+    BlockCarry carry;
+    const char *start = m_at; // of the value being read
+    int index = m_index;
+    long long row = m_row;
+    const long long lineOfRow0 = m_line - m_row; // each record of a stretch without quotes is one line
+    const auto columns = std::size_t(m_columns);
+    ColumnCells *const cells = m_cells.data();
+    ColumnCells::Appender *const out = m_appenders.data();
+    for (std::size_t c = 0; c < columns; ++c)
+        out[c] = cells[c].open();
+    auto closeAll = [&] {
+        for (std::size_t c = 0; c < columns; ++c)
+            cells[c].close(out[c]);
+    };
+    bool stop = false;
+    for (const char *chunk = start; !stop && m_end - chunk >= 64;) {
+        const std::size_t count = std::min<std::size_t>(Batch, std::size_t(m_end - chunk) / 64);
+        blockMasks(chunk, count, m_end, m_separator, carry, masks);
+        for (std::size_t i = 0; i < count && !stop; ++i) {
+            const char *block = chunk + 64 * i;
+            const BlockMasks &m = masks[i];
+            std::uint64_t ends = m.ends;
+            if (m.quotes != 0) [[unlikely]] { // the ends before the first quote only
+                ends &= (m.quotes & (0 - m.quotes)) - 1;
+                stop = true;
+            }
+            for (; ends != 0; ends &= ends - 1) {
+                const unsigned e = unsigned(__builtin_ctzll(ends));
+                const char *valueEnd = block + e;
+                if (valueEnd != start) {
+                    const TextTable::Span span{std::uint32_t(start - m_base), std::uint32_t(valueEnd - start)};
+                    if (std::size_t(index) >= columns) [[unlikely]] {
+                        closeAll();
+                        return value(index, QByteArrayView(start, valueEnd - start), row, lineOfRow0 + row);
+                    }
+                    ColumnCells::Appender &a = out[index];
+                    if (a.next == row && a.at != a.room) [[likely]] {
+                        *a.at++ = span;
+                        ++a.next;
+                    } else { // the column's first cell, a gap, or no room left
+                        cells[index].close(a);
+                        cells[index].add(int(row), span);
+                        a = cells[index].open();
+                    }
+                }
+                if ((m.lines >> e) & 1u) {
+                    index = 0;
+                    start = valueEnd + 1 + ((m.crlf >> e) & 1u);
+                    if (++row >= m_limit) [[unlikely]] {
+                        stop = true;
+                        break;
+                    }
+                } else {
+                    ++index;
+                    start = valueEnd + 1;
+                }
+            }
+        }
+        chunk += 64 * count;
+    }
+    closeAll();
+    m_at = start;
+    m_index = index;
+    m_row = row;
+    m_line = lineOfRow0 + row;
+    return true;
+}
+
+bool Reader::read()
+{
+    auto value = [this](int index, QByteArrayView text) {
+        return this->value(index, text, m_row, m_scanner.recordLine());
+    };
+    auto failed = [this] {
+        if (m_scanner.unclosedQuoteLine() > 0)
+            *m_error = QStringLiteral("line %1: a value opened with a double quote here is not closed by "
+                                      "another before the end of the file.")
+                           .arg(m_scanner.unclosedQuoteLine());
+        return false;
+    };
+    // The header, after any blank lines.
+    for (;;) {
+        const Scanner::Status status = m_scanner.next(value);
+        if (status == Scanner::Status::End)
+            return true;
+        if (status == Scanner::Status::Failed)
+            return failed();
+        if (!m_scanner.blank())
+            break;
+    }
+    m_header = false;
+    m_cells.resize(std::size_t(m_columns));
+    m_appenders.resize(std::size_t(m_columns));
+    m_row = 1;
+    m_at = m_scanner.position();
+    m_line = m_scanner.line();
+    reserve();
+    // The body: by blocks up to a quote or the last bytes, from there a few records by the scanner.
+    constexpr int ScannedRecords = 16;
+    for (;;) {
+        if (!readBlocks())
+            return false;
+        m_scanner.moveTo(m_at, m_line);
+        for (int records = 0; records < ScannedRecords; ++records) {
+            const Scanner::Status status = m_scanner.next(value, std::exchange(m_index, 0));
+            if (status == Scanner::Status::End)
+                return true;
+            if (status == Scanner::Status::Failed)
+                return failed();
+            ++m_row;
+        }
+        m_at = m_scanner.position();
+        m_line = m_scanner.line();
+    }
+}
+
+void Reader::handOver(TextTable &table)
+{
+    int usedColumns = 0;
+    long long usedRows = 0;
+    for (std::size_t c = 0; c < m_cells.size(); ++c) {
+        if (m_cells[c].cells.empty())
+            continue;
+        usedColumns = int(c) + 1;
+        usedRows = std::max(usedRows, m_cells[c].rowsUsed());
+        m_cells[c].handOver(table, int(c));
+    }
+    table.resize(std::max(usedColumns, 1), int(usedRows));
+}
+
+// Reads `utf8`, writing quoted values together in place, and makes it the table's store.
 std::optional<TextTable> parseText(QByteArray utf8, char separator, int limit, QString *error)
 {
     if (utf8.size() > qsizetype(std::numeric_limits<std::uint32_t>::max()))
         throw std::bad_alloc(); // beyond what a table's store indexes
-    char *const base = utf8.data();
-    Scanner scanner(base, utf8.size(), separator);
-    std::vector<ColumnCells> cells;
-    bool header = true;
-    int columns = 0;
-    long long row = 0;
-    int usedColumns = 0;
-    long long usedRows = 0;
-
-    std::size_t lines = 1;
-    for (const char *p = base, *end = base + utf8.size();
-         (p = static_cast<const char *>(std::memchr(p, '\n', std::size_t(end - p)))) != nullptr; ++p)
-        ++lines;
-
-    auto value = [&](int index, QByteArrayView text) {
-        if (header) {
-            if (index >= limit) {
-                *error = QStringLiteral("line %1: the header names more than %2 columns, more than can be opened.")
-                             .arg(scanner.recordLine())
-                             .arg(limit);
-                return false;
-            }
-            columns = index + 1;
-        } else if (index >= columns) {
-            if (text.isEmpty())
-                return true; // a trailing separator
-            *error = QStringLiteral("line %1 holds more values than the %2 columns the header names. A value "
-                                    "that holds the separator (%3) must be in double quotes.")
-                         .arg(scanner.recordLine())
-                         .arg(columns)
-                         .arg(separatorName(separator));
-            return false;
-        }
-        if (text.isEmpty())
-            return true;
-        if (row >= limit) {
-            *error = QStringLiteral("line %1: the table would have more than %2 rows.")
-                         .arg(scanner.recordLine())
-                         .arg(limit);
-            return false;
-        }
-        if (std::size_t(index) >= cells.size()) // a value of the header
-            cells.resize(std::size_t(index) + 1);
-        cells[std::size_t(index)].add(int(row), {std::uint32_t(text.data() - base), std::uint32_t(text.size())});
-        usedColumns = std::max(usedColumns, index + 1);
-        usedRows = row + 1;
-        return true;
-    };
-
-    for (;;) {
-        const Scanner::Status status = scanner.next(value);
-        if (status == Scanner::Status::End)
-            break;
-        if (status == Scanner::Status::Failed) {
-            if (scanner.unclosedQuoteLine() > 0)
-                *error = QStringLiteral("line %1: a value opened with a double quote here is not closed by "
-                                        "another before the end of the file.")
-                             .arg(scanner.unclosedQuoteLine());
-            return std::nullopt;
-        }
-        if (header && scanner.blank())
-            continue; // blank lines before the header
-        if (header) {
-            // Room in each column for as many cells as the text has lines, never more than the limit
-            // allows or (for all columns together) the text can fill: a cell takes a character and a
-            // separator.
-            cells.resize(std::size_t(columns));
-            const std::size_t expected =
-                std::min({lines, std::size_t(limit), std::size_t(utf8.size()) / (2 * std::size_t(columns)) + 1});
-            for (ColumnCells &column : cells)
-                column.cells.reserve(expected);
-            header = false;
-        }
-        ++row;
-    }
+    Reader reader(utf8.data(), utf8.size(), separator, limit, error);
+    if (!reader.read())
+        return std::nullopt;
     TextTable table;
     table.adoptStore(std::move(utf8));
-    for (std::size_t c = 0; c < cells.size(); ++c)
-        cells[c].handOver(table, int(c));
-    table.resize(std::max(usedColumns, 1), int(usedRows));
+    reader.handOver(table);
     return table;
 }
 
