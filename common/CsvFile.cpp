@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <new>
 #include <numeric>
@@ -44,6 +45,9 @@ public:
     // How many values so far had a quote inside unquoted text or text after their closing quote:
     // none in a well-formed file.
     int strayQuotes() const { return m_strayQuotes; }
+    // The scanner of a writable text calls `allow` once, before it first writes into the text; a
+    // false from it ends the scan with Status::Failed, the text as it was.
+    void guardWrites(std::function<bool()> allow) { m_allowWrites = std::move(allow); }
 
     // Where the scanner stands (the start of a record or value) and the line there.
     const char *position() const { return m_p; }
@@ -139,10 +143,14 @@ private:
 
     // Moves the bytes [from, to) of the value being read down to `out` (where its text has come so
     // far) and returns the new end of its text. Only bytes already read are written over.
-    char *gather(char *out, const char *from, const char *to) const
+    // Null when the guard (guardWrites) refuses the write.
+    char *gather(char *out, const char *from, const char *to)
     {
-        if (m_writable && out != from)
+        if (m_writable && out != from) {
+            if (m_allowWrites && !std::exchange(m_allowWrites, nullptr)())
+                return nullptr;
             std::memmove(out, from, std::size_t(to - from));
+        }
         return out + (to - from);
     }
 
@@ -162,18 +170,21 @@ private:
             }
             countLines(m_p, q);
             if (q + 1 < m_end && q[1] == '"') { // a doubled quote stands for one
-                out = gather(out, m_p, q + 1);
+                if (!(out = gather(out, m_p, q + 1)))
+                    return false;
                 m_p = q + 2;
                 continue;
             }
-            out = gather(out, m_p, q);
+            if (!(out = gather(out, m_p, q)))
+                return false;
             m_p = q + 1;
             break;
         }
         const char *after = m_p;
         skipUnquoted();
         m_strayQuotes += after != m_p;
-        out = gather(out, after, m_p);
+        if (!(out = gather(out, after, m_p)))
+            return false;
         text = QByteArrayView(start, out - start);
         return true;
     }
@@ -183,6 +194,7 @@ private:
     char m_separator;
     bool m_writable;
     bool m_countStrayQuotes;
+    std::function<bool()> m_allowWrites;
     long long m_line = 1;
     long long m_recordLine = 1;
     long long m_unclosedLine = 0;
@@ -426,23 +438,56 @@ void blockMasks(const char *p, std::size_t count, const char *end, char separato
     scanner(p, count, end, separator, carry, out);
 }
 
+// Whether [p, end) is ASCII without a NUL.
+bool plainAscii(const char *p, const char *end)
+{
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    for (; end - p >= 64; p += 64) {
+        __m128i unusual = zero;
+        for (int i = 0; i < 4; ++i) {
+            const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 16 * i));
+            unusual = _mm_or_si128(unusual, _mm_or_si128(x, _mm_cmpeq_epi8(x, zero)));
+        }
+        if (_mm_movemask_epi8(unusual) != 0)
+            return false;
+    }
+#endif
+    return std::all_of(p, end, [](char c) { return static_cast<signed char>(c) > 0; });
+}
+
 // Reads a text into the cells of its columns, writing quoted values together in place (Scanner).
 // The header and whatever holds a quote go through the Scanner; the rest of the body, mostly all
 // of it, goes by whole blocks of 64 bytes whose separators and line ends a few vector compares
 // find (readBlocks).
+//
+// A reader that checks the text (checkAscii) takes it for bytes of a file that may need decoding:
+// it makes sure that they are ASCII without a NUL (so their own UTF-8) before it writes into them,
+// and on the way otherwise; the first byte that is not ends the reading (notAscii()), the bytes as
+// they were.
 class Reader {
 public:
-    Reader(char *text, qsizetype size, char separator, int limit, QString *error)
+    Reader(char *text, qsizetype size, char separator, int limit, QString *error, bool checkAscii)
         : m_base(text), m_end(text + size), m_separator(separator), m_limit(limit), m_error(error),
-          m_scanner(text, size, separator)
+          m_scanner(text, size, separator), m_checkAscii(checkAscii)
     {
+        if (checkAscii)
+            m_scanner.guardWrites([this] {
+                m_checkAscii = false; // all of it, once
+                m_notAscii = !plainAscii(m_base, m_end);
+                return !m_notAscii;
+            });
     }
 
     bool read();
+    // With checkAscii, whether reading stopped at a byte that needs decoding (or a NUL), or failed
+    // before all bytes were known to need none: the text is as it was then.
+    bool notAscii() const { return m_notAscii || (m_failed && m_checkAscii); }
     // Hands the cells to `table`, which owns the text now; the table is the used range.
     void handOver(TextTable &table);
 
 private:
+    bool readAll();
     // A value of the header or body, by the rules (what readBlocks does not take itself).
     bool value(int index, QByteArrayView text, long long row, long long line);
     // The body by whole blocks from m_at (the start of value m_index of a record) while no quote
@@ -450,6 +495,12 @@ private:
     bool readBlocks();
     // Room in each column for about as many cells as the body has lines.
     void reserve();
+    // The reading of the scanner, from `from` to where it stands now: checked when asked for.
+    bool scanned(const char *from)
+    {
+        m_notAscii = m_checkAscii && !plainAscii(from, m_scanner.position());
+        return !m_notAscii;
+    }
 
     char *const m_base;
     const char *const m_end;
@@ -466,6 +517,9 @@ private:
     const char *m_at = nullptr;
     int m_index = 0;
     long long m_line = 1;
+    bool m_checkAscii; // while not all bytes are known to be plain ASCII
+    bool m_notAscii = false;
+    bool m_failed = false;
 };
 
 bool Reader::value(int index, QByteArrayView text, long long row, long long line)
@@ -545,6 +599,11 @@ bool Reader::readBlocks()
     for (const char *chunk = start; !stop && m_end - chunk >= 64;) {
         const std::size_t count = std::min<std::size_t>(Batch, std::size_t(m_end - chunk) / 64);
         blockMasks(chunk, count, m_end, m_separator, carry, masks);
+        if (m_checkAscii && carry.unusual != 0) [[unlikely]] {
+            closeAll();
+            m_notAscii = true;
+            return false;
+        }
         for (std::size_t i = 0; i < count && !stop; ++i) {
             const char *block = chunk + 64 * i;
             const BlockMasks &m = masks[i];
@@ -597,6 +656,12 @@ bool Reader::readBlocks()
 
 bool Reader::read()
 {
+    m_failed = !readAll();
+    return !m_failed && !m_notAscii;
+}
+
+bool Reader::readAll()
+{
     auto value = [this](int index, QByteArrayView text) {
         return this->value(index, text, m_row, m_scanner.recordLine());
     };
@@ -611,12 +676,14 @@ bool Reader::read()
     for (;;) {
         const Scanner::Status status = m_scanner.next(value);
         if (status == Scanner::Status::End)
-            return true;
+            return scanned(m_base);
         if (status == Scanner::Status::Failed)
             return failed();
         if (!m_scanner.blank())
             break;
     }
+    if (!scanned(m_base))
+        return false;
     m_header = false;
     m_cells.resize(std::size_t(m_columns));
     m_appenders.resize(std::size_t(m_columns));
@@ -633,11 +700,13 @@ bool Reader::read()
         for (int records = 0; records < ScannedRecords; ++records) {
             const Scanner::Status status = m_scanner.next(value, std::exchange(m_index, 0));
             if (status == Scanner::Status::End)
-                return true;
+                return scanned(m_at);
             if (status == Scanner::Status::Failed)
                 return failed();
             ++m_row;
         }
+        if (!scanned(m_at))
+            return false;
         m_at = m_scanner.position();
         m_line = m_scanner.line();
     }
@@ -657,13 +726,19 @@ void Reader::handOver(TextTable &table)
     table.resize(std::max(usedColumns, 1), int(usedRows));
 }
 
-// Reads `utf8`, writing quoted values together in place, and makes it the table's store.
-std::optional<TextTable> parseText(QByteArray utf8, char separator, int limit, QString *error)
+// Reads `utf8`, writing quoted values together in place, and makes it the table's store. With
+// `notAscii`, the text is bytes of a file that may need decoding (Reader's checkAscii): when they
+// do, or the reading failed before that was known, nullopt with *notAscii set and `utf8` as it was.
+std::optional<TextTable> parseText(QByteArray &&utf8, char separator, int limit, QString *error,
+                                   bool *notAscii = nullptr)
 {
     if (utf8.size() > qsizetype(std::numeric_limits<std::uint32_t>::max()))
         throw std::bad_alloc(); // beyond what a table's store indexes
-    Reader reader(utf8.data(), utf8.size(), separator, limit, error);
-    if (!reader.read())
+    Reader reader(utf8.data(), utf8.size(), separator, limit, error, notAscii != nullptr);
+    const bool read = reader.read();
+    if (notAscii)
+        *notAscii = reader.notAscii();
+    if (!read)
         return std::nullopt;
     TextTable table;
     table.adoptStore(std::move(utf8));
@@ -680,14 +755,29 @@ std::optional<TextTable> CsvFile::parse(QByteArrayView utf8, char separator, int
 
 std::optional<TextTable> CsvFile::read(const QString &path, int limit, QString *error)
 {
-    std::optional<QByteArray> utf8 = TextFile::readUtf8(path, error);
-    if (!utf8)
+    std::optional<QByteArray> bytes = TextFile::readBytes(path, error);
+    if (!bytes)
         return std::nullopt;
     const QFileInfo info(path);
     const char preferred = info.suffix().compare(QLatin1String("tsv"), Qt::CaseInsensitive) == 0 ? '\t' : NoSeparator;
-    const char separator = detectSeparator(*utf8, preferred);
     QString why;
-    std::optional<TextTable> table = parseText(std::move(*utf8), separator, limit, &why);
+    std::optional<TextTable> table;
+    // A file of ASCII is its own UTF-8: it is read as it is, the reader making sure on the way that
+    // no byte needs decoding (nor is a NUL). Any other file goes the long way, and so does a refusal
+    // given before all bytes were seen, so that decoding speaks first.
+    bool decode = TextFile::hasByteOrderMark(*bytes);
+    if (!decode) {
+        const char separator = detectSeparator(*bytes, preferred);
+        table = parseText(std::move(*bytes), separator, limit, &why, &decode);
+    }
+    if (decode) {
+        std::optional<QByteArray> utf8 = TextFile::decodeFileToUtf8(*bytes, path, error);
+        bytes.reset();
+        if (!utf8)
+            return std::nullopt;
+        const char separator = detectSeparator(*utf8, preferred);
+        table = parseText(std::move(*utf8), separator, limit, &why);
+    }
     if (!table)
         *error = QStringLiteral("\"%1\", %2").arg(info.fileName(), why);
     return table;
