@@ -300,10 +300,11 @@ struct ColumnCells {
         return cells.empty() ? 0 : rows.empty() ? firstRow + (long long)cells.size() : (long long)rows.back() + 1;
     }
 
+    // The table's store is the text the cells were read from, and a cell is never empty.
     void handOver(TextTable &table, int column)
     {
         if (rows.empty()) {
-            table.setColumnFromStore(column, firstRow, std::move(cells));
+            table.setColumnFromStoreUnchecked(column, firstRow, std::move(cells));
             return;
         }
         for (std::size_t i = 0; i < cells.size(); ++i)
