@@ -27,7 +27,7 @@ namespace {
 // counts are of use then).
 class Scanner {
 public:
-    enum class Status { Record, End, Failed };
+    enum class Status { Record, End, Failed, Value };
 
     // With `countStrayQuotes`, strayQuotes() counts the values whose quotes are out of place.
     Scanner(QByteArrayView text, char separator, bool countStrayQuotes = false)
@@ -52,53 +52,63 @@ public:
     // Where the scanner stands (the start of a record or value) and the line there.
     const char *position() const { return m_p; }
     long long line() const { return m_line; }
-    // Goes on from `p` on line `line`, a place that another reader of the same text came to.
-    void moveTo(const char *p, long long line)
+    // Goes on from `p` on line `line`, a place that another reader of the same text came to, in a
+    // record that started on `recordLine`.
+    void moveTo(const char *p, long long line, long long recordLine)
     {
         m_p = p;
         m_line = line;
+        m_recordLine = recordLine;
     }
 
     // Reads the next record, calling value(index, text) for each of its values; a false from it ends
     // the scan with Status::Failed. With `firstIndex`, the record's values before that one were read
-    // already and the scanner stands at the start of that value.
+    // already and the scanner stands at the start of that value (moveTo).
     template <class F> Status next(F &&value, int firstIndex = 0)
     {
         if (m_p == m_end)
             return Status::End;
-        m_recordLine = m_line;
+        if (firstIndex == 0)
+            m_recordLine = m_line;
         m_blank = *m_p == '\n' || *m_p == '\r';
-        for (int index = firstIndex;; ++index) {
-            QByteArrayView text;
-            if (*m_p == '"') {
-                if (!quoted(text))
-                    return Status::Failed;
-            } else {
-                const char *start = m_p;
-                skipUnquoted();
-                text = QByteArrayView(start, m_p - start);
-                if (m_countStrayQuotes && text.contains('"'))
-                    ++m_strayQuotes;
-            }
-            if (!value(index, text))
+        for (int index = firstIndex;; ++index)
+            if (const Status status = nextValue(value, index); status != Status::Value)
+                return status;
+    }
+
+    // Reads the value where the scanner stands (not at the end), value `index` of its record, and
+    // what ends it: Status::Value when the record goes on, Status::Record when it ended.
+    template <class F> Status nextValue(F &&value, int index)
+    {
+        QByteArrayView text;
+        if (*m_p == '"') {
+            if (!quoted(text))
                 return Status::Failed;
-            if (m_p == m_end)
-                return Status::Record;
-            if (*m_p != '\n' && *m_p != '\r') { // the separator
-                ++m_p;
-                if (m_p == m_end) { // a separator at the very end leaves one more empty value
-                    if (!value(index + 1, QByteArrayView()))
-                        return Status::Failed;
-                    return Status::Record;
-                }
-                continue;
-            }
-            // CR LF, LF or CR.
-            if (*m_p++ == '\r' && m_p < m_end && *m_p == '\n')
-                ++m_p;
-            ++m_line;
-            return Status::Record;
+        } else {
+            const char *start = m_p;
+            skipUnquoted();
+            text = QByteArrayView(start, m_p - start);
+            if (m_countStrayQuotes && text.contains('"'))
+                ++m_strayQuotes;
         }
+        if (!value(index, text))
+            return Status::Failed;
+        if (m_p == m_end)
+            return Status::Record;
+        if (*m_p != '\n' && *m_p != '\r') { // the separator
+            ++m_p;
+            if (m_p == m_end) { // a separator at the very end leaves one more empty value
+                if (!value(index + 1, QByteArrayView()))
+                    return Status::Failed;
+                return Status::Record;
+            }
+            return Status::Value;
+        }
+        // CR LF, LF or CR.
+        if (*m_p++ == '\r' && m_p < m_end && *m_p == '\n')
+            ++m_p;
+        ++m_line;
+        return Status::Record;
     }
 
 private:
@@ -341,6 +351,9 @@ BlockMasks masksOf(const ByteClasses &b, bool lfAfter, BlockCarry &carry)
     return {lines | (b.separator & ~(b.lf | b.cr)), lines, b.cr & ((b.lf >> 1) | (std::uint64_t(lfAfter) << 63)), b.quote};
 }
 
+// The bits below bit n (n < 64).
+std::uint64_t lowBits(unsigned n) { return (std::uint64_t(1) << n) - 1; }
+
 bool lfAfter(const char *block, const char *end) { return end - block > 64 && block[64] == '\n'; }
 
 #if !defined(__SSE2__)
@@ -458,9 +471,9 @@ bool plainAscii(const char *p, const char *end)
 }
 
 // Reads a text into the cells of its columns, writing quoted values together in place (Scanner).
-// The header and whatever holds a quote go through the Scanner; the rest of the body, mostly all
-// of it, goes by whole blocks of 64 bytes whose separators and line ends a few vector compares
-// find (readBlocks).
+// The header goes through the Scanner; the body by whole blocks of 64 bytes whose separators, line
+// ends and quotes a few vector compares find (readBlocks), except for the few records around a
+// value whose quotes are more than a pair around one line of text, and the last bytes.
 //
 // A reader that checks the text (checkAscii) takes it for bytes of a file that may need decoding:
 // it makes sure that they are ASCII without a NUL (so their own UTF-8) before it writes into them,
@@ -488,14 +501,37 @@ public:
     void handOver(TextTable &table);
 
 private:
+    // Why readBlocks stopped: at a value for the scanner, or where the scanner reads the rest.
+    enum class Stop { Value, Rest, Failed };
+
     bool readAll();
     // A value of the header or body, by the rules (what readBlocks does not take itself).
     bool value(int index, QByteArrayView text, long long row, long long line);
-    // The body by whole blocks from m_at (the start of value m_index of a record) while no quote
-    // comes; stops at the start of the value that holds the quote or runs into the last bytes.
-    bool readBlocks();
+    // The body by whole blocks from m_at (the start of value m_index of a record), as long as the
+    // values hold no quotes or are plain quoted texts on one line of one block; stops at the start
+    // of any other value with a quote (Stop::Value), or of the value that runs into the last bytes
+    // or the record past the limit of rows (Stop::Rest).
+    Stop readBlocks();
     // Room in each column for about as many cells as the body has lines.
     void reserve();
+    // A cell of the body, by the column's appender when it takes it.
+    void append(int index, long long row, TextTable::Span span)
+    {
+        ColumnCells::Appender &a = m_appenders[std::size_t(index)];
+        if (a.next == row && a.at != a.room) [[likely]] {
+            *a.at++ = span;
+            ++a.next;
+        } else { // the column's first cell, a gap, or no room left
+            appendSlowly(index, row, span);
+        }
+    }
+    __attribute__((noinline)) void appendSlowly(int index, long long row, TextTable::Span span)
+    {
+        ColumnCells &c = m_cells[std::size_t(index)];
+        c.close(m_appenders[std::size_t(index)]);
+        c.add(int(row), span);
+        m_appenders[std::size_t(index)] = c.open();
+    }
     // The reading of the scanner, from `from` to where it stands now: checked when asked for.
     bool scanned(const char *from)
     {
@@ -510,14 +546,15 @@ private:
     QString *const m_error;
     Scanner m_scanner;
     std::vector<ColumnCells> m_cells;
-    std::vector<ColumnCells::Appender> m_appenders; // readBlocks' own, one a column
+    // Open while the body is read, one a column.
+    std::vector<ColumnCells::Appender> m_appenders;
     bool m_header = true;
     int m_columns = 0;
     long long m_row = 0;
-    // Where readBlocks goes on: the value of the record it starts with, and the line there.
+    // Where the body goes on: value m_index of a record that started on m_recordLine, on m_line.
     const char *m_at = nullptr;
     int m_index = 0;
-    long long m_line = 1;
+    long long m_line = 1, m_recordLine = 1;
     bool m_checkAscii; // while not all bytes are known to be plain ASCII
     bool m_notAscii = false;
     bool m_failed = false;
@@ -549,9 +586,14 @@ bool Reader::value(int index, QByteArrayView text, long long row, long long line
         *m_error = QStringLiteral("line %1: the table would have more than %2 rows.").arg(line).arg(m_limit);
         return false;
     }
-    if (std::size_t(index) >= m_cells.size()) // a value of the header
+    const TextTable::Span span{std::uint32_t(text.data() - m_base), std::uint32_t(text.size())};
+    if (!m_header) {
+        append(index, row, span);
+        return true;
+    }
+    if (std::size_t(index) >= m_cells.size())
         m_cells.resize(std::size_t(index) + 1);
-    m_cells[std::size_t(index)].add(int(row), {std::uint32_t(text.data() - m_base), std::uint32_t(text.size())});
+    m_cells[std::size_t(index)].add(int(row), span);
     return true;
 }
 
@@ -576,67 +618,76 @@ void Reader::reserve()
         column.cells.reserve(expected);
 }
 
-bool Reader::readBlocks()
+Reader::Stop Reader::readBlocks()
 {
     if (m_row >= m_limit)
-        return true; // only a value would be refused: the scanner finds it
+        return Stop::Rest; // only a value would be refused: the scanner finds it
     constexpr std::size_t Batch = 16;
     BlockMasks masks[Batch];
     BlockCarry carry;
-    const char *start = m_at; // of the value being read
+    const char *start = m_at, *chunk = m_at; // the value being read and the next block
     int index = m_index;
-    long long row = m_row;
-    const long long lineOfRow0 = m_line - m_row; // each record of a stretch without quotes is one line
+    long long row = m_row, line = m_line, recordLine = m_recordLine;
     const auto columns = std::size_t(m_columns);
-    ColumnCells *const cells = m_cells.data();
     ColumnCells::Appender *const out = m_appenders.data();
-    for (std::size_t c = 0; c < columns; ++c)
-        out[c] = cells[c].open();
-    auto closeAll = [&] {
-        for (std::size_t c = 0; c < columns; ++c)
-            cells[c].close(out[c]);
-    };
-    bool stop = false;
-    for (const char *chunk = start; !stop && m_end - chunk >= 64;) {
-        const std::size_t count = std::min<std::size_t>(Batch, std::size_t(m_end - chunk) / 64);
+    const long long limit = m_limit;
+    Stop stop = Stop::Rest;
+    bool stopped = false;
+    // The first batches are short: the scanner may be needed again soon.
+    for (std::size_t batch = 1; !stopped && m_end - chunk >= 64; batch = std::min(2 * batch, Batch)) {
+        const std::size_t count = std::min<std::size_t>(batch, std::size_t(m_end - chunk) / 64);
         blockMasks(chunk, count, m_end, m_separator, carry, masks);
         if (m_checkAscii && carry.unusual != 0) [[unlikely]] {
-            closeAll();
             m_notAscii = true;
-            return false;
+            return Stop::Failed;
         }
-        for (std::size_t i = 0; i < count && !stop; ++i) {
+        for (std::size_t i = 0; i < count && !stopped; ++i) {
             const char *block = chunk + 64 * i;
             const BlockMasks &m = masks[i];
-            std::uint64_t ends = m.ends;
-            if (m.quotes != 0) [[unlikely]] { // the ends before the first quote only
-                ends &= (m.quotes & (0 - m.quotes)) - 1;
-                stop = true;
-            }
-            for (; ends != 0; ends &= ends - 1) {
-                const unsigned e = unsigned(__builtin_ctzll(ends));
-                const char *valueEnd = block + e;
-                if (valueEnd != start) {
-                    const TextTable::Span span{std::uint32_t(start - m_base), std::uint32_t(valueEnd - start)};
+            for (std::uint64_t ends = m.ends; ends != 0; ends &= ends - 1) {
+                unsigned e = unsigned(__builtin_ctzll(ends));
+                const char *valueEnd = block + e, *text = start, *textEnd = valueEnd;
+                if (m.quotes != 0) [[unlikely]] {
+                    // A value in quotes that holds no quote, nor a line break, and ends in this block
+                    // right after its closing quote is its text inside them; any other with a quote
+                    // is the scanner's.
+                    const unsigned from = start < block ? 0u : unsigned(start - block);
+                    if ((m.quotes & lowBits(e) & ~lowBits(from)) != 0) {
+                        const std::uint64_t after = m.quotes & ~lowBits(from + 1);
+                        const unsigned close = after ? unsigned(__builtin_ctzll(after)) : 64u;
+                        if (start < block || *start != '"' || close >= 63 || !((m.ends >> (close + 1)) & 1u) ||
+                            (m.lines & lowBits(close) & ~lowBits(from + 1)) != 0) {
+                            stop = Stop::Value;
+                            stopped = true;
+                            break;
+                        }
+                        e = close + 1;
+                        ends &= ~lowBits(e); // the separators inside the quotes
+                        text = start + 1;
+                        textEnd = block + close;
+                        valueEnd = block + e;
+                    }
+                }
+                if (textEnd != text) {
+                    const TextTable::Span span{std::uint32_t(text - m_base), std::uint32_t(textEnd - text)};
                     if (std::size_t(index) >= columns) [[unlikely]] {
-                        closeAll();
-                        return value(index, QByteArrayView(start, valueEnd - start), row, lineOfRow0 + row);
+                        value(index, QByteArrayView(text, textEnd - text), row, recordLine); // refused
+                        return Stop::Failed;
                     }
                     ColumnCells::Appender &a = out[index];
                     if (a.next == row && a.at != a.room) [[likely]] {
                         *a.at++ = span;
                         ++a.next;
                     } else { // the column's first cell, a gap, or no room left
-                        cells[index].close(a);
-                        cells[index].add(int(row), span);
-                        a = cells[index].open();
+                        appendSlowly(index, row, span);
                     }
                 }
                 if ((m.lines >> e) & 1u) {
                     index = 0;
                     start = valueEnd + 1 + ((m.crlf >> e) & 1u);
-                    if (++row >= m_limit) [[unlikely]] {
-                        stop = true;
+                    recordLine = ++line;
+                    if (++row >= limit) [[unlikely]] {
+                        stopped = true;
                         break;
                     }
                 } else {
@@ -644,15 +695,21 @@ bool Reader::readBlocks()
                     start = valueEnd + 1;
                 }
             }
+            // A value with a quote that goes on into the next block.
+            if (!stopped && m.quotes != 0 && start < block + 64 &&
+                (m.quotes >> (start < block ? 0u : unsigned(start - block))) != 0) [[unlikely]] {
+                stop = Stop::Value;
+                stopped = true;
+            }
         }
         chunk += 64 * count;
     }
-    closeAll();
     m_at = start;
     m_index = index;
     m_row = row;
-    m_line = lineOfRow0 + row;
-    return true;
+    m_line = line;
+    m_recordLine = recordLine;
+    return stop;
 }
 
 bool Reader::read()
@@ -687,34 +744,48 @@ bool Reader::readAll()
         return false;
     m_header = false;
     m_cells.resize(std::size_t(m_columns));
-    m_appenders.resize(std::size_t(m_columns));
-    m_row = 1;
     m_at = m_scanner.position();
-    m_line = m_scanner.line();
+    m_recordLine = m_line = m_scanner.line();
+    m_row = 1;
     reserve();
-    // The body: by blocks up to a quote or the last bytes, from there a few records by the scanner.
-    constexpr int ScannedRecords = 16;
+    m_appenders.resize(m_cells.size());
+    for (std::size_t c = 0; c < m_cells.size(); ++c)
+        m_appenders[c] = m_cells[c].open();
+    // The body: by blocks, the scanner taking the values they leave to it, and the rest.
     for (;;) {
-        if (!readBlocks())
+        const Stop stop = readBlocks();
+        if (stop == Stop::Failed)
             return false;
-        m_scanner.moveTo(m_at, m_line);
-        for (int records = 0; records < ScannedRecords; ++records) {
-            const Scanner::Status status = m_scanner.next(value, std::exchange(m_index, 0));
-            if (status == Scanner::Status::End)
-                return scanned(m_at);
-            if (status == Scanner::Status::Failed)
-                return failed();
-            ++m_row;
-        }
+        m_scanner.moveTo(m_at, m_line, m_recordLine);
+        if (stop == Stop::Rest)
+            break;
+        const Scanner::Status status = m_scanner.nextValue(value, m_index);
+        if (status == Scanner::Status::Failed)
+            return failed();
         if (!scanned(m_at))
             return false;
         m_at = m_scanner.position();
         m_line = m_scanner.line();
+        if (status == Scanner::Status::Value) {
+            ++m_index;
+        } else {
+            m_index = 0;
+            m_recordLine = m_line;
+            ++m_row;
+        }
     }
+    for (Scanner::Status status; (status = m_scanner.next(value, std::exchange(m_index, 0))) != Scanner::Status::End;) {
+        if (status == Scanner::Status::Failed)
+            return failed();
+        ++m_row;
+    }
+    return scanned(m_at);
 }
 
 void Reader::handOver(TextTable &table)
 {
+    for (std::size_t c = 0; c < m_appenders.size(); ++c)
+        m_cells[c].close(m_appenders[c]);
     int usedColumns = 0;
     long long usedRows = 0;
     for (std::size_t c = 0; c < m_cells.size(); ++c) {
