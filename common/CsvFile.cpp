@@ -279,7 +279,7 @@ struct ColumnCells {
     {
         if (cells.empty())
             firstRow = row;
-        else if (rows.empty() && std::size_t(row - firstRow) != cells.size()) [[unlikely]] { // a gap: rows from here on
+        else if (rows.empty() && std::size_t(row - firstRow) != cells.size()) { // a gap: rows from here on
             rows.resize(cells.size());
             std::iota(rows.begin(), rows.end(), std::uint32_t(firstRow));
         }
@@ -348,7 +348,8 @@ BlockMasks masksOf(const ByteClasses &b, bool lfAfter, BlockCarry &carry)
     carry.afterCr = b.cr >> 63;
     carry.unusual |= b.unusual;
     // Without a separator (NoSeparator), the scanner's stand-in is the LF, which is a line end already.
-    return {lines | (b.separator & ~(b.lf | b.cr)), lines, b.cr & ((b.lf >> 1) | (std::uint64_t(lfAfter) << 63)), b.quote};
+    const std::uint64_t crlf = b.cr & ((b.lf >> 1) | (std::uint64_t(lfAfter) << 63));
+    return {lines | (b.separator & ~(b.lf | b.cr)), lines, crlf, b.quote};
 }
 
 // The bits below bit n (n < 64).
@@ -395,7 +396,10 @@ ByteClasses classesSse2(const char *p, char separator)
 
 #if defined(__SSE2__) && defined(__x86_64__) && defined(__GNUC__)
 #define QUARLEN_CSV_AVX2 1
-__attribute__((target("avx2"))) std::uint64_t mask(__m256i x) { return std::uint64_t(unsigned(_mm256_movemask_epi8(x))); }
+__attribute__((target("avx2"))) std::uint64_t mask(__m256i x)
+{
+    return std::uint64_t(unsigned(_mm256_movemask_epi8(x)));
+}
 
 __attribute__((target("avx2"))) ByteClasses classesAvx2(const char *p, char separator)
 {
@@ -774,7 +778,10 @@ bool Reader::readAll()
             ++m_row;
         }
     }
-    for (Scanner::Status status; (status = m_scanner.next(value, std::exchange(m_index, 0))) != Scanner::Status::End;) {
+    for (;;) {
+        const Scanner::Status status = m_scanner.next(value, std::exchange(m_index, 0));
+        if (status == Scanner::Status::End)
+            break;
         if (status == Scanner::Status::Failed)
             return failed();
         ++m_row;

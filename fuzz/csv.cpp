@@ -236,7 +236,8 @@ void readAndCheck(const QByteArray &bytes)
             if (table)
                 FUZZ_CHECK(*table == *expected, "the file reads as another table than its decoded text");
             else
-                FUZZ_CHECK(error == expectedError, QStringLiteral("%1 (decoding and parsing: %2)").arg(error, expectedError));
+                FUZZ_CHECK(error == expectedError,
+                           QStringLiteral("%1 (decoding and parsing: %2)").arg(error, expectedError));
         }
     }
 }
