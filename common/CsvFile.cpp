@@ -289,20 +289,26 @@ struct ColumnCells {
     }
 
     // Appending without the checks of add() (Reader::readBlocks): between open() and close(), the
-    // column's spare room is laid open as cells, `at` is where the next cell goes and `next` the
-    // row that continues the column without a gap (none for a column without cells or with gaps).
+    // spare room of a column without gaps is laid open as cells, `at` is where the next cell goes
+    // and `next` the row that continues the column (none while it has no cells). A column with gaps
+    // stays as it is (its appender takes nothing).
     struct Appender {
         TextTable::Span *at, *room;
         long long next;
     };
     Appender open()
     {
+        if (!rows.empty())
+            return {nullptr, nullptr, -1};
         const std::size_t n = cells.size();
-        const long long next = n == 0 || !rows.empty() ? -1 : firstRow + (long long)n;
         cells.resize(cells.capacity()); // the spans are not cleared (UnclearedAllocator)
-        return {cells.data() + n, cells.data() + cells.size(), next};
+        return {cells.data() + n, cells.data() + cells.size(), n == 0 ? -1 : firstRow + (long long)n};
     }
-    void close(const Appender &a) { cells.resize(std::size_t(a.at - cells.data())); }
+    void close(const Appender &a)
+    {
+        if (a.room)
+            cells.resize(std::size_t(a.at - cells.data()));
+    }
 
     // One past the row of the last cell (0 without cells).
     long long rowsUsed() const
@@ -603,19 +609,23 @@ bool Reader::value(int index, QByteArrayView text, long long row, long long line
 
 void Reader::reserve()
 {
-    // The lines of the first 64 KB of the body, scaled to the whole (some spare keeps a column
-    // from growing when later lines are a little shorter), never more than the limit allows or (for
-    // all columns together) the text can fill: a cell takes a character and a separator.
-    const std::size_t rest = std::size_t(m_end - m_at), sample = std::min<std::size_t>(rest, 65536);
+    // The lines of four samples of 16 KB spread over the body, scaled to the whole (some spare keeps
+    // a column from growing when other lines are a little shorter), never more than the limit allows
+    // or (for all columns together) the text can fill: a cell takes a character and a separator.
+    constexpr std::size_t Samples = 4, SampleBytes = 16384;
+    const std::size_t rest = std::size_t(m_end - m_at), sample = std::min(rest / Samples, SampleBytes);
     std::size_t lines = 1;
     for (const char lineEnd : {'\n', '\r'}) {
-        for (const char *p = m_at, *end = m_at + sample;
-             (p = static_cast<const char *>(std::memchr(p, lineEnd, std::size_t(end - p)))) != nullptr; ++p)
-            ++lines;
+        for (std::size_t i = 0; i < Samples; ++i) {
+            const char *p = m_at + (sample == SampleBytes ? i * (rest / Samples) : i * sample);
+            for (const char *end = p + sample;
+                 (p = static_cast<const char *>(std::memchr(p, lineEnd, std::size_t(end - p)))) != nullptr; ++p)
+                ++lines;
+        }
         if (lines > 1)
             break; // LF or CR LF; CR alone only without any LF
     }
-    const double scaled = double(lines) * (double(rest) / double(std::max<std::size_t>(sample, 1)));
+    const double scaled = double(lines) * (double(rest) / double(std::max<std::size_t>(Samples * sample, 1)));
     const std::size_t expected = std::min({std::size_t(scaled * 1.02) + 16, std::size_t(m_limit),
                                            rest / (2 * std::size_t(m_columns)) + 1});
     for (ColumnCells &column : m_cells)
@@ -637,6 +647,28 @@ Reader::Stop Reader::readBlocks()
     const long long limit = m_limit;
     Stop stop = Stop::Rest;
     bool stopped = false;
+    // While `level`, every column has a cell in each row of the records read since it became so and
+    // room for `records` more such records: a cell goes to its column without a look at the column.
+    // Leaving that, the columns learn their rows back: a cell in this row for the first `filled`.
+    std::size_t records = 0;
+    auto levelAt = [&] {
+        if (index != 0)
+            return false;
+        std::size_t room = std::numeric_limits<std::size_t>::max();
+        for (std::size_t c = 0; c < columns; ++c) {
+            if (out[c].next != row)
+                return false;
+            room = std::min(room, std::size_t(out[c].room - out[c].at));
+        }
+        records = room;
+        return room != 0;
+    };
+    auto leave = [&](std::size_t filled) {
+        for (std::size_t c = 0; c < columns; ++c)
+            out[c].next = row + (c < filled);
+        return false;
+    };
+    bool level = levelAt();
     // The first batches are short: the scanner may be needed again soon.
     for (std::size_t batch = 1; !stopped && m_end - chunk >= 64; batch = std::min(2 * batch, Batch)) {
         const std::size_t count = std::min<std::size_t>(batch, std::size_t(m_end - chunk) / 64);
@@ -672,21 +704,29 @@ Reader::Stop Reader::readBlocks()
                         valueEnd = block + e;
                     }
                 }
-                if (textEnd != text) {
-                    const TextTable::Span span{std::uint32_t(text - m_base), std::uint32_t(textEnd - text)};
-                    if (std::size_t(index) >= columns) [[unlikely]] {
-                        value(index, QByteArrayView(text, textEnd - text), row, recordLine); // refused
-                        return Stop::Failed;
-                    }
-                    ColumnCells::Appender &a = out[index];
-                    if (a.next == row && a.at != a.room) [[likely]] {
-                        *a.at++ = span;
-                        ++a.next;
-                    } else { // the column's first cell, a gap, or no room left
-                        appendSlowly(index, row, span);
+                if (level && textEnd != text && std::size_t(index) < columns) [[likely]] {
+                    *out[index].at++ = {std::uint32_t(text - m_base), std::uint32_t(textEnd - text)};
+                } else {
+                    if (level)
+                        level = leave(std::size_t(index));
+                    if (textEnd != text) {
+                        const TextTable::Span span{std::uint32_t(text - m_base), std::uint32_t(textEnd - text)};
+                        if (std::size_t(index) >= columns) [[unlikely]] {
+                            value(index, QByteArrayView(text, textEnd - text), row, recordLine); // refused
+                            return Stop::Failed;
+                        }
+                        ColumnCells::Appender &a = out[index];
+                        if (a.next == row && a.at != a.room) {
+                            *a.at++ = span;
+                            ++a.next;
+                        } else { // the column's first cell, a gap, or no room left
+                            appendSlowly(index, row, span);
+                        }
                     }
                 }
                 if ((m.lines >> e) & 1u) {
+                    if (level && (std::size_t(index) + 1 != columns || --records == 0))
+                        level = leave(std::size_t(index) + 1);
                     index = 0;
                     start = valueEnd + 1 + ((m.crlf >> e) & 1u);
                     recordLine = ++line;
@@ -694,6 +734,8 @@ Reader::Stop Reader::readBlocks()
                         stopped = true;
                         break;
                     }
+                    if (!level)
+                        level = levelAt();
                 } else {
                     ++index;
                     start = valueEnd + 1;
@@ -708,6 +750,8 @@ Reader::Stop Reader::readBlocks()
         }
         chunk += 64 * count;
     }
+    if (level)
+        leave(std::size_t(index));
     m_at = start;
     m_index = index;
     m_row = row;
