@@ -482,8 +482,8 @@ bool plainAscii(const char *p, const char *end)
 
 // Reads a text into the cells of its columns, writing quoted values together in place (Scanner).
 // The header goes through the Scanner; the body by whole blocks of 64 bytes whose separators, line
-// ends and quotes a few vector compares find (readBlocks), except for the few records around a
-// value whose quotes are more than a pair around one line of text, and the last bytes.
+// ends and quotes a few vector compares find (readBlocks), except for the values whose quotes are
+// more than a pair around one line of text, which the Scanner reads one by one, and the last bytes.
 //
 // A reader that checks the text (checkAscii) takes it for bytes of a file that may need decoding:
 // it makes sure that they are ASCII without a NUL (so their own UTF-8) before it writes into them,
@@ -518,9 +518,9 @@ private:
     // A value of the header or body, by the rules (what readBlocks does not take itself).
     bool value(int index, QByteArrayView text, long long row, long long line);
     // The body by whole blocks from m_at (the start of value m_index of a record), as long as the
-    // values hold no quotes or are plain quoted texts on one line of one block; stops at the start
-    // of any other value with a quote (Stop::Value), or of the value that runs into the last bytes
-    // or the record past the limit of rows (Stop::Rest).
+    // values hold no quotes or are plain quoted texts on one line; stops at the start of any other
+    // value with a quote (Stop::Value), or of the value that runs into the last bytes or the record
+    // past the limit of rows (Stop::Rest).
     Stop readBlocks();
     // Room in each column for about as many cells as the body has lines.
     void reserve();
