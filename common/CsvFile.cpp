@@ -483,7 +483,8 @@ bool plainAscii(const char *p, const char *end)
 // Reads a text into the cells of its columns, writing quoted values together in place (Scanner).
 // The header goes through the Scanner; the body by whole blocks of 64 bytes whose separators, line
 // ends and quotes a few vector compares find (readBlocks), except for the values whose quotes are
-// more than a pair around one line of text, which the Scanner reads one by one, and the last bytes.
+// more than a pair around one line of text in one block, which the Scanner reads one by one, and
+// the last bytes.
 //
 // A reader that checks the text (checkAscii) takes it for bytes of a file that may need decoding:
 // it makes sure that they are ASCII without a NUL (so their own UTF-8) before it writes into them,
@@ -518,9 +519,9 @@ private:
     // A value of the header or body, by the rules (what readBlocks does not take itself).
     bool value(int index, QByteArrayView text, long long row, long long line);
     // The body by whole blocks from m_at (the start of value m_index of a record), as long as the
-    // values hold no quotes or are plain quoted texts on one line; stops at the start of any other
-    // value with a quote (Stop::Value), or of the value that runs into the last bytes or the record
-    // past the limit of rows (Stop::Rest).
+    // values hold no quotes or are plain quoted texts on one line of one block; stops at the start
+    // of any other value with a quote (Stop::Value), or of the value that runs into the last bytes
+    // or the record past the limit of rows (Stop::Rest).
     Stop readBlocks();
     // Room in each column for about as many cells as the body has lines.
     void reserve();
@@ -669,22 +670,6 @@ Reader::Stop Reader::readBlocks()
         return false;
     };
     bool level = levelAt();
-    // A value in quotes that holds no quote, nor a line break, and is followed by a separator or line
-    // end can run on into the next blocks: its text up to the closing quote, once that is found.
-    const char *closing = nullptr; // the closing quote of such a value at `start`, or null
-    auto runsOn = [&] {
-        if (*start != '"')
-            return false;
-        const char *q = static_cast<const char *>(std::memchr(start + 1, '"', std::size_t(m_end - start - 1)));
-        if (!q || m_end - q < 2 ||
-            !(q[1] == '\n' || q[1] == '\r' || (m_separator != CsvFile::NoSeparator && q[1] == m_separator)))
-            return false;
-        const auto inside = std::size_t(q - start - 1);
-        if (std::memchr(start + 1, '\n', inside) || std::memchr(start + 1, '\r', inside))
-            return false;
-        closing = q;
-        return true;
-    };
     // The first batches are short: the scanner may be needed again soon.
     for (std::size_t batch = 1; !stopped && m_end - chunk >= 64; batch = std::min(2 * batch, Batch)) {
         const std::size_t count = std::min<std::size_t>(batch, std::size_t(m_end - chunk) / 64);
@@ -696,31 +681,17 @@ Reader::Stop Reader::readBlocks()
         for (std::size_t i = 0; i < count && !stopped; ++i) {
             const char *block = chunk + 64 * i;
             const BlockMasks &m = masks[i];
-            std::uint64_t ends = m.ends, quotes = m.quotes;
-            if (closing) [[unlikely]] { // inside the value that runs on, up to its closing quote
-                if (closing >= block + 63)
-                    continue;
-                if (closing >= block) {
-                    ends &= ~lowBits(unsigned(closing - block) + 1);
-                    quotes &= ~lowBits(unsigned(closing - block) + 1);
-                }
-            }
-            for (; ends != 0; ends &= ends - 1) {
+            for (std::uint64_t ends = m.ends; ends != 0; ends &= ends - 1) {
                 unsigned e = unsigned(__builtin_ctzll(ends));
                 const char *valueEnd = block + e, *text = start, *textEnd = valueEnd;
-                if (closing) [[unlikely]] {
-                    text = start + 1;
-                    textEnd = std::exchange(closing, nullptr);
-                } else if (quotes != 0) [[unlikely]] {
-                    // A value in quotes that holds no quote, nor a line break, and is followed by a
-                    // separator or line end is its text inside them; any other with a quote is the
-                    // scanner's.
+                if (m.quotes != 0) [[unlikely]] {
+                    // A value in quotes that holds no quote, nor a line break, and ends in this block
+                    // right after its closing quote is its text inside them; any other with a quote
+                    // is the scanner's.
                     const unsigned from = start < block ? 0u : unsigned(start - block);
-                    if ((quotes & lowBits(e) & ~lowBits(from)) != 0) {
-                        const std::uint64_t after = quotes & ~lowBits(from + 1);
+                    if ((m.quotes & lowBits(e) & ~lowBits(from)) != 0) {
+                        const std::uint64_t after = m.quotes & ~lowBits(from + 1);
                         const unsigned close = after ? unsigned(__builtin_ctzll(after)) : 64u;
-                        if (start >= block && close >= 63 && runsOn())
-                            break; // the rest of the block is inside the quotes
                         if (start < block || *start != '"' || close >= 63 || !((m.ends >> (close + 1)) & 1u) ||
                             (m.lines & lowBits(close) & ~lowBits(from + 1)) != 0) {
                             stop = Stop::Value;
@@ -772,9 +743,8 @@ Reader::Stop Reader::readBlocks()
                 }
             }
             // A value with a quote that goes on into the next block.
-            if (!stopped && !closing && quotes != 0 && start < block + 64 &&
-                (quotes >> (start < block ? 0u : unsigned(start - block))) != 0 && !(start >= block && runsOn()))
-                [[unlikely]] {
+            if (!stopped && m.quotes != 0 && start < block + 64 &&
+                (m.quotes >> (start < block ? 0u : unsigned(start - block))) != 0) [[unlikely]] {
                 stop = Stop::Value;
                 stopped = true;
             }
