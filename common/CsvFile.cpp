@@ -7,12 +7,14 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <new>
 #include <numeric>
+#include <utility>
 #include <vector>
 #if defined(__SSE2__)
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 namespace {
@@ -25,7 +27,7 @@ namespace {
 // counts are of use then).
 class Scanner {
 public:
-    enum class Status { Record, End, Failed };
+    enum class Status { Record, End, Failed, Value };
 
     // With `countStrayQuotes`, strayQuotes() counts the values whose quotes are out of place.
     Scanner(QByteArrayView text, char separator, bool countStrayQuotes = false)
@@ -43,46 +45,70 @@ public:
     // How many values so far had a quote inside unquoted text or text after their closing quote:
     // none in a well-formed file.
     int strayQuotes() const { return m_strayQuotes; }
+    // The scanner of a writable text calls `allow` once, before it first writes into the text; a
+    // false from it ends the scan with Status::Failed, the text as it was.
+    void guardWrites(std::function<bool()> allow) { m_allowWrites = std::move(allow); }
+
+    // Where the scanner stands (the start of a record or value) and the line there.
+    const char *position() const { return m_p; }
+    long long line() const { return m_line; }
+    // Goes on from `p` on line `line`, a place that another reader of the same text came to, in a
+    // record that started on `recordLine`.
+    void moveTo(const char *p, long long line, long long recordLine)
+    {
+        m_p = p;
+        m_line = line;
+        m_recordLine = recordLine;
+    }
 
     // Reads the next record, calling value(index, text) for each of its values; a false from it ends
-    // the scan with Status::Failed.
-    template <class F> Status next(F &&value)
+    // the scan with Status::Failed. With `firstIndex`, the record's values before that one were read
+    // already and the scanner stands at the start of that value (moveTo).
+    template <class F> Status next(F &&value, int firstIndex = 0)
     {
         if (m_p == m_end)
             return Status::End;
-        m_recordLine = m_line;
+        if (firstIndex == 0)
+            m_recordLine = m_line;
         m_blank = *m_p == '\n' || *m_p == '\r';
-        for (int index = 0;; ++index) {
-            QByteArrayView text;
-            if (*m_p == '"') {
-                if (!quoted(text))
-                    return Status::Failed;
-            } else {
-                const char *start = m_p;
-                skipUnquoted();
-                text = QByteArrayView(start, m_p - start);
-                if (m_countStrayQuotes && text.contains('"'))
-                    ++m_strayQuotes;
-            }
-            if (!value(index, text))
+        for (int index = firstIndex;; ++index)
+            if (const Status status = nextValue(value, index); status != Status::Value)
+                return status;
+    }
+
+    // Reads the value where the scanner stands (not at the end), value `index` of its record, and
+    // what ends it: Status::Value when the record goes on, Status::Record when it ended.
+    template <class F> Status nextValue(F &&value, int index)
+    {
+        QByteArrayView text;
+        if (*m_p == '"') {
+            if (!quoted(text))
                 return Status::Failed;
-            if (m_p == m_end)
-                return Status::Record;
-            if (*m_p != '\n' && *m_p != '\r') { // the separator
-                ++m_p;
-                if (m_p == m_end) { // a separator at the very end leaves one more empty value
-                    if (!value(index + 1, QByteArrayView()))
-                        return Status::Failed;
-                    return Status::Record;
-                }
-                continue;
-            }
-            // CR LF, LF or CR.
-            if (*m_p++ == '\r' && m_p < m_end && *m_p == '\n')
-                ++m_p;
-            ++m_line;
-            return Status::Record;
+        } else {
+            const char *start = m_p;
+            skipUnquoted();
+            text = QByteArrayView(start, m_p - start);
+            if (m_countStrayQuotes && text.contains('"'))
+                ++m_strayQuotes;
         }
+        if (!value(index, text))
+            return Status::Failed;
+        if (m_p == m_end)
+            return Status::Record;
+        if (*m_p != '\n' && *m_p != '\r') { // the separator
+            ++m_p;
+            if (m_p == m_end) { // a separator at the very end leaves one more empty value
+                if (!value(index + 1, QByteArrayView()))
+                    return Status::Failed;
+                return Status::Record;
+            }
+            return Status::Value;
+        }
+        // CR LF, LF or CR.
+        if (*m_p++ == '\r' && m_p < m_end && *m_p == '\n')
+            ++m_p;
+        ++m_line;
+        return Status::Record;
     }
 
 private:
@@ -127,10 +153,14 @@ private:
 
     // Moves the bytes [from, to) of the value being read down to `out` (where its text has come so
     // far) and returns the new end of its text. Only bytes already read are written over.
-    char *gather(char *out, const char *from, const char *to) const
+    // Null when the guard (guardWrites) refuses the write.
+    char *gather(char *out, const char *from, const char *to)
     {
-        if (m_writable && out != from)
+        if (m_writable && out != from) {
+            if (m_allowWrites && !std::exchange(m_allowWrites, nullptr)())
+                return nullptr;
             std::memmove(out, from, std::size_t(to - from));
+        }
         return out + (to - from);
     }
 
@@ -150,18 +180,21 @@ private:
             }
             countLines(m_p, q);
             if (q + 1 < m_end && q[1] == '"') { // a doubled quote stands for one
-                out = gather(out, m_p, q + 1);
+                if (!(out = gather(out, m_p, q + 1)))
+                    return false;
                 m_p = q + 2;
                 continue;
             }
-            out = gather(out, m_p, q);
+            if (!(out = gather(out, m_p, q)))
+                return false;
             m_p = q + 1;
             break;
         }
         const char *after = m_p;
         skipUnquoted();
         m_strayQuotes += after != m_p;
-        out = gather(out, after, m_p);
+        if (!(out = gather(out, after, m_p)))
+            return false;
         text = QByteArrayView(start, out - start);
         return true;
     }
@@ -171,6 +204,7 @@ private:
     char m_separator;
     bool m_writable;
     bool m_countStrayQuotes;
+    std::function<bool()> m_allowWrites;
     long long m_line = 1;
     long long m_recordLine = 1;
     long long m_unclosedLine = 0;
@@ -254,10 +288,39 @@ struct ColumnCells {
         cells.push_back(span);
     }
 
+    // Appending without the checks of add() (Reader::readBlocks): between open() and close(), the
+    // spare room of a column without gaps is laid open as cells, `at` is where the next cell goes
+    // and `next` the row that continues the column (none while it has no cells). A column with gaps
+    // stays as it is (its appender takes nothing).
+    struct Appender {
+        TextTable::Span *at, *room;
+        long long next;
+    };
+    Appender open()
+    {
+        if (!rows.empty())
+            return {nullptr, nullptr, -1};
+        const std::size_t n = cells.size();
+        cells.resize(cells.capacity()); // the spans are not cleared (UnclearedAllocator)
+        return {cells.data() + n, cells.data() + cells.size(), n == 0 ? -1 : firstRow + (long long)n};
+    }
+    void close(const Appender &a)
+    {
+        if (a.room)
+            cells.resize(std::size_t(a.at - cells.data()));
+    }
+
+    // One past the row of the last cell (0 without cells).
+    long long rowsUsed() const
+    {
+        return cells.empty() ? 0 : rows.empty() ? firstRow + (long long)cells.size() : (long long)rows.back() + 1;
+    }
+
+    // The table's store is the text the cells were read from, and a cell is never empty.
     void handOver(TextTable &table, int column)
     {
         if (rows.empty()) {
-            table.setColumnFromStore(column, firstRow, std::move(cells));
+            table.setColumnFromStoreUnchecked(column, firstRow, std::move(cells));
             return;
         }
         for (std::size_t i = 0; i < cells.size(); ++i)
@@ -266,91 +329,544 @@ struct ColumnCells {
     }
 };
 
-// Reads `utf8`, writing quoted values together in place (Scanner), and makes it the table's store.
-std::optional<TextTable> parseText(QByteArray utf8, char separator, int limit, QString *error)
+// What the body reader needs to know of a 64-byte block of the text; bit i stands for byte i.
+struct BlockMasks {
+    std::uint64_t ends;   // the values' ends: separators and line ends (the CR of a CR LF, not its LF)
+    std::uint64_t lines;  // those of them that end lines
+    std::uint64_t crlf;   // those that are the CR of a CR LF
+    std::uint64_t quotes; // double quotes
+};
+
+// The classes of a block's bytes: the separator, LF, CR, quote, and NUL or bytes of non-ASCII characters.
+struct ByteClasses {
+    std::uint64_t separator = 0, lf = 0, cr = 0, quote = 0, unusual = 0;
+};
+
+// What a block needs of the blocks before it.
+struct BlockCarry {
+    bool afterCr = false;       // the block before ended in a CR
+    std::uint64_t unusual = 0;  // not 0 once a block held a NUL or a byte of a non-ASCII character
+};
+
+BlockMasks masksOf(const ByteClasses &b, bool lfAfter, BlockCarry &carry)
+{
+    const std::uint64_t lines = b.cr | (b.lf & ~((b.cr << 1) | std::uint64_t(carry.afterCr)));
+    carry.afterCr = b.cr >> 63;
+    carry.unusual |= b.unusual;
+    // Without a separator (NoSeparator), the scanner's stand-in is the LF, which is a line end already.
+    const std::uint64_t crlf = b.cr & ((b.lf >> 1) | (std::uint64_t(lfAfter) << 63));
+    return {lines | (b.separator & ~(b.lf | b.cr)), lines, crlf, b.quote};
+}
+
+// The bits below bit n (n < 64).
+std::uint64_t lowBits(unsigned n) { return (std::uint64_t(1) << n) - 1; }
+
+bool lfAfter(const char *block, const char *end) { return end - block > 64 && block[64] == '\n'; }
+
+#if !defined(__SSE2__)
+ByteClasses classesPlain(const char *p, char separator)
+{
+    ByteClasses m;
+    for (int i = 0; i < 64; ++i) {
+        const char c = p[i];
+        const std::uint64_t bit = std::uint64_t(1) << i;
+        m.separator |= c == separator ? bit : 0;
+        m.lf |= c == '\n' ? bit : 0;
+        m.cr |= c == '\r' ? bit : 0;
+        m.quote |= c == '"' ? bit : 0;
+        m.unusual |= c == '\0' || static_cast<unsigned char>(c) >= 0x80 ? bit : 0;
+    }
+    return m;
+}
+#endif
+
+#if defined(__SSE2__)
+ByteClasses classesSse2(const char *p, char separator)
+{
+    ByteClasses m;
+    const __m128i s = _mm_set1_epi8(separator), lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r'),
+                  quote = _mm_set1_epi8('"'), nul = _mm_setzero_si128();
+    auto mask = [](__m128i x) { return std::uint64_t(unsigned(_mm_movemask_epi8(x))); };
+    for (int i = 0; i < 4; ++i) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 16 * i));
+        const int at = 16 * i;
+        m.separator |= mask(_mm_cmpeq_epi8(x, s)) << at;
+        m.lf |= mask(_mm_cmpeq_epi8(x, lf)) << at;
+        m.cr |= mask(_mm_cmpeq_epi8(x, cr)) << at;
+        m.quote |= mask(_mm_cmpeq_epi8(x, quote)) << at;
+        m.unusual |= mask(_mm_or_si128(x, _mm_cmpeq_epi8(x, nul))) << at;
+    }
+    return m;
+}
+#endif
+
+#if defined(__SSE2__) && defined(__x86_64__) && defined(__GNUC__)
+#define QUARLEN_CSV_AVX2 1
+__attribute__((target("avx2"))) std::uint64_t mask(__m256i x)
+{
+    return std::uint64_t(unsigned(_mm256_movemask_epi8(x)));
+}
+
+__attribute__((target("avx2"))) ByteClasses classesAvx2(const char *p, char separator)
+{
+    ByteClasses m;
+    const __m256i s = _mm256_set1_epi8(separator), lf = _mm256_set1_epi8('\n'), cr = _mm256_set1_epi8('\r'),
+                  quote = _mm256_set1_epi8('"'), nul = _mm256_setzero_si256();
+    for (int i = 0; i < 2; ++i) {
+        const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p + 32 * i));
+        const int at = 32 * i;
+        m.separator |= mask(_mm256_cmpeq_epi8(x, s)) << at;
+        m.lf |= mask(_mm256_cmpeq_epi8(x, lf)) << at;
+        m.cr |= mask(_mm256_cmpeq_epi8(x, cr)) << at;
+        m.quote |= mask(_mm256_cmpeq_epi8(x, quote)) << at;
+        m.unusual |= mask(_mm256_or_si256(x, _mm256_cmpeq_epi8(x, nul))) << at;
+    }
+    return m;
+}
+
+__attribute__((target("avx2"))) void masksAvx2(const char *p, std::size_t count, const char *end, char separator,
+                                               BlockCarry &carry, BlockMasks *out)
+{
+    for (std::size_t i = 0; i < count; ++i)
+        out[i] = masksOf(classesAvx2(p + 64 * i, separator), lfAfter(p + 64 * i, end), carry);
+}
+#endif
+
+template <ByteClasses (*classes)(const char *, char)>
+void masksWith(const char *p, std::size_t count, const char *end, char separator, BlockCarry &carry, BlockMasks *out)
+{
+    for (std::size_t i = 0; i < count; ++i)
+        out[i] = masksOf(classes(p + 64 * i, separator), lfAfter(p + 64 * i, end), carry);
+}
+
+using MaskScanner = void (*)(const char *, std::size_t, const char *, char, BlockCarry &, BlockMasks *);
+
+MaskScanner bestMaskScanner()
+{
+#if defined(QUARLEN_CSV_AVX2)
+    if (__builtin_cpu_supports("avx2"))
+        return masksAvx2;
+#endif
+#if defined(__SSE2__)
+    return masksWith<classesSse2>;
+#else
+    return masksWith<classesPlain>;
+#endif
+}
+
+// The masks of `count` whole blocks from p, with the widest vectors the processor has; `end` is the
+// end of the text (the byte after the last block may be the LF of a CR LF).
+void blockMasks(const char *p, std::size_t count, const char *end, char separator, BlockCarry &carry, BlockMasks *out)
+{
+    static const MaskScanner scanner = bestMaskScanner();
+    scanner(p, count, end, separator, carry, out);
+}
+
+// Whether [p, end) is ASCII without a NUL.
+bool plainAscii(const char *p, const char *end)
+{
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    for (; end - p >= 64; p += 64) {
+        __m128i unusual = zero;
+        for (int i = 0; i < 4; ++i) {
+            const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 16 * i));
+            unusual = _mm_or_si128(unusual, _mm_or_si128(x, _mm_cmpeq_epi8(x, zero)));
+        }
+        if (_mm_movemask_epi8(unusual) != 0)
+            return false;
+    }
+#endif
+    return std::all_of(p, end, [](char c) { return static_cast<signed char>(c) > 0; });
+}
+
+// Reads a text into the cells of its columns, writing quoted values together in place (Scanner).
+// The header goes through the Scanner; the body by whole blocks of 64 bytes whose separators, line
+// ends and quotes a few vector compares find (readBlocks), except for the values whose quotes are
+// more than a pair around one line of text in one block, which the Scanner reads one by one, and
+// the last bytes.
+//
+// A reader that checks the text (checkAscii) takes it for bytes of a file that may need decoding:
+// it makes sure that they are ASCII without a NUL (so their own UTF-8) before it writes into them,
+// and on the way otherwise; the first byte that is not ends the reading (notAscii()), the bytes as
+// they were.
+class Reader {
+public:
+    Reader(char *text, qsizetype size, char separator, int limit, QString *error, bool checkAscii)
+        : m_base(text), m_end(text + size), m_separator(separator), m_limit(limit), m_error(error),
+          m_scanner(text, size, separator), m_checkAscii(checkAscii)
+    {
+        if (checkAscii)
+            m_scanner.guardWrites([this] {
+                m_checkAscii = false; // all of it, once
+                m_notAscii = !plainAscii(m_base, m_end);
+                return !m_notAscii;
+            });
+    }
+
+    bool read();
+    // With checkAscii, whether reading stopped at a byte that needs decoding (or a NUL), or failed
+    // before all bytes were known to need none: the text is as it was then.
+    bool notAscii() const { return m_notAscii || (m_failed && m_checkAscii); }
+    // Hands the cells to `table`, which owns the text now; the table is the used range.
+    void handOver(TextTable &table);
+
+private:
+    // Why readBlocks stopped: at a value for the scanner, or where the scanner reads the rest.
+    enum class Stop { Value, Rest, Failed };
+
+    bool readAll();
+    // A value of the header or body, by the rules (what readBlocks does not take itself).
+    bool value(int index, QByteArrayView text, long long row, long long line);
+    // The body by whole blocks from m_at (the start of value m_index of a record), as long as the
+    // values hold no quotes or are plain quoted texts on one line of one block; stops at the start
+    // of any other value with a quote (Stop::Value), or of the value that runs into the last bytes
+    // or the record past the limit of rows (Stop::Rest).
+    Stop readBlocks();
+    // Room in each column for about as many cells as the body has lines.
+    void reserve();
+    // A cell of the body, by the column's appender when it takes it.
+    void append(int index, long long row, TextTable::Span span)
+    {
+        ColumnCells::Appender &a = m_appenders[std::size_t(index)];
+        if (a.next == row && a.at != a.room) [[likely]] {
+            *a.at++ = span;
+            ++a.next;
+        } else { // the column's first cell, a gap, or no room left
+            appendSlowly(index, row, span);
+        }
+    }
+    __attribute__((noinline)) void appendSlowly(int index, long long row, TextTable::Span span)
+    {
+        ColumnCells &c = m_cells[std::size_t(index)];
+        c.close(m_appenders[std::size_t(index)]);
+        c.add(int(row), span);
+        m_appenders[std::size_t(index)] = c.open();
+    }
+    // The reading of the scanner, from `from` to where it stands now: checked when asked for.
+    bool scanned(const char *from)
+    {
+        m_notAscii = m_checkAscii && !plainAscii(from, m_scanner.position());
+        return !m_notAscii;
+    }
+
+    char *const m_base;
+    const char *const m_end;
+    const char m_separator;
+    const int m_limit;
+    QString *const m_error;
+    Scanner m_scanner;
+    std::vector<ColumnCells> m_cells;
+    // Open while the body is read, one a column.
+    std::vector<ColumnCells::Appender> m_appenders;
+    bool m_header = true;
+    int m_columns = 0;
+    long long m_row = 0;
+    // Where the body goes on: value m_index of a record that started on m_recordLine, on m_line.
+    const char *m_at = nullptr;
+    int m_index = 0;
+    long long m_line = 1, m_recordLine = 1;
+    bool m_checkAscii; // while not all bytes are known to be plain ASCII
+    bool m_notAscii = false;
+    bool m_failed = false;
+};
+
+bool Reader::value(int index, QByteArrayView text, long long row, long long line)
+{
+    if (m_header) {
+        if (index >= m_limit) {
+            *m_error = QStringLiteral("line %1: the header names more than %2 columns, more than can be opened.")
+                           .arg(line)
+                           .arg(m_limit);
+            return false;
+        }
+        m_columns = index + 1;
+    } else if (index >= m_columns) {
+        if (text.isEmpty())
+            return true; // a trailing separator
+        *m_error = QStringLiteral("line %1 holds more values than the %2 columns the header names. A value "
+                                  "that holds the separator (%3) must be in double quotes.")
+                       .arg(line)
+                       .arg(m_columns)
+                       .arg(separatorName(m_separator));
+        return false;
+    }
+    if (text.isEmpty())
+        return true;
+    if (row >= m_limit) {
+        *m_error = QStringLiteral("line %1: the table would have more than %2 rows.").arg(line).arg(m_limit);
+        return false;
+    }
+    const TextTable::Span span{std::uint32_t(text.data() - m_base), std::uint32_t(text.size())};
+    if (!m_header) {
+        append(index, row, span);
+        return true;
+    }
+    if (std::size_t(index) >= m_cells.size())
+        m_cells.resize(std::size_t(index) + 1);
+    m_cells[std::size_t(index)].add(int(row), span);
+    return true;
+}
+
+void Reader::reserve()
+{
+    // The lines of four samples of 16 KB spread over the body, scaled to the whole (some spare keeps
+    // a column from growing when other lines are a little shorter), never more than the limit allows
+    // or (for all columns together) the text can fill: a cell takes a character and a separator.
+    constexpr std::size_t Samples = 4, SampleBytes = 16384;
+    const std::size_t rest = std::size_t(m_end - m_at), sample = std::min(rest / Samples, SampleBytes);
+    std::size_t lines = 1;
+    for (const char lineEnd : {'\n', '\r'}) {
+        for (std::size_t i = 0; i < Samples; ++i) {
+            const char *p = m_at + (sample == SampleBytes ? i * (rest / Samples) : i * sample);
+            for (const char *end = p + sample;
+                 (p = static_cast<const char *>(std::memchr(p, lineEnd, std::size_t(end - p)))) != nullptr; ++p)
+                ++lines;
+        }
+        if (lines > 1)
+            break; // LF or CR LF; CR alone only without any LF
+    }
+    const double scaled = double(lines) * (double(rest) / double(std::max<std::size_t>(Samples * sample, 1)));
+    const std::size_t expected = std::min({std::size_t(scaled * 1.02) + 16, std::size_t(m_limit),
+                                           rest / (2 * std::size_t(m_columns)) + 1});
+    for (ColumnCells &column : m_cells)
+        column.cells.reserve(expected);
+}
+
+Reader::Stop Reader::readBlocks()
+{
+    if (m_row >= m_limit)
+        return Stop::Rest; // only a value would be refused: the scanner finds it
+    constexpr std::size_t Batch = 16;
+    BlockMasks masks[Batch];
+    BlockCarry carry;
+    const char *start = m_at, *chunk = m_at; // the value being read and the next block
+    int index = m_index;
+    long long row = m_row, line = m_line, recordLine = m_recordLine;
+    const auto columns = std::size_t(m_columns);
+    ColumnCells::Appender *const out = m_appenders.data();
+    const long long limit = m_limit;
+    Stop stop = Stop::Rest;
+    bool stopped = false;
+    // While `level`, every column has a cell in each row of the records read since it became so and
+    // room for `records` more such records: a cell goes to its column without a look at the column.
+    // Leaving that, the columns learn their rows back: a cell in this row for the first `filled`.
+    std::size_t records = 0;
+    auto levelAt = [&] {
+        if (index != 0)
+            return false;
+        std::size_t room = std::numeric_limits<std::size_t>::max();
+        for (std::size_t c = 0; c < columns; ++c) {
+            if (out[c].next != row)
+                return false;
+            room = std::min(room, std::size_t(out[c].room - out[c].at));
+        }
+        records = room;
+        return room != 0;
+    };
+    auto leave = [&](std::size_t filled) {
+        for (std::size_t c = 0; c < columns; ++c)
+            out[c].next = row + (c < filled);
+        return false;
+    };
+    bool level = levelAt();
+    // The first batches are short: the scanner may be needed again soon.
+    for (std::size_t batch = 1; !stopped && m_end - chunk >= 64; batch = std::min(2 * batch, Batch)) {
+        const std::size_t count = std::min<std::size_t>(batch, std::size_t(m_end - chunk) / 64);
+        blockMasks(chunk, count, m_end, m_separator, carry, masks);
+        if (m_checkAscii && carry.unusual != 0) [[unlikely]] {
+            m_notAscii = true;
+            return Stop::Failed;
+        }
+        for (std::size_t i = 0; i < count && !stopped; ++i) {
+            const char *block = chunk + 64 * i;
+            const BlockMasks &m = masks[i];
+            for (std::uint64_t ends = m.ends; ends != 0; ends &= ends - 1) {
+                unsigned e = unsigned(__builtin_ctzll(ends));
+                const char *valueEnd = block + e, *text = start, *textEnd = valueEnd;
+                if (m.quotes != 0) [[unlikely]] {
+                    // A value in quotes that holds no quote, nor a line break, and ends in this block
+                    // right after its closing quote is its text inside them; any other with a quote
+                    // is the scanner's.
+                    const unsigned from = start < block ? 0u : unsigned(start - block);
+                    if ((m.quotes & lowBits(e) & ~lowBits(from)) != 0) {
+                        const std::uint64_t after = m.quotes & ~lowBits(from + 1);
+                        const unsigned close = after ? unsigned(__builtin_ctzll(after)) : 64u;
+                        if (start < block || *start != '"' || close >= 63 || !((m.ends >> (close + 1)) & 1u) ||
+                            (m.lines & lowBits(close) & ~lowBits(from + 1)) != 0) {
+                            stop = Stop::Value;
+                            stopped = true;
+                            break;
+                        }
+                        e = close + 1;
+                        ends &= ~lowBits(e); // the separators inside the quotes
+                        text = start + 1;
+                        textEnd = block + close;
+                        valueEnd = block + e;
+                    }
+                }
+                if (level && textEnd != text && std::size_t(index) < columns) [[likely]] {
+                    *out[index].at++ = {std::uint32_t(text - m_base), std::uint32_t(textEnd - text)};
+                } else {
+                    if (level)
+                        level = leave(std::size_t(index));
+                    if (textEnd != text) {
+                        const TextTable::Span span{std::uint32_t(text - m_base), std::uint32_t(textEnd - text)};
+                        if (std::size_t(index) >= columns) [[unlikely]] {
+                            value(index, QByteArrayView(text, textEnd - text), row, recordLine); // refused
+                            return Stop::Failed;
+                        }
+                        ColumnCells::Appender &a = out[index];
+                        if (a.next == row && a.at != a.room) {
+                            *a.at++ = span;
+                            ++a.next;
+                        } else { // the column's first cell, a gap, or no room left
+                            appendSlowly(index, row, span);
+                        }
+                    }
+                }
+                if ((m.lines >> e) & 1u) {
+                    if (level && (std::size_t(index) + 1 != columns || --records == 0))
+                        level = leave(std::size_t(index) + 1);
+                    index = 0;
+                    start = valueEnd + 1 + ((m.crlf >> e) & 1u);
+                    recordLine = ++line;
+                    if (++row >= limit) [[unlikely]] {
+                        stopped = true;
+                        break;
+                    }
+                    if (!level)
+                        level = levelAt();
+                } else {
+                    ++index;
+                    start = valueEnd + 1;
+                }
+            }
+            // A value with a quote that goes on into the next block.
+            if (!stopped && m.quotes != 0 && start < block + 64 &&
+                (m.quotes >> (start < block ? 0u : unsigned(start - block))) != 0) [[unlikely]] {
+                stop = Stop::Value;
+                stopped = true;
+            }
+        }
+        chunk += 64 * count;
+    }
+    if (level)
+        leave(std::size_t(index));
+    m_at = start;
+    m_index = index;
+    m_row = row;
+    m_line = line;
+    m_recordLine = recordLine;
+    return stop;
+}
+
+bool Reader::read()
+{
+    m_failed = !readAll();
+    return !m_failed && !m_notAscii;
+}
+
+bool Reader::readAll()
+{
+    auto value = [this](int index, QByteArrayView text) {
+        return this->value(index, text, m_row, m_scanner.recordLine());
+    };
+    auto failed = [this] {
+        if (m_scanner.unclosedQuoteLine() > 0)
+            *m_error = QStringLiteral("line %1: a value opened with a double quote here is not closed by "
+                                      "another before the end of the file.")
+                           .arg(m_scanner.unclosedQuoteLine());
+        return false;
+    };
+    // The header, after any blank lines.
+    for (;;) {
+        const Scanner::Status status = m_scanner.next(value);
+        if (status == Scanner::Status::End)
+            return scanned(m_base);
+        if (status == Scanner::Status::Failed)
+            return failed();
+        if (!m_scanner.blank())
+            break;
+    }
+    if (!scanned(m_base))
+        return false;
+    m_header = false;
+    m_cells.resize(std::size_t(m_columns));
+    m_at = m_scanner.position();
+    m_recordLine = m_line = m_scanner.line();
+    m_row = 1;
+    reserve();
+    m_appenders.resize(m_cells.size());
+    for (std::size_t c = 0; c < m_cells.size(); ++c)
+        m_appenders[c] = m_cells[c].open();
+    // The body: by blocks, the scanner taking the values they leave to it, and the rest.
+    for (;;) {
+        const Stop stop = readBlocks();
+        if (stop == Stop::Failed)
+            return false;
+        m_scanner.moveTo(m_at, m_line, m_recordLine);
+        if (stop == Stop::Rest)
+            break;
+        const Scanner::Status status = m_scanner.nextValue(value, m_index);
+        if (status == Scanner::Status::Failed)
+            return failed();
+        if (!scanned(m_at))
+            return false;
+        m_at = m_scanner.position();
+        m_line = m_scanner.line();
+        if (status == Scanner::Status::Value) {
+            ++m_index;
+        } else {
+            m_index = 0;
+            m_recordLine = m_line;
+            ++m_row;
+        }
+    }
+    for (;;) {
+        const Scanner::Status status = m_scanner.next(value, std::exchange(m_index, 0));
+        if (status == Scanner::Status::End)
+            break;
+        if (status == Scanner::Status::Failed)
+            return failed();
+        ++m_row;
+    }
+    return scanned(m_at);
+}
+
+void Reader::handOver(TextTable &table)
+{
+    for (std::size_t c = 0; c < m_appenders.size(); ++c)
+        m_cells[c].close(m_appenders[c]);
+    int usedColumns = 0;
+    long long usedRows = 0;
+    for (std::size_t c = 0; c < m_cells.size(); ++c) {
+        if (m_cells[c].cells.empty())
+            continue;
+        usedColumns = int(c) + 1;
+        usedRows = std::max(usedRows, m_cells[c].rowsUsed());
+        m_cells[c].handOver(table, int(c));
+    }
+    table.resize(std::max(usedColumns, 1), int(usedRows));
+}
+
+// Reads `utf8`, writing quoted values together in place, and makes it the table's store. With
+// `notAscii`, the text is bytes of a file that may need decoding (Reader's checkAscii): when they
+// do, or the reading failed before that was known, nullopt with *notAscii set and `utf8` as it was.
+std::optional<TextTable> parseText(QByteArray &&utf8, char separator, int limit, QString *error,
+                                   bool *notAscii = nullptr)
 {
     if (utf8.size() > qsizetype(std::numeric_limits<std::uint32_t>::max()))
         throw std::bad_alloc(); // beyond what a table's store indexes
-    char *const base = utf8.data();
-    Scanner scanner(base, utf8.size(), separator);
-    std::vector<ColumnCells> cells;
-    bool header = true;
-    int columns = 0;
-    long long row = 0;
-    int usedColumns = 0;
-    long long usedRows = 0;
-
-    std::size_t lines = 1;
-    for (const char *p = base, *end = base + utf8.size();
-         (p = static_cast<const char *>(std::memchr(p, '\n', std::size_t(end - p)))) != nullptr; ++p)
-        ++lines;
-
-    auto value = [&](int index, QByteArrayView text) {
-        if (header) {
-            if (index >= limit) {
-                *error = QStringLiteral("line %1: the header names more than %2 columns, more than can be opened.")
-                             .arg(scanner.recordLine())
-                             .arg(limit);
-                return false;
-            }
-            columns = index + 1;
-        } else if (index >= columns) {
-            if (text.isEmpty())
-                return true; // a trailing separator
-            *error = QStringLiteral("line %1 holds more values than the %2 columns the header names. A value "
-                                    "that holds the separator (%3) must be in double quotes.")
-                         .arg(scanner.recordLine())
-                         .arg(columns)
-                         .arg(separatorName(separator));
-            return false;
-        }
-        if (text.isEmpty())
-            return true;
-        if (row >= limit) {
-            *error = QStringLiteral("line %1: the table would have more than %2 rows.")
-                         .arg(scanner.recordLine())
-                         .arg(limit);
-            return false;
-        }
-        if (std::size_t(index) >= cells.size()) // a value of the header
-            cells.resize(std::size_t(index) + 1);
-        cells[std::size_t(index)].add(int(row), {std::uint32_t(text.data() - base), std::uint32_t(text.size())});
-        usedColumns = std::max(usedColumns, index + 1);
-        usedRows = row + 1;
-        return true;
-    };
-
-    for (;;) {
-        const Scanner::Status status = scanner.next(value);
-        if (status == Scanner::Status::End)
-            break;
-        if (status == Scanner::Status::Failed) {
-            if (scanner.unclosedQuoteLine() > 0)
-                *error = QStringLiteral("line %1: a value opened with a double quote here is not closed by "
-                                        "another before the end of the file.")
-                             .arg(scanner.unclosedQuoteLine());
-            return std::nullopt;
-        }
-        if (header && scanner.blank())
-            continue; // blank lines before the header
-        if (header) {
-            // Room in each column for as many cells as the text has lines, never more than the limit
-            // allows or (for all columns together) the text can fill: a cell takes a character and a
-            // separator.
-            cells.resize(std::size_t(columns));
-            const std::size_t expected =
-                std::min({lines, std::size_t(limit), std::size_t(utf8.size()) / (2 * std::size_t(columns)) + 1});
-            for (ColumnCells &column : cells)
-                column.cells.reserve(expected);
-            header = false;
-        }
-        ++row;
-    }
+    Reader reader(utf8.data(), utf8.size(), separator, limit, error, notAscii != nullptr);
+    const bool read = reader.read();
+    if (notAscii)
+        *notAscii = reader.notAscii();
+    if (!read)
+        return std::nullopt;
     TextTable table;
     table.adoptStore(std::move(utf8));
-    for (std::size_t c = 0; c < cells.size(); ++c)
-        cells[c].handOver(table, int(c));
-    table.resize(std::max(usedColumns, 1), int(usedRows));
+    reader.handOver(table);
     return table;
 }
 
@@ -363,14 +879,29 @@ std::optional<TextTable> CsvFile::parse(QByteArrayView utf8, char separator, int
 
 std::optional<TextTable> CsvFile::read(const QString &path, int limit, QString *error)
 {
-    std::optional<QByteArray> utf8 = TextFile::readUtf8(path, error);
-    if (!utf8)
+    std::optional<QByteArray> bytes = TextFile::readBytes(path, error);
+    if (!bytes)
         return std::nullopt;
     const QFileInfo info(path);
     const char preferred = info.suffix().compare(QLatin1String("tsv"), Qt::CaseInsensitive) == 0 ? '\t' : NoSeparator;
-    const char separator = detectSeparator(*utf8, preferred);
     QString why;
-    std::optional<TextTable> table = parseText(std::move(*utf8), separator, limit, &why);
+    std::optional<TextTable> table;
+    // A file of ASCII is its own UTF-8: it is read as it is, the reader making sure on the way that
+    // no byte needs decoding (nor is a NUL). Any other file goes the long way, and so does a refusal
+    // given before all bytes were seen, so that decoding speaks first.
+    bool decode = TextFile::hasByteOrderMark(*bytes);
+    if (!decode) {
+        const char separator = detectSeparator(*bytes, preferred);
+        table = parseText(std::move(*bytes), separator, limit, &why, &decode);
+    }
+    if (decode) {
+        std::optional<QByteArray> utf8 = TextFile::decodeFileToUtf8(*bytes, path, error);
+        bytes.reset();
+        if (!utf8)
+            return std::nullopt;
+        const char separator = detectSeparator(*utf8, preferred);
+        table = parseText(std::move(*utf8), separator, limit, &why);
+    }
     if (!table)
         *error = QStringLiteral("\"%1\", %2").arg(info.fileName(), why);
     return table;

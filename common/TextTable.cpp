@@ -112,6 +112,18 @@ void TextTable::setColumnFromStore(int column, int firstRow, Spans cells)
                    std::uint32_t(s.begin > storeSize - s.size);
     if (outside != 0)
         throw std::out_of_range("TextTable::setColumnFromStore: a span is empty or outside the store");
+    adoptColumn(column, firstRow, std::move(cells));
+}
+
+void TextTable::setColumnFromStoreUnchecked(int column, int firstRow, Spans cells)
+{
+    if (column < 0 || firstRow < 0 || cells.empty())
+        return;
+    adoptColumn(column, firstRow, std::move(cells));
+}
+
+void TextTable::adoptColumn(int column, int firstRow, Spans cells)
+{
     if (std::uint64_t(firstRow) + cells.size() > std::uint64_t(std::numeric_limits<int>::max()))
         throw std::out_of_range("TextTable::setColumnFromStore: the rows do not fit");
     Column *c = columnFor(column, true);

@@ -73,6 +73,10 @@ public:
     };
     using Spans = std::vector<Span, UnclearedAllocator<Span>>;
     void setColumnFromStore(int column, int firstRow, Spans cells);
+    // setColumnFromStore for a reader that made every span itself by scanning this table's store, so
+    // that each is known to be non-empty and inside it: the spans are taken without looking at each.
+    // A span that is not is undefined behaviour.
+    void setColumnFromStoreUnchecked(int column, int firstRow, Spans cells);
     // Room for `cells` more cells in a column, so that filling it appends without growing.
     void reserveColumn(int column, std::size_t cells);
     // Gives back the room a column reserved but did not use.
@@ -109,6 +113,7 @@ private:
     Column *columnFor(int column, bool creating);
     void place(int column, int row, Span span, bool empty);
     void placeFromStore(int column, int row, qsizetype begin, qsizetype size);
+    void adoptColumn(int column, int firstRow, Spans cells);
 
     int m_columns = 1;
     int m_rows = 1;

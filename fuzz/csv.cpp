@@ -1,11 +1,12 @@
 // CSV and TSV files as the workbench and the converter read them: the bytes decoded (byte-order
 // marks, UTF-8, both code pages), the separator found, the rows read under the workbench's limit and
-// under a small one, with every separator. Checks: no crash or hang; the table equals the one a plain
-// character-by-character state machine reads (the classic CSV automaton: start of field, in field,
-// in quotes, quote in quotes), or both refuse the text naming the same line; a table never exceeds
-// its limit and the small limit refuses exactly what does not fit; what the writer writes reads
-// back as the same cells (decimal commas of numbers as points), and writing that again gives the
-// same bytes.
+// under a small one, with every separator; and the bytes read as a .csv and a .tsv file. Checks: no
+// crash or hang; the table equals the one a plain character-by-character state machine reads (the
+// classic CSV automaton: start of field, in field, in quotes, quote in quotes), or both refuse the
+// text naming the same line; a table never exceeds its limit and the small limit refuses exactly
+// what does not fit; what the writer writes reads back as the same cells (decimal commas of numbers
+// as points), and writing that again gives the same bytes; reading a file gives the table or the
+// message that decoding, finding the separator and parsing give one after the other.
 #include "FuzzSupport.h"
 
 #include "CsvFile.h"
@@ -13,6 +14,9 @@
 #include "NumberText.h"
 #include "TextFile.h"
 
+#include <QFileInfo>
+
+#include <utility>
 #include <vector>
 
 namespace {
@@ -210,6 +214,34 @@ void parseAndCheck(const QByteArray &utf8)
     }
 }
 
+// CsvFile::read on the bytes as a file: the same table or message as decoding the bytes, finding the
+// separator and parsing the text one after the other (read takes a file of ASCII as it is).
+void readAndCheck(const QByteArray &bytes)
+{
+    const std::pair<const char *, char> kinds[] = {{".csv", CsvFile::NoSeparator}, {".tsv", '\t'}};
+    for (const auto &[suffix, preferred] : kinds) {
+        const QString path = Fuzz::scratchFile(bytes, suffix);
+        const QString name = QFileInfo(path).fileName();
+        for (const int limit : {DataBaseFile::WorkbenchLimit, SmallLimit}) {
+            QString error, expectedError;
+            const std::optional<TextTable> table = CsvFile::read(path, limit, &error);
+            std::optional<TextTable> expected;
+            if (const std::optional<QByteArray> utf8 = TextFile::decodeFileToUtf8(bytes, path, &expectedError)) {
+                QString why;
+                expected = CsvFile::parse(*utf8, CsvFile::detectSeparator(*utf8, preferred), limit, &why);
+                if (!expected)
+                    expectedError = QStringLiteral("\"%1\", %2").arg(name, why);
+            }
+            FUZZ_CHECK(bool(table) == bool(expected), table ? "read a file that decoding and parsing refuse" : error);
+            if (table)
+                FUZZ_CHECK(*table == *expected, "the file reads as another table than its decoded text");
+            else
+                FUZZ_CHECK(error == expectedError,
+                           QStringLiteral("%1 (decoding and parsing: %2)").arg(error, expectedError));
+        }
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
@@ -221,6 +253,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 {
     // Read as a Russian and as a Western user's system reads it; the same text only once.
     const QByteArray bytes = Fuzz::bytesOf(data, size);
+    readAndCheck(bytes);
     std::optional<QByteArray> previous;
     for (const auto page : {TextFile::CodePage::Windows1251, TextFile::CodePage::Windows1252}) {
         QString error;
