@@ -6,20 +6,21 @@
 // A start costs about 60 ms and, on a busy machine, varies by ten: the difference of two whole starts
 // cannot show a cost of one ms. Two things narrow it without leaving out any of the file's cost:
 //  - Each start is timed from the moment the window starts its own part of the start (the first
-//    event to its options dialog, which that part creates first) to the paint. The 40 ms before it
-//    build the pages and dialogs and do the same work with or without a file; the benchmark checks at
-//    that moment that the window has not read the file yet (its grid is still empty), and otherwise
-//    times the whole start.
-//  - The time is the processor time of the window's thread, which reads and shows the file: unlike
-//    the time on the clock, it leaves out the time other programs take the processor away. The clock
-//    time of the same span is printed as well.
+//    event to its options dialog, which that part creates first, after the pages) to the paint. The
+//    time before it builds the pages, menus and dialogs and does the same work with or without a
+//    file; the benchmark checks at that moment that the window has not read the file yet (its grid is
+//    still empty), and otherwise times the whole start and says so.
+//  - The figure is the time on the clock, as a peer that times itself on the clock is measured. The
+//    processor time of the window's thread over the same span (which leaves out the time other
+//    programs take the processor away, and the time the thread waits) is printed on standard error
+//    as a diagnostic: a clock figure far above it means a busy machine or waiting.
 // The program runs in an empty folder of its own: the window's file dialogs list the working folder
 // and look at each of its files as their listing thread reports them, a cost of every start that
 // would otherwise depend on where the benchmark runs.
 // Usage: bench_open_window REPS FILE...
-// Prints one line per file: FILE <TAB> added processor time ms <TAB> added clock time ms <TAB> median
-// timed span of a start with the file ms <TAB> the same of a bare start ms; and on standard error the
-// 95 % confidence intervals of the added times.
+// Prints one line per file: FILE <TAB> added clock time ms <TAB> median timed clock span of a start
+// with the file ms <TAB> the same of a bare start ms; and on standard error the added clock and
+// processor times with the 95 % confidence intervals of their medians.
 #include "Main.h"
 #include "TableModel.h"
 #include "WindowBench.h"
@@ -133,20 +134,21 @@ int main(int argc, char **argv)
         std::vector<double> withTimes, bareTimes, added, addedProcessor;
         for (std::size_t i = 0; i < withStarts.size(); ++i) {
             const Start &w = withStarts[i], &b = bareStarts[i];
-            withTimes.push_back(fromWindowPart ? w.partProcessor : w.processor);
-            bareTimes.push_back(fromWindowPart ? b.partProcessor : b.processor);
-            added.push_back(fromWindowPart ? w.partClock - b.partClock : w.clock - b.clock);
-            addedProcessor.push_back(withTimes.back() - bareTimes.back());
+            withTimes.push_back(fromWindowPart ? w.partClock : w.clock);
+            bareTimes.push_back(fromWindowPart ? b.partClock : b.clock);
+            added.push_back(withTimes.back() - bareTimes.back());
+            addedProcessor.push_back(fromWindowPart ? w.partProcessor - b.partProcessor : w.processor - b.processor);
         }
-        std::printf("%s\t%.2f\t%.2f\t%.2f\t%.2f\n", argv[file], WindowBench::median(addedProcessor),
-                    WindowBench::median(added), WindowBench::median(withTimes), WindowBench::median(bareTimes));
+        std::printf("%s\t%.2f\t%.2f\t%.2f\n", argv[file], WindowBench::median(added), WindowBench::median(withTimes),
+                    WindowBench::median(bareTimes));
         std::fflush(stdout);
-        const auto [low, high] = WindowBench::medianInterval(addedProcessor);
-        const auto [lowClock, highClock] = WindowBench::medianInterval(added);
-        std::fprintf(stderr, "%s: added processor time %.2f ms (95 %% interval %.2f ... %.2f), clock time %.2f ms "
+        const auto [low, high] = WindowBench::medianInterval(added);
+        const auto [lowProcessor, highProcessor] = WindowBench::medianInterval(addedProcessor);
+        std::fprintf(stderr, "%s: added clock time %.2f ms (95 %% interval %.2f ... %.2f), processor time %.2f ms "
                              "(%.2f ... %.2f), %d pairs, timed from %s\n",
-                     argv[file], WindowBench::median(addedProcessor), low, high, WindowBench::median(added), lowClock,
-                     highClock, reps, fromWindowPart ? "the window's part of the start" : "the start");
+                     argv[file], WindowBench::median(added), low, high, WindowBench::median(addedProcessor),
+                     lowProcessor, highProcessor, reps,
+                     fromWindowPart ? "the window's part of the start" : "the start");
     }
     return 0;
 }

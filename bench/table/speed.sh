@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Reading and writing tables beside data.table (R, one thread) on the same data in the same run:
 #   open_qsdb_window  a 65535 x 20 .qsdb from the workbench's command line until the window has painted,
-#                     beyond a bare start (processor time of the window's thread from its own part of
-#                     the start; see open_window_bench.cpp)       peer: fread of the same values as CSV
+#                     beyond a bare start (time on the clock from the window's own part of the start,
+#                     as fread is timed; processor time on standard error; see open_window_bench.cpp)
+#                                                                 peer: fread of the same values as CSV
 #   open_qsdb_reader  the data base reader alone, into the grid's model     peer: the same fread
 #   convert_qsdb      the converter's Convert to .qsdb of that table, click to "Converting completed"
 #                                                                 peer: fwrite of the table as CSV
