@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Chart.h"
+#include "PageControls.h"
 #include "settings/WorkbenchSettings.h"
 
 #include <QColor>
@@ -12,18 +13,7 @@
 #include <initializer_list>
 #include <utility>
 
-class QAbstractItemModel;
-class QCheckBox;
-class QComboBox;
-class QGroupBox;
-class QLabel;
-class QProgressBar;
-class QPushButton;
-class QRadioButton;
-class QSlider;
-class QTimer;
 class QWidget;
-class UpDown;
 
 namespace PageParts {
 

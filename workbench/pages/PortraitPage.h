@@ -14,19 +14,6 @@
 #include <QColor>
 #include <algorithm>
 
-class DrawingCoordinator;
-class QAbstractItemModel;
-class QCheckBox;
-class QComboBox;
-class QGroupBox;
-class QLabel;
-class QProgressBar;
-class QPushButton;
-class QRadioButton;
-class QSlider;
-class QTimer;
-class UpDown;
-
 class PortraitPage : public ChartPage {
     Q_OBJECT
 public:
