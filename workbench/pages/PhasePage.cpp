@@ -7,9 +7,7 @@
 #include "PageParts.h"
 #include "QRL.h"
 
-#include <QCheckBox>
 #include <QComboBox>
-#include <QGroupBox>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>

@@ -3,6 +3,9 @@
 #pragma once
 
 #include "PortraitPage.h"
+#include "project/ProjectCanvas.h"
+
+#include <algorithm>
 
 class PhasePage final : public PortraitPage {
     Q_OBJECT

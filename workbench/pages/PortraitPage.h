@@ -8,11 +8,9 @@
 #include "AnimationClock.h"
 #include "ChartPage.h"
 #include "Pause.h"
-#include "project/ProjectCanvas.h"
 #include "settings/WorkbenchSettings.h"
 
 #include <QColor>
-#include <algorithm>
 
 class PortraitPage : public ChartPage {
     Q_OBJECT

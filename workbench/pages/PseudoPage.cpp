@@ -7,15 +7,12 @@
 #include "PageParts.h"
 #include "QRL.h"
 
-#include <QCheckBox>
 #include <QComboBox>
-#include <QGroupBox>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
-#include <QTimer>
 
 using namespace PageParts;
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "PortraitPage.h"
+#include "project/ProjectCanvas.h"
 
 class PseudoPage final : public PortraitPage {
     Q_OBJECT
