@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Curve.h"
+#include "PageControls.h"
 
 #include <QString>
 #include <QWidget>

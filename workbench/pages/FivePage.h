@@ -9,19 +9,6 @@
 #include <array>
 #include <cstdint>
 
-class DrawingCoordinator;
-class QAbstractItemModel;
-class QComboBox;
-class QGroupBox;
-class QLabel;
-class QProgressBar;
-class QPushButton;
-class QRadioButton;
-class QSlider;
-class QTimer;
-class UpDown;
-class WorkbenchSettings;
-
 class FivePage final : public ChartPage {
     Q_OBJECT
 public:

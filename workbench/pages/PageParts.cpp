@@ -1,6 +1,5 @@
 #include "PageParts.h"
 
-#include "ChartPage.h"
 #include "Controls.h"
 
 #include <QCheckBox>
@@ -15,41 +14,45 @@
 
 namespace PageParts {
 
+namespace {
+
+// A control of text `text` placed at `geometry` in `parent`.
+template <class W> W *placed(const char *name, const QString &text, QWidget *parent, QRect geometry)
+{
+    auto *w = named(new W(text, parent), name);
+    w->setGeometry(geometry);
+    return w;
+}
+
+} // namespace
+
 QLabel *label(QWidget *parent, const char *name, const QString &text, QRect geometry)
 {
-    auto *l = named(new QLabel(text, parent), name);
-    l->setGeometry(geometry);
-    return l;
+    return placed<QLabel>(name, text, parent, geometry);
 }
 
 QPushButton *button(QWidget *parent, const char *name, const QString &text, QRect geometry, bool enabled)
 {
-    auto *b = named(new QPushButton(text, parent), name);
-    b->setGeometry(geometry);
+    auto *b = placed<QPushButton>(name, text, parent, geometry);
     b->setEnabled(enabled);
     return b;
 }
 
 QCheckBox *check(QWidget *parent, const char *name, const QString &text, QRect geometry)
 {
-    auto *c = named(new QCheckBox(text, parent), name);
-    c->setGeometry(geometry);
-    return c;
+    return placed<QCheckBox>(name, text, parent, geometry);
 }
 
 QRadioButton *radio(QWidget *parent, const char *name, const QString &text, QRect geometry, bool checked)
 {
-    auto *r = named(new QRadioButton(text, parent), name);
-    r->setGeometry(geometry);
+    auto *r = placed<QRadioButton>(name, text, parent, geometry);
     r->setChecked(checked);
     return r;
 }
 
 QGroupBox *group(QWidget *parent, const char *name, const QString &title, QRect geometry)
 {
-    auto *g = named(new QGroupBox(title, parent), name);
-    g->setGeometry(geometry);
-    return g;
+    return placed<QGroupBox>(name, title, parent, geometry);
 }
 
 QComboBox *columnList(QWidget *parent, const char *name, QAbstractItemModel *model, QRect geometry)
@@ -134,86 +137,11 @@ void addSeries(Chart *c, std::initializer_list<std::pair<const char *, QColor>> 
     }
 }
 
-void portraitCharts(QWidget *page, const PortraitNames &n, const PortraitControls &c)
-{
-    Chart *portrait = *c.chart = chart(page, n.chart, 1.01);
-    portrait->setGeometry(0, 0, 795, 600);
-    portrait->setBottomRange(-1.01, 1.01);
-    portrait->setAxesThroughMiddle(true, true);
-    addSeries(portrait, {{n.series, n.color}}, Chart::SeriesKind::Portrait);
-
-    portrait->setZoomSteps(10);
-    portrait->setZoomPen(QPen(Qt::black, 1, Qt::DotLine));
-
-    Chart *companion = *c.companion = chart(page, n.companion, 1.01);
-    companion->setBottomRange(0, 1);
-    companion->setZoomEnabled(false);
-    companion->setPanEnabled(false);
-    addSeries(companion, {{n.redSeries, Red}, {n.blueSeries, Blue}});
-    companion->hide();
-
-    *c.vertical = label(page, n.vertical, QString(), QRect(400, 4, 300, 24));
-    *c.horizontal = label(page, n.horizontal, QString(), QRect(8, 270, 300, 24));
-    *c.red = label(page, n.red, QString(), QRect(520, 20, 300, 24));
-    *c.blue = label(page, n.blue, QString(), QRect(520, 48, 300, 24));
-    setPixelFont(*c.vertical, 19);
-    setPixelFont(*c.horizontal, 19);
-    setPixelFont(*c.red, 19, Red);
-    setPixelFont(*c.blue, 19, Blue);
-
-    QGroupBox *g = *c.properties = group(page, n.properties, QStringLiteral("Properties"), QRect(510, 84, 170, 92));
-    *c.fat = check(g, n.fat, QStringLiteral("Fat portait"), QRect(8, 20, 156, 20));
-    *c.fatRed = check(g, n.fatRed, QStringLiteral("Fat red schedule"), QRect(8, 42, 156, 20));
-    *c.fatBlue = check(g, n.fatBlue, QStringLiteral("Fat blue schedule"), QRect(8, 64, 156, 20));
-    g->hide();
-}
-
-void layOutPortrait(QSize size, Chart *chart, Chart *companion, QLabel *red, QLabel *blue, QGroupBox *properties,
-                    QWidget *panel)
-{
-    const int W = size.width(), H = size.height();
-    const int side = std::max(139, fitToCaptions(panel) + 4);
-    fitToCaptions(properties);
-    if (!companion->isHidden()) {
-        const int h = (H / 3) * 2;
-        chart->setGeometry(chart->x(), chart->y(), h + 100, h);
-        const int h9 = h / 2;
-        companion->setGeometry(0, H - h9, W, h9);
-        red->move(chart->x() + chart->width() + 20, red->y());
-        blue->move(red->x(), blue->y());
-        properties->move(chart->x() + chart->width() + 10, properties->y());
-    } else {
-        chart->setGeometry(chart->x(), chart->y(), W - side, H);
-    }
-    panel->move(W - side + 2, panel->y());
-}
-
 void bindLegend(WorkbenchSettings &settings, void (WorkbenchSettings::*legendChanged)(bool), Chart *chart)
 {
     QObject::connect(&settings, legendChanged, chart, [chart](bool shown) {
         chart->setLegendVisible(shown);
         chart->queueReplot();
-    });
-}
-
-void bindPortrait(ChartPage &page, WorkbenchSettings &settings, const PortraitBinding &b)
-{
-    using LineType = WorkbenchSettings::LineType;
-    bindLegend(settings, b.legendChanged, b.chart);
-    QObject::connect(&settings, b.companionsChanged, &page, [&page, b](bool shown) {
-        b.companion->setVisible(shown);
-        b.properties->setVisible(shown);
-        emit page.layoutWanted();
-    });
-    QObject::connect(&settings, b.lineTypeChanged, b.chart, [b](LineType type) {
-        if (type != LineType::None) {
-            b.chart->setSeriesWidth(0, WorkbenchSettings::penWidth(type));
-            b.chart->queueReplot();
-        }
-        b.fat->setChecked(type == LineType::Fat);
-    });
-    QObject::connect(b.fat, &QCheckBox::toggled, &settings, [&settings, b](bool fat) {
-        (settings.*b.setLineType)(fat ? LineType::Fat : LineType::Thin);
     });
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Chart.h"
+#include "PageControls.h"
 #include "settings/WorkbenchSettings.h"
 
 #include <QColor>
@@ -12,19 +13,7 @@
 #include <initializer_list>
 #include <utility>
 
-class QAbstractItemModel;
-class QCheckBox;
-class QComboBox;
-class QGroupBox;
-class QLabel;
-class QProgressBar;
-class QPushButton;
-class QRadioButton;
-class QSlider;
-class QTimer;
 class QWidget;
-class UpDown;
-class ChartPage;
 
 namespace PageParts {
 
@@ -59,41 +48,6 @@ Chart *chart(QWidget *parent, const char *name, double bound);
 void addSeries(Chart *c, std::initializer_list<std::pair<const char *, QColor>> series,
                Chart::SeriesKind kind = Chart::SeriesKind::Line);
 
-// The charts and labels both portrait pages share: the portrait, its companion schedules (hidden at
-// start), the axis names inside the portrait, the red and blue texts beside it and the line widths.
-struct PortraitNames {
-    const char *chart, *series;
-    QColor color;
-    const char *companion, *redSeries, *blueSeries, *vertical, *horizontal, *red, *blue, *properties, *fat,
-        *fatRed, *fatBlue;
-};
-struct PortraitControls {
-    Chart **chart, **companion;
-    QLabel **vertical, **horizontal, **red, **blue;
-    QGroupBox **properties;
-    QCheckBox **fat, **fatRed, **fatBlue;
-};
-
-void portraitCharts(QWidget *page, const PortraitNames &names, const PortraitControls &controls);
-
-// The two portrait pages share one rule: the portrait beside its panel, or, with the companion
-// schedules shown, a portrait of two thirds of the height above them with the red and blue texts beside it.
-void layOutPortrait(QSize size, Chart *chart, Chart *companion, QLabel *red, QLabel *blue, QGroupBox *properties,
-                    QWidget *panel);
-
-// What the stored options do to a portrait page: its legend, its companion schedules with their
-// properties group (after which the page is laid out again), and the line type, which its
-// "Fat portait" box shows and, ticked or not, sets.
-struct PortraitBinding {
-    Chart *chart, *companion;
-    QGroupBox *properties;
-    QCheckBox *fat;
-    void (WorkbenchSettings::*legendChanged)(bool);
-    void (WorkbenchSettings::*companionsChanged)(bool);
-    void (WorkbenchSettings::*lineTypeChanged)(WorkbenchSettings::LineType);
-    void (WorkbenchSettings::*setLineType)(WorkbenchSettings::LineType);
-};
-void bindPortrait(ChartPage &page, WorkbenchSettings &settings, const PortraitBinding &binding);
 // The legend of `chart` follows a setting.
 void bindLegend(WorkbenchSettings &settings, void (WorkbenchSettings::*legendChanged)(bool), Chart *chart);
 

@@ -2,27 +2,12 @@
 // companion schedules below.
 #pragma once
 
-#include "AnimationClock.h"
-#include "ChartPage.h"
-#include "Pause.h"
+#include "PortraitPage.h"
 #include "project/ProjectCanvas.h"
 
+#include <algorithm>
 
-class DrawingCoordinator;
-class QAbstractItemModel;
-class QCheckBox;
-class QComboBox;
-class QGroupBox;
-class QLabel;
-class QProgressBar;
-class QPushButton;
-class QRadioButton;
-class QSlider;
-class QTimer;
-class UpDown;
-class WorkbenchSettings;
-
-class PhasePage final : public ChartPage {
+class PhasePage final : public PortraitPage {
     Q_OBJECT
 public:
     // `columnNames` feeds the column list of `table`'s columns; `captionWatcher` hears of captions
@@ -30,28 +15,27 @@ public:
     PhasePage(const TextTable &table, QAbstractItemModel *columnNames, DrawingCoordinator &drawing,
               WorkbenchSettings &settings, QObject *captionWatcher);
 
-    void abortDrawing() override { Button4Click(); }
-    void setDrawingBusy(bool busy) override;
-    void layOut(QSize size) override;
-    Chart *pictureChart() const override { return Chart2; }
     QString pictureSuffix() const override { return QStringLiteral("-Phase portait"); }
-
     // Empties the portrait, its title and its axis names.
-    void clearPortrait();
+    void clearPortrait() override;
 
-    Chart *Chart2 = nullptr, *Chart9 = nullptr;
+    // The parts every portrait has, under this page's names.
+    Chart *const Chart2 = m_portrait, *const Chart9 = m_companion;
+    QLabel *const Label1 = m_vertical, *const Label2 = m_horizontal, *const Label32 = m_red, *const Label33 = m_blue;
+    QGroupBox *const GroupBox10 = m_properties;
+    QCheckBox *const CheckBox4 = m_fat, *const CheckBox6 = m_fatRed, *const CheckBox7 = m_fatBlue;
+    QWidget *const PhasePanel = m_panel;
+    QTimer *const Timer2 = m_timer;
+    // The panel's own controls.
     QComboBox *ComboBox2 = nullptr;
-    QGroupBox *GroupBox6 = nullptr, *GroupBox1 = nullptr, *GroupBox10 = nullptr;
+    QGroupBox *GroupBox6 = nullptr, *GroupBox1 = nullptr;
     QRadioButton *RadioButton4 = nullptr, *RadioButton5 = nullptr;
-    QLabel *Label3 = nullptr, *Label13 = nullptr, *Label14 = nullptr, *Label1 = nullptr, *Label2 = nullptr,
-           *Label32 = nullptr, *Label33 = nullptr;
+    QLabel *Label3 = nullptr, *Label13 = nullptr, *Label14 = nullptr;
     UpDown *UpDown3 = nullptr;
     QPushButton *Button5 = nullptr, *Button3 = nullptr, *Button4 = nullptr;
-    QCheckBox *CheckBox2 = nullptr, *CheckBox4 = nullptr, *CheckBox6 = nullptr, *CheckBox7 = nullptr;
+    QCheckBox *CheckBox2 = nullptr;
     QSlider *TrackBar2 = nullptr;
     QProgressBar *ProgressBar2 = nullptr;
-    QTimer *Timer2 = nullptr;
-    QWidget *PhasePanel = nullptr;
 
     void Button5Click() { construct(); }
     // Construct as the button does; returns the message shown when no portrait could be drawn.
@@ -60,36 +44,29 @@ public:
     DrawOutcome draw(const PhaseChoice &choice);
     // A project without a portrait: the list shows its first column of values.
     void showFirstColumn();
-    void Timer2Timer();
-    void Button3Click();
-    void Button4Click();
+    void Timer2Timer() { tick(); }
+    void Button3Click() { togglePause(); }
+    void Button4Click() { abort(); }
     void TrackBar2Change();
-    void UpDown3MouseDown();
-    void CheckBox2Click();
-    void CheckBox6Click();
-    void CheckBox7Click();
-    void RadioButton4Click();
-    void RadioButton5Click();
-    void Chart2Zoom();
-    void Chart2UndoZoom();
+    void UpDown3MouseDown() { showDegree(); }
+    void CheckBox2Click() { showAnimation(); }
+    void CheckBox6Click() { fatCompanion(0); }
+    void CheckBox7Click() { fatCompanion(1); }
+    void RadioButton4Click() { chooseLsm(); }
+    void RadioButton5Click() { chooseSpline(); }
+    void Chart2Zoom() { showAxisNames(false); }
+    void Chart2UndoZoom() { showAxisNames(true); }
 
 signals:
     // A portrait stands on the chart (or is being animated): the choices it was drawn from.
     void portraitDrawn(const PhaseChoice &choice);
 
 private:
-    void drawPhaseSample(int i);
-    // The animation drew its last sample: the page's controls are usable again.
-    void animationEnded();
+    void drawPoint(int i) override;
+    // The progress shows the last point drawn.
+    int progressAfter(int next, int) const override { return std::max(next - 1, 0); }
 
-    const TextTable &m_table;
-    DrawingCoordinator &m_drawing;
-    AnimationClock m_clock;
-    Pause m_pause;
     // The curve and its derivative, and their ranges on the companion schedules.
     Analysis::Curve m_curve;
     double m_valuesMax = 0, m_valuesMin = 0, m_derivativeMax = 0, m_derivativeMin = 0;
-    int m_samples = 0;
-    int m_sample = 0;
-    bool m_spline = false;
 };

@@ -2,27 +2,10 @@
 // curves as companion schedules below.
 #pragma once
 
-#include "AnimationClock.h"
-#include "ChartPage.h"
-#include "Pause.h"
+#include "PortraitPage.h"
 #include "project/ProjectCanvas.h"
 
-
-class DrawingCoordinator;
-class QAbstractItemModel;
-class QCheckBox;
-class QComboBox;
-class QGroupBox;
-class QLabel;
-class QProgressBar;
-class QPushButton;
-class QRadioButton;
-class QSlider;
-class QTimer;
-class UpDown;
-class WorkbenchSettings;
-
-class PseudoPage final : public ChartPage {
+class PseudoPage final : public PortraitPage {
     Q_OBJECT
 public:
     // `columnNames` feeds the two column lists of `table`'s columns; `captionWatcher` hears of
@@ -30,28 +13,27 @@ public:
     PseudoPage(const TextTable &table, QAbstractItemModel *columnNames, DrawingCoordinator &drawing,
                WorkbenchSettings &settings, QObject *captionWatcher);
 
-    void abortDrawing() override { Button7Click(); }
-    void setDrawingBusy(bool busy) override;
-    void layOut(QSize size) override;
-    Chart *pictureChart() const override { return Chart3; }
     QString pictureSuffix() const override { return QStringLiteral("-Pseudo-phase portait"); }
+    // clearPortrait() empties the portrait and its title; the axis names stay.
 
-    // Empties the portrait and its title (the axis names stay).
-    void clearPortrait();
-
-    Chart *Chart3 = nullptr, *Chart10 = nullptr;
-    QLabel *Label9 = nullptr, *Label10 = nullptr, *Label8 = nullptr, *Label15 = nullptr, *Label16 = nullptr,
-           *Label22 = nullptr, *Label23 = nullptr, *Label34 = nullptr, *Label35 = nullptr;
+    // The parts every portrait has, under this page's names.
+    Chart *const Chart3 = m_portrait, *const Chart10 = m_companion;
+    QLabel *const Label22 = m_vertical, *const Label23 = m_horizontal, *const Label34 = m_red,
+                 *const Label35 = m_blue;
+    QGroupBox *const GroupBox11 = m_properties;
+    QCheckBox *const CheckBox8 = m_fat, *const CheckBox9 = m_fatRed, *const CheckBox10 = m_fatBlue;
+    QWidget *const PseudoPanel = m_panel;
+    QTimer *const Timer3 = m_timer;
+    // The panel's own controls.
+    QLabel *Label9 = nullptr, *Label10 = nullptr, *Label8 = nullptr, *Label15 = nullptr, *Label16 = nullptr;
     QComboBox *ComboBox3 = nullptr, *ComboBox4 = nullptr;
-    QGroupBox *GroupBox7 = nullptr, *GroupBox4 = nullptr, *GroupBox11 = nullptr;
+    QGroupBox *GroupBox7 = nullptr, *GroupBox4 = nullptr;
     QRadioButton *RadioButton6 = nullptr, *RadioButton7 = nullptr;
     QPushButton *Button6 = nullptr, *Button7 = nullptr, *Button8 = nullptr;
     UpDown *UpDown1 = nullptr;
-    QCheckBox *CheckBox3 = nullptr, *CheckBox8 = nullptr, *CheckBox9 = nullptr, *CheckBox10 = nullptr;
+    QCheckBox *CheckBox3 = nullptr;
     QSlider *TrackBar3 = nullptr;
     QProgressBar *ProgressBar3 = nullptr;
-    QTimer *Timer3 = nullptr;
-    QWidget *PseudoPanel = nullptr;
 
     void Button6Click() { construct(); }
     // Construct as the button does; returns the message shown when no portrait could be drawn.
@@ -60,36 +42,30 @@ public:
     DrawOutcome draw(const PseudoChoice &choice);
     // A project without a portrait: both lists show their first column of values.
     void showFirstColumns();
-    void Timer3Timer();
-    void timerend2();
-    void Button8Click();
-    void Button7Click();
+    void Timer3Timer() { tick(); }
+    void timerend2() { animationEnded(); }
+    void Button8Click() { togglePause(); }
+    void Button7Click() { abort(); }
     void TrackBar3Change();
-    void UpDown1MouseDown();
-    void CheckBox3Click();
-    void RadioButton6Click();
-    void RadioButton7Click();
-    void CheckBox9Click();
-    void CheckBox10Click();
-    void Chart3Zoom();
-    void Chart3UndoZoom();
+    void UpDown1MouseDown() { showDegree(); }
+    void CheckBox3Click() { showAnimation(); }
+    void RadioButton6Click() { chooseLsm(); }
+    void RadioButton7Click() { chooseSpline(); }
+    void CheckBox9Click() { fatCompanion(0); }
+    void CheckBox10Click() { fatCompanion(1); }
+    void Chart3Zoom() { showAxisNames(false); }
+    void Chart3UndoZoom() { showAxisNames(true); }
 
 signals:
     // A portrait stands on the chart (or is being animated): the choices it was drawn from.
     void portraitDrawn(const PseudoChoice &choice);
 
 private:
-    void drawPseudoPoint(int k);
+    void drawPoint(int i) override;
+    // The progress counts the steps of the animation.
+    int progressAfter(int, int steps) const override { return steps; }
 
-    const TextTable &m_table;
-    DrawingCoordinator &m_drawing;
-    AnimationClock m_clock;
-    Pause m_pause;
     // The two curves and their ranges on the companion schedules.
     Analysis::Curve m_xCurve, m_yCurve;
     double m_xMax = 0, m_xMin = 0, m_yMax = 0, m_yMin = 0;
-    // Points of the portrait (the common length of the two curves) and the next one to draw.
-    int m_points = 0;
-    int m_point = 0;
-    bool m_spline = false;
 };

@@ -10,21 +10,8 @@
 #include <cstdint>
 #include <vector>
 
-class DrawingCoordinator;
-class QAbstractItemModel;
 class QAction;
-class QCheckBox;
-class QComboBox;
-class QGroupBox;
-class QLabel;
 class QMenu;
-class QProgressBar;
-class QPushButton;
-class QRadioButton;
-class QSlider;
-class QTimer;
-class UpDown;
-class WorkbenchSettings;
 
 class SchedulePage final : public ChartPage {
     Q_OBJECT
