@@ -20,6 +20,17 @@ bool isPlainNumberText(QByteArrayView bytes)
 
 Refusal unserved(QString text) { return {Refusal::Reason::Unserved, std::move(text)}; }
 
+// Runs a kernel; its Refused becomes the refusal returned.
+template <class Kernel> std::optional<Refusal> refusalOf(Kernel &&kernel)
+{
+    try {
+        kernel();
+    } catch (const Refused &e) {
+        return unserved(e.text());
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 Outcome<Column> readColumn(const TextTable &table, int index)
@@ -78,31 +89,20 @@ std::optional<Refusal> smooth(std::span<const double> column, Smoothing choice, 
     case Smoothing::Kind::Lsm: {
         // The kernel fills the curve's own arrays; on a refusal it leaves them as they were.
         Lsm r{std::move(curve.values), std::move(curve.derivative), curve.max, curve.derivativeMax};
-        std::optional<Refusal> refusal;
-        try {
-            lsm(column, choice.degree, r);
-        } catch (const Refused &e) {
-            refusal = unserved(e.text());
-        }
+        std::optional<Refusal> refusal = refusalOf([&] { lsm(column, choice.degree, r); });
         curve.values = std::move(r.values);
         curve.derivative = std::move(r.derivative);
-        if (refusal)
-            return refusal;
         curve.max = r.max;
         curve.derivativeMax = r.derivativeMax;
-        curve.count = std::uint16_t(column.size());
-        return std::nullopt;
+        if (!refusal)
+            curve.count = std::uint16_t(column.size());
+        return refusal;
     }
     case Smoothing::Kind::Spline: {
         Spline s{std::move(curve.A),      std::move(curve.B),          std::move(curve.C),
                  std::move(curve.D),      std::move(curve.values),     std::move(curve.derivative),
                  curve.count,             curve.max,                   curve.derivativeMax};
-        std::optional<Refusal> refusal;
-        try {
-            spline(column, s);
-        } catch (const Refused &e) {
-            refusal = unserved(e.text());
-        }
+        std::optional<Refusal> refusal = refusalOf([&] { spline(column, s); });
         curve.A = std::move(s.A);
         curve.B = std::move(s.B);
         curve.C = std::move(s.C);
