@@ -1,5 +1,6 @@
 #include "CsvFile.h"
 
+#include "LineScanner.h"
 #include "NumberText.h"
 #include "TextFile.h"
 
@@ -268,6 +269,8 @@ char CsvFile::detectSeparator(QByteArrayView utf8, char preferred)
 
 namespace {
 
+using LineScanner::lfAfter;
+
 // The cells of one column as ranges of the text, gathered while the text is read and handed to the
 // table once it owns the text.
 struct ColumnCells {
@@ -350,18 +353,14 @@ struct BlockCarry {
 
 BlockMasks masksOf(const ByteClasses &b, bool lfAfter, BlockCarry &carry)
 {
-    const std::uint64_t lines = b.cr | (b.lf & ~((b.cr << 1) | std::uint64_t(carry.afterCr)));
-    carry.afterCr = b.cr >> 63;
+    const LineScanner::BlockLines lines = LineScanner::endsOf(b.lf, b.cr, lfAfter, carry.afterCr);
     carry.unusual |= b.unusual;
     // Without a separator (NoSeparator), the scanner's stand-in is the LF, which is a line end already.
-    const std::uint64_t crlf = b.cr & ((b.lf >> 1) | (std::uint64_t(lfAfter) << 63));
-    return {lines | (b.separator & ~(b.lf | b.cr)), lines, crlf, b.quote};
+    return {lines.ends | (b.separator & ~(b.lf | b.cr)), lines.ends, lines.crlf, b.quote};
 }
 
 // The bits below bit n (n < 64).
 std::uint64_t lowBits(unsigned n) { return (std::uint64_t(1) << n) - 1; }
-
-bool lfAfter(const char *block, const char *end) { return end - block > 64 && block[64] == '\n'; }
 
 #if !defined(__SSE2__)
 ByteClasses classesPlain(const char *p, char separator)
@@ -400,8 +399,7 @@ ByteClasses classesSse2(const char *p, char separator)
 }
 #endif
 
-#if defined(__SSE2__) && defined(__x86_64__) && defined(__GNUC__)
-#define QUARLEN_CSV_AVX2 1
+#if defined(QUARLEN_HAVE_AVX2)
 __attribute__((target("avx2"))) std::uint64_t mask(__m256i x)
 {
     return std::uint64_t(unsigned(_mm256_movemask_epi8(x)));
@@ -443,7 +441,7 @@ using MaskScanner = void (*)(const char *, std::size_t, const char *, char, Bloc
 
 MaskScanner bestMaskScanner()
 {
-#if defined(QUARLEN_CSV_AVX2)
+#if defined(QUARLEN_HAVE_AVX2)
     if (__builtin_cpu_supports("avx2"))
         return masksAvx2;
 #endif

@@ -15,6 +15,8 @@ namespace {
 
 using LineScanner::BlockLines;
 using LineScanner::BlockState;
+using LineScanner::endsOf;
+using LineScanner::lfAfter;
 
 // Bit i of each mask stands for byte i of a 64-byte block.
 struct BlockClasses {
@@ -62,8 +64,7 @@ BlockClasses classesSse2(const char *p)
 }
 #endif
 
-#if defined(__SSE2__) && defined(__x86_64__) && defined(__GNUC__)
-#define QUARLEN_HAVE_AVX2 1
+#if defined(QUARLEN_HAVE_AVX2)
 __attribute__((target("avx2"))) std::uint64_t equalMask(__m256i x, char c)
 {
     return unsigned(_mm256_movemask_epi8(_mm256_cmpeq_epi8(x, _mm256_set1_epi8(c))));
@@ -115,23 +116,13 @@ std::uint64_t fillUp(std::uint64_t from, std::uint64_t through)
     return from | (through & (from << 32));
 }
 
-// The line ends of a block from its LF and CR bits; `lfAfter` tells whether the byte after the block
-// is a LF. Carries on whether the block ended in a CR (a LF after it is half of CR LF).
-BlockLines endsOf(std::uint64_t lf, std::uint64_t cr, bool lfAfter, BlockState &s)
-{
-    const std::uint64_t ends = cr | (lf & ~((cr << 1) | std::uint64_t(s.afterCr)));
-    const std::uint64_t crlf = cr & ((lf >> 1) | (std::uint64_t(lfAfter) << 63));
-    s.afterCr = cr >> 63;
-    return {ends, 0, crlf};
-}
-
 // The ends and the numbers among them. The state carried from block to block besides endsOf's:
 // whether the block before ended in a line end (the next byte starts a line), whether its last,
 // unfinished line holds a separator, and the borrows of the three subtractions.
 BlockLines linesOf(const BlockClasses &m, bool lfAfter, BlockState &s)
 {
     const std::uint64_t breaks = m.lf | m.cr;
-    const BlockLines e = endsOf(m.lf, m.cr, lfAfter, s);
+    const BlockLines e = endsOf(m.lf, m.cr, lfAfter, s.afterCr);
     const std::uint64_t ends = e.ends;
     const std::uint64_t starts = (breaks << 1) | std::uint64_t(s.atStart);
     // Bytes that no simple number holds: anything but digits, separators and a sign in front.
@@ -146,8 +137,6 @@ BlockLines linesOf(const BlockClasses &m, bool lfAfter, BlockState &s)
     s.unusual |= m.unusual;
     return {ends, numbers, e.crlf};
 }
-
-bool lfAfter(const char *block, const char *end) { return end - block > 64 && block[64] == '\n'; }
 
 template <BlockClasses (*classes)(const char *)>
 void scanWith(const char *p, std::size_t count, const char *end, BlockState &state, BlockLines *out)
@@ -171,7 +160,7 @@ void endsPlain(const char *p, std::size_t count, const char *end, BlockState &st
     for (std::size_t i = 0; i < count; ++i) {
         const BlockClasses m = classesPlain(p + 64 * i);
         state.unusual |= m.unusual;
-        out[i] = endsOf(m.lf, m.cr, lfAfter(p + 64 * i, end), state);
+        out[i] = endsOf(m.lf, m.cr, lfAfter(p + 64 * i, end), state.afterCr);
     }
 }
 #else
@@ -187,7 +176,7 @@ void endsSse2(const char *p, std::size_t count, const char *end, BlockState &sta
             cr |= equalMask(x, '\r') << (16 * k);
             unusual = _mm_or_si128(unusual, _mm_or_si128(x, _mm_cmpeq_epi8(x, _mm_setzero_si128())));
         }
-        out[i] = endsOf(lf, cr, lfAfter(p + 64 * i, end), state);
+        out[i] = endsOf(lf, cr, lfAfter(p + 64 * i, end), state.afterCr);
     }
     state.unusual |= unsigned(_mm_movemask_epi8(unusual));
 }
@@ -206,7 +195,7 @@ __attribute__((target("avx2"))) void endsAvx2(const char *p, std::size_t count, 
         const __m256i zero = _mm256_setzero_si256();
         unusual = _mm256_or_si256(unusual, _mm256_or_si256(_mm256_or_si256(x0, _mm256_cmpeq_epi8(x0, zero)),
                                                            _mm256_or_si256(x1, _mm256_cmpeq_epi8(x1, zero))));
-        out[i] = endsOf(lf, cr, lfAfter(p + 64 * i, end), state);
+        out[i] = endsOf(lf, cr, lfAfter(p + 64 * i, end), state.afterCr);
     }
     state.unusual |= unsigned(_mm256_movemask_epi8(unusual));
 }

@@ -33,6 +33,24 @@ struct BlockState {
     std::uint64_t unusual = 0;
 };
 
+// Whether the processor's AVX2 may be asked for (then __builtin_cpu_supports("avx2") decides).
+#if defined(__SSE2__) && defined(__x86_64__) && defined(__GNUC__)
+#define QUARLEN_HAVE_AVX2 1
+#endif
+
+// Whether the byte after a 64-byte block is a LF (the second half of a CR LF that ends the block).
+inline bool lfAfter(const char *block, const char *end) { return end - block > 64 && block[64] == '\n'; }
+
+// The line ends of a block from its LF and CR bits (`numbers` left 0). `afterCr` says whether the
+// block before ended in a CR (a LF after it is half of CR LF) and is carried on to the next block.
+inline BlockLines endsOf(std::uint64_t lf, std::uint64_t cr, bool lfAfter, bool &afterCr)
+{
+    const std::uint64_t ends = cr | (lf & ~((cr << 1) | std::uint64_t(afterCr)));
+    const std::uint64_t crlf = cr & ((lf >> 1) | (std::uint64_t(lfAfter) << 63));
+    afterCr = cr >> 63;
+    return {ends, 0, crlf};
+}
+
 // The lines of `count` whole blocks from p, with the widest vectors the processor has; `end` is the
 // end of the text (the byte after the last block may be the LF of a CR LF).
 void scanBlocks(const char *p, std::size_t count, const char *end, BlockState &state, BlockLines *out);

@@ -12,7 +12,6 @@
 
 #include <QAction>
 #include <QComboBox>
-#include <QDir>
 #include <QFileInfo>
 #include <QFileDialog>
 #include <QGuiApplication>
@@ -257,7 +256,8 @@ void TForm1::FormCreate()
 
 bool TForm1::runDialog(QFileDialog *dialog)
 {
-    // The dialog starts where the user last took a file from or saved one to (m_folders follows it).
+    // The dialog starts where the user last took a file from or saved one to (the DialogFolder set up
+    // with the dialogs follows it).
     return dialog->exec() == QDialog::Accepted && !dialog->selectedFiles().isEmpty();
 }
 
