@@ -63,13 +63,7 @@ DrawOutcome PhasePage::draw(const PhaseChoice &c)
     if (c.column < 0 || c.column >= ComboBox2->count())
         return DrawOutcome::refused(QStringLiteral("column %1 is not in the table").arg(c.column));
     ComboBox2->setCurrentIndex(c.column);
-    if (c.smoothing == SmoothingKind::Lsm) {
-        RadioButton4->setChecked(true);
-        UpDown3->setPosition(c.degree);
-        Label13->setText(QString::number(c.degree));
-    } else if (c.smoothing == SmoothingKind::Spline) {
-        RadioButton5->setChecked(true);
-    }
+    chooseSmoothing(c.smoothing, c.degree);
     const QString why = construct();
     return why.isEmpty() ? DrawOutcome::done() : DrawOutcome::refused(why);
 }

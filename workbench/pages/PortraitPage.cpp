@@ -137,6 +137,17 @@ Analysis::Smoothing PortraitPage::smoothing() const
                                        : Analysis::Smoothing::spline();
 }
 
+void PortraitPage::chooseSmoothing(std::optional<Analysis::Smoothing::Kind> kind, int degree)
+{
+    if (kind == Analysis::Smoothing::Kind::Lsm) {
+        m_controls.lsm->setChecked(true);
+        m_controls.degree->setPosition(degree);
+        m_controls.degreeText->setText(QString::number(degree));
+    } else if (kind == Analysis::Smoothing::Kind::Spline) {
+        m_controls.spline->setChecked(true);
+    }
+}
+
 void PortraitPage::startDrawing(int points, bool spline)
 {
     const Controls &c = m_controls;

@@ -11,6 +11,7 @@
 #include "settings/WorkbenchSettings.h"
 
 #include <QColor>
+#include <optional>
 
 class PortraitPage : public ChartPage {
     Q_OBJECT
@@ -60,6 +61,8 @@ protected:
 
     // The smoothing the panel chooses.
     Analysis::Smoothing smoothing() const;
+    // Sets the panel to a recorded smoothing (`degree` for LSM); none leaves the panel's own.
+    void chooseSmoothing(std::optional<Analysis::Smoothing::Kind> kind, int degree);
     // Draws `points` points: at once, or animated when Animate is ticked (`spline`: 50 a step).
     void startDrawing(int points, bool spline);
     // Draws point `i` of the portrait and, shown, of the companion schedules.

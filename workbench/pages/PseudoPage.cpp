@@ -62,13 +62,7 @@ DrawOutcome PseudoPage::draw(const PseudoChoice &c)
             QStringLiteral("columns %1 and %2 are not both in the table").arg(c.xColumn).arg(c.yColumn));
     ComboBox3->setCurrentIndex(c.xColumn);
     ComboBox4->setCurrentIndex(c.yColumn);
-    if (c.smoothing == SmoothingKind::Lsm) {
-        RadioButton6->setChecked(true);
-        UpDown1->setPosition(c.degree);
-        Label15->setText(QString::number(c.degree));
-    } else if (c.smoothing == SmoothingKind::Spline) {
-        RadioButton7->setChecked(true);
-    }
+    chooseSmoothing(c.smoothing, c.degree);
     const QString why = construct();
     return why.isEmpty() ? DrawOutcome::done() : DrawOutcome::refused(why);
 }
