@@ -9,6 +9,7 @@
 #include "Main.h"
 #include "Messages.h"
 #include "Options.h"
+#include "TestFiles.h"
 #include "TextFile.h"
 #include "Unit5.h"
 
@@ -55,9 +56,7 @@ private slots:
     void initTestCase()
     {
         path = dir.filePath("captions.qsdb");
-        QFile f(path);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(Table);
+        writeFile(path, Table);
     }
 
     void everyCaptionFits_data()

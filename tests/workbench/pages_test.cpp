@@ -5,6 +5,7 @@
 #include "Main.h"
 #include "Messages.h"
 #include "Options.h"
+#include "TestFiles.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -76,9 +77,7 @@ private slots:
     void initTestCase()
     {
         path = dir.filePath("pages.qsdb");
-        QFile f(path);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(Table);
+        writeFile(path, Table);
     }
 
     void init()
