@@ -7,7 +7,6 @@
 
 #include <QAccessible>
 #include <QAccessibleValueInterface>
-#include <QFile>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>

@@ -384,10 +384,7 @@ private slots:
     {
         // A data base file cannot hold such a cell (it would start a column); a text file can.
         const QString text = dir.filePath("bad.txt");
-        QFile file(text);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("Bad\n 1 234,5 \n2.5\nabc\n");
-        file.close();
+        writeFile(text, "Bad\n 1 234,5 \n2.5\nabc\n");
         TForm1 f(QStringList{"QUARLEN_system", text});
         f.consGraph->click();
         QCOMPARE(messages, QStringList({"'abc' is not a valid floating point value (column 1, row 3)."}));
