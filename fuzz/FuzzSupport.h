@@ -11,7 +11,8 @@
 #include <cstdint>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size);
-extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv);
+// Optional, as libFuzzer has it: a target that needs no set-up leaves it out.
+extern "C" __attribute__((weak)) int LLVMFuzzerInitialize(int *argc, char ***argv);
 
 namespace Fuzz {
 

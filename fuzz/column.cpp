@@ -24,11 +24,6 @@ bool sameValues(const Analysis::TArray &a, const Analysis::TArray &b)
 }
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int *, char ***)
-{
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     QString error;

@@ -130,11 +130,6 @@ bool checkLongSum(const QString &term, int n, const QString &formula)
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int *, char ***)
-{
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     QString text = QString::fromUtf8(reinterpret_cast<const char *>(data), qsizetype(size));

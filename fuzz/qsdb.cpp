@@ -10,8 +10,7 @@
 #include "DataBaseFile.h"
 #include "TextFile.h"
 
-#include <QFile>
-#include <QTemporaryDir>
+#include <QFileInfo>
 
 namespace {
 
@@ -84,18 +83,14 @@ void parseAndCheck(const QByteArray &utf8)
 // DataBaseFile::read takes a file of ASCII by a shorter road than decoding and parsing; both agree.
 void readAndCheck(const QByteArray &bytes)
 {
-    static QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("input.qsdb"));
-    QFile file(path);
-    FUZZ_CHECK(file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size());
-    file.close();
+    const QString path = Fuzz::scratchFile(bytes, ".qsdb");
     QString readError, expectedError, why;
     const std::optional<TextTable> read = DataBaseFile::read(path, DataBaseFile::WorkbenchLimit, &readError);
     std::optional<TextTable> expected;
     if (const std::optional<QByteArray> utf8 = TextFile::decodeFileToUtf8(bytes, path, &expectedError)) {
         expected = DataBaseFile::parse(*utf8, DataBaseFile::WorkbenchLimit, &why);
         if (!expected)
-            expectedError = QStringLiteral("\"input.qsdb\", %1").arg(why);
+            expectedError = QStringLiteral("\"%1\", %2").arg(QFileInfo(path).fileName(), why);
     }
     FUZZ_CHECK(bool(read) == bool(expected), readError + QStringLiteral(" / ") + expectedError);
     if (read)
@@ -105,11 +100,6 @@ void readAndCheck(const QByteArray &bytes)
 }
 
 } // namespace
-
-extern "C" int LLVMFuzzerInitialize(int *, char ***)
-{
-    return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {

@@ -9,8 +9,6 @@
 #include "TextFile.h"
 #include "TextTable.h"
 
-#include <QFile>
-#include <QTemporaryDir>
 
 namespace {
 
@@ -35,11 +33,7 @@ void checkWriterRoundTrip(const QString &text, TextFile::CodePage page)
 // TextFile::readColumn takes a file of ASCII by a shorter road than decoding it; both agree.
 void readColumnAndCheck(const QByteArray &bytes)
 {
-    static QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("input.txt"));
-    QFile file(path);
-    FUZZ_CHECK(file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size());
-    file.close();
+    const QString path = Fuzz::scratchFile(bytes, ".txt");
     QString readError, expectedError;
     const std::optional<TextTable> read = TextFile::readColumn(path, 65535, &readError);
     const std::optional<QByteArray> utf8 = TextFile::decodeFileToUtf8(bytes, path, &expectedError);
@@ -51,11 +45,6 @@ void readColumnAndCheck(const QByteArray &bytes)
 }
 
 } // namespace
-
-extern "C" int LLVMFuzzerInitialize(int *, char ***)
-{
-    return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {

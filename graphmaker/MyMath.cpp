@@ -51,15 +51,16 @@ QString signsAsMinus(QString t)
 constexpr std::array<QStringView, 5> shortNames = {u"cos", u"sin", u"tan", u"ctg", u"log"};
 constexpr std::array<QStringView, 2> longNames = {u"cosh", u"sinh"};
 
-bool endsWithFunctionName(const QString &s)
+// The function whose name ends the text, if any: the name written directly before a bracket group.
+QStringView functionBefore(const QString &text)
 {
-    for (QStringView n : shortNames)
-        if (s.endsWith(n))
-            return true;
-    for (QStringView n : longNames)
-        if (s.endsWith(n))
-            return true;
-    return false;
+    for (QStringView name : longNames)
+        if (text.endsWith(name))
+            return name;
+    for (QStringView name : shortNames)
+        if (text.endsWith(name))
+            return name;
+    return {};
 }
 
 // Blanks are kept only where they separate a function name from its argument.
@@ -70,7 +71,7 @@ QString dropStrayBlanks(const QString &s)
     QString out;
     out.reserve(s.size());
     for (QChar c : s) {
-        if (c == u' ' && !endsWithFunctionName(out))
+        if (c == u' ' && functionBefore(out).isEmpty())
             continue;
         out += c;
     }
@@ -329,18 +330,6 @@ QString reduceGroup(QString group)
     group = applyFunctions(group, longNames);
     group = applyOperators(group, 4);
     return applyOperators(group, 5);
-}
-
-// The function whose name ends the text, if any: the name written directly before a bracket group.
-QStringView functionBefore(const QString &text)
-{
-    for (QStringView name : longNames)
-        if (text.endsWith(name))
-            return name;
-    for (QStringView name : shortNames)
-        if (text.endsWith(name))
-            return name;
-    return {};
 }
 
 bool isNumberText(QStringView t)

@@ -7,6 +7,7 @@
 # Usage: bench/converter/speed.sh BUILD [rounds]   (a release build with the benchmarks; rounds >= 5)
 # On two cores: taskset -c 0,1 bench/converter/speed.sh BUILD
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/../median.sh"
 build=${1:?usage: speed.sh BUILD [rounds]}
 rounds=${2:-5}
 bin=$build/bench/bin
@@ -40,6 +41,6 @@ for ((i = 1; i <= rounds; ++i)); do
   fi
   echo "round $i: ours ${ms} ms, LibreOffice ${theirs[-1]:-none} ms" >&2
 done
-median() { [ $# -gt 0 ] && printf '%s\n' "$@" | sort -g | awk '{v[NR] = $1} END {m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2; printf "%.0f", m}'; }
-printf '%s\t%s\t%s\n' 'converter: write a 65535 × 20 table as `.xlsx`, from the Convert click to "Converting completed"' \
-  "$(median "${ours[@]}")" "$(median "${theirs[@]+"${theirs[@]}"}" || true)"
+peer=$(median "${theirs[@]+"${theirs[@]}"}")
+printf '%s\t%.0f\t%s\n' 'converter: write a 65535 × 20 table as `.xlsx`, from the Convert click to "Converting completed"' \
+  "$(median "${ours[@]}")" "${peer:+$(printf %.0f "$peer")}"

@@ -15,6 +15,7 @@
 # Usage: bench/table/speed.sh [BUILD]   (BUILD: a release build with benchmarks, default build-release)
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+source "$here/bench/median.sh"
 build=${1:-$here/build-release}
 rounds=${ROUNDS:-5}
 export QT_QPA_PLATFORM=offscreen
@@ -50,7 +51,6 @@ R
 
 declare -A ours theirs
 add() { ours[$1]+="$2 "; theirs[$1]+="$3 "; }
-median() { tr ' ' '\n' | grep -v '^$' | sort -g | awk '{v[NR] = $1} END {print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2)}'; }
 
 for round in $(seq "$rounds"); do
   reader=$("$bin/bench_open_table" --data "$data" --benchmark_filter=BM_OpenDataBaseIntoModel 2>/dev/null |
@@ -59,8 +59,9 @@ for round in $(seq "$rounds"); do
   # A start varies by several ms: the small cost of the text file gets more pairs of starts.
   window=$({ "$bin/bench_open_window" 25 "$data/table.qsdb"; "$bin/bench_open_window" 60 "$data/column.txt"; } \
            2> >(grep -F ': added' >&2))
-  convert=$("$bin/bench_convert" "$data/table.qsdb" "$data/converted.qsdb" 9 qsdb 2>/dev/null |
-            awk -F'\t' '$1 == "convert_ms" {print $2}' | median)
+  runs=$("$bin/bench_convert" "$data/table.qsdb" "$data/converted.qsdb" 9 qsdb 2>/dev/null |
+         awk -F'\t' '$1 == "convert_ms" {print $2}')
+  convert=$(median $runs)
   table=$(awk -F'\t' 'NR == 1 {print $2}' <<<"$window"); text=$(awk -F'\t' 'NR == 2 {print $2}' <<<"$window")
   add open_qsdb_window "$table" "$fread"
   add open_qsdb_reader "$reader" "$fread"
@@ -72,7 +73,7 @@ done
 cmp -s <(tail -c +1 "$data/table.qsdb") "$data/converted.qsdb" || echo "note: the converted file differs from the source" >&2
 
 for task in open_qsdb_window open_qsdb_reader convert_qsdb open_text_window; do
-  o=$(median <<<"${ours[$task]}"); t=$(median <<<"${theirs[$task]}")
+  o=$(median ${ours[$task]}); t=$(median ${theirs[$task]})
   printf '%s\t%s\t%s\n' "$task" "$o" "$t"
   awk -v o="$o" -v t="$t" -v n="$task" 'BEGIN {printf "  %-18s ours %8.2f ms  peer %8.2f ms  peer/ours %.2f\n", n, o, t, t / o}' >&2
 done

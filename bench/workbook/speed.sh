@@ -11,6 +11,7 @@
 # Environment: QUARLEN_CPUS, the processors to run on (default 0,1: a 2-core machine; "" for all).
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+source "$here/../median.sh"
 build=$(cd "${1:?usage: speed.sh BUILD [ROUNDS]}" && pwd)
 rounds=${2:-5}
 cpus=${QUARLEN_CPUS-0,1}
@@ -47,7 +48,6 @@ readxl() { echo "$1" >&"${READXL[1]}"; local ms; read -r ms <&"${READXL[0]}"; ec
 
 declare -A samples
 add() { samples[$1]+="$2 "; }
-median() { tr ' ' '\n' <<<"$1" | grep -v '^$' | sort -g | awk '{v[NR]=$1} END {print (NR % 2) ? v[(NR+1)/2] : (v[NR/2]+v[NR/2+1])/2}'; }
 
 for file in "$xlsx" "$xls"; do readxl "$file" >/dev/null; done # R's first call loads what it needs
 for ((i = 0; i < rounds; i++)); do
@@ -66,7 +66,7 @@ wait
 for kind in xlsx xls; do
   size=$(awk -v s="$(stat -c %s "${!kind}")" 'BEGIN {printf "%.1f MB", s / 1048576}')
   printf 'read a 65534 x 20 .%s (%s) into a table\t%s\t%s\t%s\n' "$kind" "$size" \
-    "$(median "${samples[$kind.read]}")" "$(median "${samples[$kind.readxl]}")" "$(median "${samples[$kind.extra]}")"
+    "$(median ${samples[$kind.read]})" "$(median ${samples[$kind.readxl]})" "$(median ${samples[$kind.extra]})"
   printf 'open a 65534 x 20 .%s (%s) in the workbench window\t%s\t%s\t-\n' "$kind" "$size" \
-    "$(median "${samples[$kind.window]}")" "$(median "${samples[$kind.readxl]}")"
+    "$(median ${samples[$kind.window]})" "$(median ${samples[$kind.readxl]})"
 done

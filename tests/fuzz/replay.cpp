@@ -111,7 +111,8 @@ void prepare()
     static char name[] = "fuzz_" FUZZ_TARGET;
     static char *args[] = {name, nullptr};
     char **argv = args;
-    LLVMFuzzerInitialize(&argc, &argv);
+    if (LLVMFuzzerInitialize)
+        LLVMFuzzerInitialize(&argc, &argv);
 }
 
 void run(const std::string &input, const std::string &name = {})

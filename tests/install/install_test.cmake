@@ -1,9 +1,7 @@
 # cmake -DBUILD_DIR=... -DWORK_DIR=... -DFIXTURE=... [-DWITH_CONVERTER=1] [-DWITH_PLOTWRIGHT=1] -P install_test.cmake
 # Installs into WORK_DIR/prefix, checks the layout, and starts the installed workbench through its
 # launcher with a data base file, from another folder, with its settings in WORK_DIR/config.
-function(expect condition message)
-  cmake_language(EVAL CODE "if(NOT (${condition}))\nmessage(FATAL_ERROR [==[${message}]==])\nendif()")
-endfunction()
+include("${CMAKE_CURRENT_LIST_DIR}/common.cmake")
 
 file(REMOVE_RECURSE "${WORK_DIR}")
 file(MAKE_DIRECTORY "${WORK_DIR}/elsewhere" "${WORK_DIR}/config")
@@ -69,21 +67,8 @@ endif()
 
 # The installed workbench, started through the launcher with a file, opens it; it reports what it opened
 # and closes itself, which stores the settings.
-set(report "${WORK_DIR}/report.txt")
-execute_process(
-  COMMAND ${CMAKE_COMMAND} -E env --unset=LD_LIBRARY_PATH QT_QPA_PLATFORM=offscreen
-    "XDG_CONFIG_HOME=${WORK_DIR}/config" "QUARLEN_STARTUP_REPORT=${report}"
-    "${prefix}/bin/quarlen-system" "${FIXTURE}"
-  WORKING_DIRECTORY "${WORK_DIR}/elsewhere"
-  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err
-  TIMEOUT 60)
-expect("rc EQUAL 0" "the installed workbench ended with ${rc}:\n${out}\n${err}")
-expect("EXISTS \"${report}\"" "the installed workbench wrote no report:\n${out}\n${err}")
-file(READ "${report}" text)
-foreach(line "title=\"QUARLEN\" system - sample.qsdb" "opened=1" "columns=2" "rows=4" "language=Eng")
-  string(FIND "${text}" "${line}\n" at)
-  expect("at GREATER -1" "the installed workbench did not open the file as expected (${line}):\n${text}")
-endforeach()
+start_workbench(installed "${prefix}/bin/quarlen-system" "${FIXTURE}" file
+  "title=\"QUARLEN\" system - sample.qsdb" "opened=1" "columns=2" "rows=4" "language=Eng")
 set(settings "${WORK_DIR}/config/SoftWare/Quarlen System.ini")
 expect("EXISTS \"${settings}\"" "the installed workbench stored no settings")
 file(READ "${settings}" text)

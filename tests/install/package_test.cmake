@@ -2,9 +2,7 @@
 # Makes the Debian package of the build tree with cpack, checks its control fields and contents,
 # unpacks it into a scratch root and starts the unpacked workbench through its launcher with an
 # example project, off-screen. With LINT, lintian must report no error on the package.
-function(expect condition message)
-  cmake_language(EVAL CODE "if(NOT (${condition}))\nmessage(FATAL_ERROR [==[${message}]==])\nendif()")
-endfunction()
+include("${CMAKE_CURRENT_LIST_DIR}/common.cmake")
 function(run)
   execute_process(COMMAND ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
   expect("rc EQUAL 0" "${ARGN} failed (${rc}):\n${out}\n${err}")
@@ -69,21 +67,8 @@ if(APPSTREAMCLI)
 endif()
 
 # The unpacked workbench, started through its launcher, opens an example project with its curves.
-set(report "${WORK_DIR}/report.txt")
-execute_process(
-  COMMAND ${CMAKE_COMMAND} -E env --unset=LD_LIBRARY_PATH QT_QPA_PLATFORM=offscreen
-    "XDG_CONFIG_HOME=${WORK_DIR}/config" "QUARLEN_STARTUP_REPORT=${report}"
-    "${usr}/bin/quarlen-system" "${usr}/share/quarlen/examples/oscillators.qsp"
-  WORKING_DIRECTORY "${WORK_DIR}/elsewhere"
-  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err
-  TIMEOUT 60)
-expect("rc EQUAL 0" "the unpacked workbench ended with ${rc}:\n${out}\n${err}")
-expect("EXISTS \"${report}\"" "the unpacked workbench wrote no report:\n${out}\n${err}")
-file(READ "${report}" text)
-foreach(line "title=\"QUARLEN\" system - oscillators.qsp" "opened=1" "columns=8" "rows=1001")
-  string(FIND "${text}" "${line}\n" at)
-  expect("at GREATER -1" "the unpacked workbench did not open the project as expected (${line}):\n${text}")
-endforeach()
+start_workbench(unpacked "${usr}/bin/quarlen-system" "${usr}/share/quarlen/examples/oscillators.qsp" project
+  "title=\"QUARLEN\" system - oscillators.qsp" "opened=1" "columns=8" "rows=1001")
 
 if(LINT)
   find_program(LINTIAN lintian)

@@ -9,13 +9,13 @@
 #include "Main.h"
 #include "Messages.h"
 #include "Options.h"
+#include "TestFiles.h"
 #include "TextFile.h"
 #include "Unit5.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -55,9 +55,7 @@ private slots:
     void initTestCase()
     {
         path = dir.filePath("captions.qsdb");
-        QFile f(path);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(Table);
+        writeFile(path, Table);
     }
 
     void everyCaptionFits_data()

@@ -3,10 +3,10 @@
 #include "Chart.h"
 #include "Controls.h"
 #include "Main.h"
+#include "TestFiles.h"
 
 #include <QAccessible>
 #include <QAccessibleValueInterface>
-#include <QFile>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -24,12 +24,10 @@ private slots:
     void initTestCase()
     {
         path = dir.filePath("wave.qsdb");
-        QFile f(path);
-        QVERIFY(f.open(QIODevice::WriteOnly));
         QByteArray table = "1\r\n41\r\nWave\r\n";
         for (int i = 0; i < 40; ++i)
             table += QByteArray::number(std::sin(i * 0.3) * 3 + i * 0.05).replace('.', ',') + "\r\n";
-        f.write(table);
+        writeFile(path, table);
     }
 
     void upDownIsAPropertyWithASignalAndASpinBoxToAssistiveTools()

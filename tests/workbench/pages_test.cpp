@@ -5,6 +5,7 @@
 #include "Main.h"
 #include "Messages.h"
 #include "Options.h"
+#include "TestFiles.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -76,9 +77,7 @@ private slots:
     void initTestCase()
     {
         path = dir.filePath("pages.qsdb");
-        QFile f(path);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(Table);
+        writeFile(path, Table);
     }
 
     void init()
@@ -385,10 +384,7 @@ private slots:
     {
         // A data base file cannot hold such a cell (it would start a column); a text file can.
         const QString text = dir.filePath("bad.txt");
-        QFile file(text);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("Bad\n 1 234,5 \n2.5\nabc\n");
-        file.close();
+        writeFile(text, "Bad\n 1 234,5 \n2.5\nabc\n");
         TForm1 f(QStringList{"QUARLEN_system", text});
         f.consGraph->click();
         QCOMPARE(messages, QStringList({"'abc' is not a valid floating point value (column 1, row 3)."}));

@@ -4,6 +4,7 @@
 #include "Main.h"
 #include "Messages.h"
 #include "ProjectFile.h"
+#include "TestFiles.h"
 #include "TextFile.h"
 #include "project/ProjectController.h"
 
@@ -31,13 +32,6 @@ QStringList readLines(const QString &path)
     if (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast();
     return lines;
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
 }
 
 void answer(QFileDialog *dialog, const QString &path)

@@ -3,6 +3,7 @@
 #include "Main.h"
 #include "Messages.h"
 #include "Options.h"
+#include "TestFiles.h"
 #include "Unit5.h"
 
 #include <QAction>
@@ -30,13 +31,6 @@
 namespace {
 
 const QString Design = QStringLiteral("\"QUARLEN\" system");
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
 
 QStringList items(const QComboBox *c)
 {
