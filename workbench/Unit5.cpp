@@ -29,9 +29,9 @@ TForm5::TForm5(QWidget *parent) : QDialog(parent)
                                       QStringLiteral("Schedules, phase and pseudo-phase portraits of measured series")));
 
     // Two rows of four buttons, 200 x 25, evenly spaced below the picture.
-    const int gap = (840 - 4 * 200) / 5;
-    const int top = 270 + (339 - 270 - 2 * 25) / 3;
-    auto button = [this, gap, top](const char *name, const char *caption, int row, int col) {
+    constexpr int gap = (840 - 4 * 200) / 5;
+    constexpr int top = 270 + (339 - 270 - 2 * 25) / 3;
+    auto button = [this](const char *name, const char *caption, int row, int col) {
         auto *b = new QPushButton(QString::fromUtf8(caption), this);
         b->setObjectName(QString::fromLatin1(name));
         b->setGeometry(gap + col * (200 + gap), top + row * (25 + (339 - 270 - 2 * 25) / 3), 200, 25);
