@@ -8,6 +8,7 @@
 #include <QLocale>
 #include <QSaveFile>
 #include <QStringDecoder>
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -94,6 +95,40 @@ std::optional<QString> decodeUtf(QStringConverter::Encoding enc, QByteArrayView 
     if (decoder.hasError() || !QStringView(text).isValidUtf16())
         return std::nullopt;
     return text;
+}
+
+
+// The lines of whole 64-byte blocks from `base` as spans into `out`, while each line holds text and
+// fewer than `room` were taken: how many were, and where the next line starts (the rest of the text
+// from there is any reader's, a line start being a place to start over). The scan's state knows of
+// every block looked at (its `unusual` of bytes past that place too, which a later look sees again).
+struct DenseLines {
+    std::size_t count;
+    const char *rest;
+};
+DenseLines denseLines(const char *base, const char *end, TextTable::Span *out, std::size_t room,
+                      LineScanner::BlockState &state)
+{
+    constexpr std::size_t Blocks = 16;
+    LineScanner::BlockLines blocks[Blocks];
+    const char *lineStart = base;
+    std::size_t n = 0;
+    for (const char *chunk = base; end - chunk >= 64;) {
+        const std::size_t count = std::min<std::size_t>(Blocks, std::size_t(end - chunk) / 64);
+        LineScanner::scanEnds(chunk, count, end, state, blocks);
+        for (std::size_t i = 0; i < count; ++i, chunk += 64) {
+            const std::uint64_t crlf = blocks[i].crlf;
+            for (std::uint64_t left = blocks[i].ends; left != 0; left &= left - 1) {
+                const unsigned e = unsigned(__builtin_ctzll(left));
+                const char *lineEnd = chunk + e;
+                if (lineEnd == lineStart || n == room) [[unlikely]]
+                    return {n, lineStart};
+                out[n++] = {std::uint32_t(lineStart - base), std::uint32_t(lineEnd - lineStart)};
+                lineStart = lineEnd + 1 + ((crlf >> e) & 1u);
+            }
+        }
+    }
+    return {n, lineStart};
 }
 
 } // namespace
@@ -324,11 +359,15 @@ TextTable TextFile::column(QByteArray utf8, int limit, bool *ascii)
     // line takes at least two bytes (a character and its line end), except the last.
     TextTable::Spans cells(std::size_t(std::min<qsizetype>(limit, store.size() / 2 + 1)));
     TextTable::Span *const out = cells.data();
-    // dense: the lines gathered; stop: how many may be (none after a gap); row: the next line's row
-    // once there is a gap.
-    std::size_t dense = 0, stop = cells.size(), row = 0;
+    // Most lines go by the blocks' own loop, the rest (from the first empty line or the limit on, and
+    // the last bytes) line by line. dense: the lines gathered; stop: how many may be (none after a
+    // gap); row: the next line's row once there is a gap.
+    LineScanner::BlockState state;
+    const DenseLines run = denseLines(base, base + store.size(), out, cells.size(), state);
+    std::size_t dense = run.count, stop = cells.size(), row = 0;
     bool gap = false;
-    LineScanner::forEachLine<false>(base, base + store.size(), [&](const LineScanner::Line &line) {
+    bool restAscii = false;
+    LineScanner::forEachLine<false>(run.rest, base + store.size(), [&](const LineScanner::Line &line) {
         if (line.size != 0 && dense < stop) [[likely]] {
             out[dense++] = {std::uint32_t(line.begin - base), std::uint32_t(line.size)};
             return true;
@@ -343,17 +382,19 @@ TextTable TextFile::column(QByteArray utf8, int limit, bool *ascii)
             stop = 0;
             row = dense;
             cells.resize(dense);
-            table.setColumnFromStore(0, 0, std::move(cells));
+            table.setColumnFromStoreUnchecked(0, 0, std::move(cells));
         }
         if (row < std::size_t(limit))
             table.setCellFromStore(0, int(row), line.begin - base, line.size);
         ++row;
         return true;
-    }, ascii);
+    }, &restAscii);
+    if (ascii)
+        *ascii = restAscii && state.unusual == 0;
     if (!gap) {
         row = dense;
         cells.resize(std::min<std::size_t>(dense, cells.size()));
-        table.setColumnFromStore(0, 0, std::move(cells));
+        table.setColumnFromStoreUnchecked(0, 0, std::move(cells)); // spans of the store's own lines, none empty
     }
     table.resize(1, int(row));
     return table;

@@ -147,6 +147,8 @@ TEST(TextFile, ReadsAColumnAsThePlainReaderSplitsTheText)
         "", "\n", "1", "1\n", "1\r\n2\r3\n4", "a\n\nb\n\n\n", "\n\n1\n2", "1,5\r\n\r\n-2\r\n",
         boundary, long_, long_ + "\n" + long_, "\xEF\xBB\xBFname\r\n1,5\r\n", "Zahl \xC3\xA4\n2\n",
         "\xE4\xF6\r\n3\r\n", QByteArray("\xFF\xFEv\0\r\0\n\0" "1\0", 10), QByteArray(90, 'x') + "\n\xC3",
+        // An empty line, UTF-8 and a code-page byte well inside the blocks, and after an empty line.
+        long_ + "\n\n" + long_, long_ + "\xC3\xA4\n" + long_, long_ + "\xE4\n" + long_, long_ + "\n\n" + long_ + "\xE4\n",
     };
     QTemporaryDir dir;
     const QString path = dir.filePath("column.txt");
@@ -170,7 +172,8 @@ TEST(TextFile, ReadsAColumnAsThePlainReaderSplitsTheText)
             }
         }
     }
-    for (const QByteArray &bytes : {QByteArray("1\n2\0\n", 5), QByteArray("\xEF\xBB\xBF\xC3\x28")}) {
+    for (const QByteArray &bytes :
+         {QByteArray("1\n2\0\n", 5), QByteArray("\xEF\xBB\xBF\xC3\x28"), long_ + QByteArray("\0\n", 2) + long_}) {
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size());
         f.close();
