@@ -1,6 +1,7 @@
 #include "TableModel.h"
 
 #include <QEvent>
+#include <utility>
 
 void TableModel::setTable(TextTable table)
 {
@@ -51,4 +52,21 @@ void TableRowHeader::changeEvent(QEvent *event)
     if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
         m_sizes.fill(QSize());
     QHeaderView::changeEvent(event);
+}
+
+void TableRowHeader::reset()
+{
+    if (!isVisible() && model()) {
+        m_resetWaiting = true;
+        return;
+    }
+    m_resetWaiting = false;
+    QHeaderView::reset();
+}
+
+void TableRowHeader::showEvent(QShowEvent *event)
+{
+    if (std::exchange(m_resetWaiting, false))
+        QHeaderView::reset();
+    QHeaderView::showEvent(event);
 }

@@ -539,6 +539,48 @@ private slots:
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, defaultSettings);
     }
 
+    void gridShowsEveryRowOfEachTable()
+    {
+        // The grid's page is behind the schedule's at a start; brought forward, the grid shows the
+        // table opened meanwhile down to its last row, and so for each table opened later, whether its
+        // page is on view or not.
+        auto column = [](int rows) {
+            QByteArray text = "Values\n";
+            for (int k = 1; k < rows; ++k)
+                text += QByteArray::number(k) + "\n";
+            return text;
+        };
+        TForm1 form(QStringList{"QUARLEN_system", file("many.txt", column(500))});
+        form.resize(800, 600);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QCOMPARE(form.PageControl1->currentWidget(), form.TabSheet2);
+        QTableView *grid = form.StringGrid1;
+        auto showsEveryRow = [grid](int rows) {
+            QCoreApplication::processEvents();
+            if (grid->model()->rowCount() != rows || grid->verticalHeader()->count() != rows ||
+                grid->verticalHeader()->length() != rows * grid->verticalHeader()->defaultSectionSize())
+                return false;
+            grid->scrollToBottom();
+            QCoreApplication::processEvents();
+            const QRect last = grid->visualRect(grid->model()->index(rows - 1, 0));
+            return grid->viewport()->rect().contains(last.center()) && grid->rowAt(last.center().y()) == rows - 1;
+        };
+        form.PageControl1->setCurrentWidget(form.TabSheet1);
+        QVERIFY(showsEveryRow(500));
+
+        form.PageControl1->setCurrentWidget(form.TabSheet2);
+        answerOpenDialog(form, file("few.txt", column(3)), 2);
+        form.OpenAction->trigger();
+        form.PageControl1->setCurrentWidget(form.TabSheet1);
+        QVERIFY(showsEveryRow(3));
+
+        answerOpenDialog(form, file("more.txt", column(700)), 2);
+        form.OpenAction->trigger();
+        QVERIFY(showsEveryRow(700));
+        QVERIFY(messages.isEmpty());
+    }
+
     void layoutFollowsThePage()
     {
         // An argument, even one naming no file, keeps the management window from opening at start.
