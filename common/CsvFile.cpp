@@ -50,9 +50,9 @@ public:
     // How many values so far had a quote inside unquoted text or text after their closing quote:
     // none in a well-formed file.
     int strayQuotes() const { return m_strayQuotes; }
-    // The scanner of a writable text calls `allow` once, before it first writes into the text at or
-    // past `from`; a false from it ends the scan with Status::Failed, the text as it was. `allow` may
-    // set the next guard.
+    // The scanner of a writable text calls `allow` once, before its first write into the text that
+    // may reach past `from`; a false from it ends the scan with Status::Failed, the text as it was.
+    // `allow` may set the next guard.
     void guardWrites(const char *from, std::function<bool()> allow)
     {
         m_guardFrom = from;
@@ -914,7 +914,9 @@ void Reader::startSecondHalf()
         SecondHalf *s = second.get();
         s->thread = std::thread([s] {
             try {
-                // Its memory comes from its own thread's (which is kept for the next thread).
+                // Its cells come from its own thread's heap (kept for the next such thread): on top
+                // of the caller's, they would tip the heap over its trimming threshold, so that
+                // every read gave the memory back and faulted it in again.
                 Reader &r = s->reader;
                 r.startBody(r.m_at, 1, 0);
                 r.readBlocks();
