@@ -658,7 +658,8 @@ struct Reader::SecondHalf {
             thread.join();
     }
 
-    std::atomic<bool> cancel{false};
+    std::atomic<bool> cancel{false}, started{false};
+    bool waitForStart = false; // set for tests (CsvFile::setSplitBody)
     Reader reader;
     std::thread thread;
     bool failed = false; // it threw (ran out of memory): its work is of no use
@@ -912,7 +913,9 @@ void Reader::startSecondHalf()
     try {
         auto second = std::make_unique<SecondHalf>(*this, lf + 1);
         SecondHalf *s = second.get();
+        s->waitForStart = from >= 0;
         s->thread = std::thread([s] {
+            s->started = true;
             try {
                 // Its cells come from its own thread's heap (kept for the next such thread): on top
                 // of the caller's, they would tip the heap over its trimming threshold, so that
@@ -948,7 +951,8 @@ void Reader::guardSplit()
 void Reader::takeSecondHalf()
 {
     const std::unique_ptr<SecondHalf> second = std::move(m_second);
-    const bool there = m_at == m_split;
+    // When its thread has not even begun, reading on here is sooner done than waiting for it.
+    const bool there = m_at == m_split && (second->started || second->waitForStart);
     m_split = nullptr;
     if (!there)
         second->stop();
