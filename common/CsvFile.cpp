@@ -6,12 +6,16 @@
 
 #include <QFileInfo>
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <new>
 #include <numeric>
+#include <sched.h>
+#include <thread>
 #include <utility>
 #include <vector>
 #if defined(__SSE2__)
@@ -46,9 +50,14 @@ public:
     // How many values so far had a quote inside unquoted text or text after their closing quote:
     // none in a well-formed file.
     int strayQuotes() const { return m_strayQuotes; }
-    // The scanner of a writable text calls `allow` once, before it first writes into the text; a
-    // false from it ends the scan with Status::Failed, the text as it was.
-    void guardWrites(std::function<bool()> allow) { m_allowWrites = std::move(allow); }
+    // The scanner of a writable text calls `allow` once, before its first write into the text that
+    // may reach past `from`; a false from it ends the scan with Status::Failed, the text as it was.
+    // `allow` may set the next guard.
+    void guardWrites(const char *from, std::function<bool()> allow)
+    {
+        m_guardFrom = from;
+        m_allowWrites = std::move(allow);
+    }
 
     // Where the scanner stands (the start of a record or value) and the line there.
     const char *position() const { return m_p; }
@@ -157,9 +166,10 @@ private:
     // Null when the guard (guardWrites) refuses the write.
     char *gather(char *out, const char *from, const char *to)
     {
-        if (m_writable && out != from) {
-            if (m_allowWrites && !std::exchange(m_allowWrites, nullptr)())
-                return nullptr;
+        if (m_writable && out != from && from != to) {
+            while (m_allowWrites && to > m_guardFrom)
+                if (!std::exchange(m_allowWrites, nullptr)())
+                    return nullptr;
             std::memmove(out, from, std::size_t(to - from));
         }
         return out + (to - from);
@@ -206,6 +216,7 @@ private:
     bool m_writable;
     bool m_countStrayQuotes;
     std::function<bool()> m_allowWrites;
+    const char *m_guardFrom = nullptr;
     long long m_line = 1;
     long long m_recordLine = 1;
     long long m_unclosedLine = 0;
@@ -271,6 +282,17 @@ namespace {
 
 using LineScanner::lfAfter;
 
+// A body from this size on is read on two processors, when the process may use two.
+constexpr qsizetype DefaultSplitBody = 1 << 20;
+// The size set for tests (CsvFile::setSplitBody), or -1.
+std::atomic<qsizetype> splitBody{-1};
+
+int processors()
+{
+    cpu_set_t set;
+    return sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : int(std::thread::hardware_concurrency());
+}
+
 // The cells of one column as ranges of the text, gathered while the text is read and handed to the
 // table once it owns the text.
 struct ColumnCells {
@@ -311,6 +333,24 @@ struct ColumnCells {
     {
         if (a.room)
             cells.resize(std::size_t(a.at - cells.data()));
+    }
+
+    // The cells of `later`, read from further on in the text with rows counted from `rowOffset`,
+    // after these (whose rows all come before).
+    void append(const ColumnCells &later, int rowOffset)
+    {
+        if (later.cells.empty())
+            return;
+        if (rows.empty() && later.rows.empty() &&
+            (cells.empty() || rowsUsed() == later.firstRow + (long long)rowOffset)) {
+            if (cells.empty())
+                firstRow = later.firstRow + rowOffset;
+            cells.insert(cells.end(), later.cells.begin(), later.cells.end());
+            return;
+        }
+        for (std::size_t i = 0; i < later.cells.size(); ++i)
+            add(int(later.rows.empty() ? later.firstRow + (long long)i : (long long)later.rows[i]) + rowOffset,
+                later.cells[i]);
     }
 
     // One past the row of the last cell (0 without cells).
@@ -488,6 +528,13 @@ bool plainAscii(const char *p, const char *end)
 // it makes sure that they are ASCII without a NUL (so their own UTF-8) before it writes into them,
 // and on the way otherwise; the first byte that is not ends the reading (notAscii()), the bytes as
 // they were.
+//
+// A large body is read on two processors (SecondHalf): from the first line end after its middle, a
+// second reader takes what the blocks take while this one reads up to there. When this one comes to
+// a record that starts exactly there, the second reader's cells and where it stopped carry on from
+// it; otherwise (that line end lay inside a quoted value, say) its work is dropped. The second
+// reader never writes into the text, nor is any value refused there: it stops before them, as it
+// does before the values for the scanner, and this one goes on from where it stopped.
 class Reader {
 public:
     Reader(char *text, qsizetype size, char separator, int limit, QString *error, bool checkAscii)
@@ -495,12 +542,15 @@ public:
           m_scanner(text, size, separator), m_checkAscii(checkAscii)
     {
         if (checkAscii)
-            m_scanner.guardWrites([this] {
+            m_scanner.guardWrites(m_base, [this] {
                 m_checkAscii = false; // all of it, once
                 m_notAscii = !plainAscii(m_base, m_end);
+                if (!m_notAscii)
+                    guardSplit();
                 return !m_notAscii;
             });
     }
+    ~Reader();
 
     bool read();
     // With checkAscii, whether reading stopped at a byte that needs decoding (or a NUL), or failed
@@ -510,16 +560,33 @@ public:
     void handOver(TextTable &table);
 
 private:
-    // Why readBlocks stopped: at a value for the scanner, or where the scanner reads the rest.
-    enum class Stop { Value, Rest, Failed };
+    // Why readBlocks stopped: at a value for the scanner, where the scanner reads the rest, at the
+    // first record start at or past the split, or at a byte that needs decoding (or cancelled).
+    enum class Stop { Value, Rest, Split, Failed };
+    struct SecondHalf;
+
+    // The reader of the second half of `first`'s body from `from` on (a record start, as far as it
+    // knows), its rows and lines counted from there once its body starts (startBody).
+    Reader(const Reader &first, const char *from, const std::atomic<bool> *cancel);
 
     bool readAll();
+    // The body from `at` on: row `row`, line `line`, the columns' room reserved.
+    void startBody(const char *at, long long line, long long row);
+    // The second reader, when the body is large enough for two processors.
+    void startSecondHalf();
+    // At the first record start at or past the split: what the second reader read follows when it
+    // is exactly there (and what it read stays within the limit of rows).
+    void takeSecondHalf();
+    // Before the scanner writes at or past the split, the second reader stops and its work goes.
+    void guardSplit();
     // A value of the header or body, by the rules (what readBlocks does not take itself).
     bool value(int index, QByteArrayView text, long long row, long long line);
     // The body by whole blocks from m_at (the start of value m_index of a record), as long as the
     // values hold no quotes or are plain quoted texts on one line of one block; stops at the start
-    // of any other value with a quote (Stop::Value), or of the value that runs into the last bytes
-    // or the record past the limit of rows (Stop::Rest).
+    // of any other value with a quote or one to refuse (Stop::Value), of the value that runs into the
+    // last bytes or the record past the limit of rows (Stop::Rest), or of the first record at or past
+    // the split (Stop::Split); with checkAscii, before the blocks of a byte that needs decoding
+    // (Stop::Failed, notAscii). Never writes into the text nor the message.
     Stop readBlocks();
     // Room in each column for about as many cells as the body has lines.
     void reserve();
@@ -567,7 +634,46 @@ private:
     bool m_checkAscii; // while not all bytes are known to be plain ASCII
     bool m_notAscii = false;
     bool m_failed = false;
+    // The second half's reader while it runs, from m_split on; set for the reader of a second half.
+    std::unique_ptr<SecondHalf> m_second;
+    const char *m_split = nullptr;
+    const std::atomic<bool> *m_cancel = nullptr;
 };
+
+// The reader of the second half of a body and its thread, stopped and joined when it goes.
+struct Reader::SecondHalf {
+    SecondHalf(const Reader &first, const char *from) : reader(first, from, &cancel) {}
+    ~SecondHalf() { stop(); }
+    SecondHalf(const SecondHalf &) = delete;
+    SecondHalf &operator=(const SecondHalf &) = delete;
+
+    void stop()
+    {
+        cancel = true;
+        join();
+    }
+    void join()
+    {
+        if (thread.joinable())
+            thread.join();
+    }
+
+    std::atomic<bool> cancel{false}, started{false};
+    bool waitForStart = false; // set for tests (CsvFile::setSplitBody)
+    Reader reader;
+    std::thread thread;
+    bool failed = false; // it threw (ran out of memory): its work is of no use
+};
+
+Reader::~Reader() = default;
+
+Reader::Reader(const Reader &first, const char *from, const std::atomic<bool> *cancel)
+    : Reader(first.m_base, first.m_end - first.m_base, first.m_separator, first.m_limit, nullptr, first.m_checkAscii)
+{
+    m_cancel = cancel;
+    m_columns = first.m_columns;
+    m_at = from;
+}
 
 bool Reader::value(int index, QByteArrayView text, long long row, long long line)
 {
@@ -633,8 +739,10 @@ void Reader::reserve()
 
 Reader::Stop Reader::readBlocks()
 {
-    if (m_row >= m_limit)
-        return Stop::Rest; // only a value would be refused: the scanner finds it
+    if (m_split && m_index == 0 && m_at >= m_split)
+        return Stop::Split;
+    if (m_row >= m_limit || m_end - m_at < 64)
+        return Stop::Rest; // past the limit, only a value would be refused: the scanner finds it
     constexpr std::size_t Batch = 16;
     BlockMasks masks[Batch];
     BlockCarry carry;
@@ -644,6 +752,7 @@ Reader::Stop Reader::readBlocks()
     const auto columns = std::size_t(m_columns);
     ColumnCells::Appender *const out = m_appenders.data();
     const long long limit = m_limit;
+    const std::uintptr_t split = m_split ? std::uintptr_t(m_split) : std::numeric_limits<std::uintptr_t>::max();
     Stop stop = Stop::Rest;
     bool stopped = false;
     // While `level`, every column has a cell in each row of the records read since it became so and
@@ -670,11 +779,16 @@ Reader::Stop Reader::readBlocks()
     bool level = levelAt();
     // The first batches are short: the scanner may be needed again soon.
     for (std::size_t batch = 1; !stopped && m_end - chunk >= 64; batch = std::min(2 * batch, Batch)) {
+        if (m_cancel && m_cancel->load(std::memory_order_relaxed)) [[unlikely]] {
+            stop = Stop::Failed;
+            break;
+        }
         const std::size_t count = std::min<std::size_t>(batch, std::size_t(m_end - chunk) / 64);
         blockMasks(chunk, count, m_end, m_separator, carry, masks);
         if (m_checkAscii && carry.unusual != 0) [[unlikely]] {
             m_notAscii = true;
-            return Stop::Failed;
+            stop = Stop::Failed;
+            break;
         }
         for (std::size_t i = 0; i < count && !stopped; ++i) {
             const char *block = chunk + 64 * i;
@@ -710,9 +824,10 @@ Reader::Stop Reader::readBlocks()
                         level = leave(std::size_t(index));
                     if (textEnd != text) {
                         const TextTable::Span span{std::uint32_t(text - m_base), std::uint32_t(textEnd - text)};
-                        if (std::size_t(index) >= columns) [[unlikely]] {
-                            value(index, QByteArrayView(text, textEnd - text), row, recordLine); // refused
-                            return Stop::Failed;
+                        if (std::size_t(index) >= columns) [[unlikely]] { // refused, by the scanner
+                            stop = Stop::Value;
+                            stopped = true;
+                            break;
                         }
                         ColumnCells::Appender &a = out[index];
                         if (a.next == row && a.at != a.room) {
@@ -730,6 +845,11 @@ Reader::Stop Reader::readBlocks()
                     start = valueEnd + 1 + ((m.crlf >> e) & 1u);
                     recordLine = ++line;
                     if (++row >= limit) [[unlikely]] {
+                        stopped = true;
+                        break;
+                    }
+                    if (std::uintptr_t(start) >= split) [[unlikely]] {
+                        stop = Stop::Split;
                         stopped = true;
                         break;
                     }
@@ -762,7 +882,94 @@ Reader::Stop Reader::readBlocks()
 bool Reader::read()
 {
     m_failed = !readAll();
+    m_second.reset();
     return !m_failed && !m_notAscii;
+}
+
+void Reader::startBody(const char *at, long long line, long long row)
+{
+    m_header = false;
+    m_cells.resize(std::size_t(m_columns));
+    m_at = at;
+    m_recordLine = m_line = line;
+    m_row = row;
+    reserve();
+    m_appenders.resize(m_cells.size());
+    for (std::size_t c = 0; c < m_cells.size(); ++c)
+        m_appenders[c] = m_cells[c].open();
+}
+
+void Reader::startSecondHalf()
+{
+    const auto body = qsizetype(m_end - m_at);
+    const qsizetype from = splitBody.load(std::memory_order_relaxed);
+    if (from >= 0 ? body < from : body < DefaultSplitBody || processors() < 2)
+        return;
+    const char *middle = m_at + body / 2;
+    const auto *lf = static_cast<const char *>(std::memchr(middle, '\n', std::size_t(m_end - middle)));
+    if (!lf || lf + 1 == m_end)
+        return;
+    // Without the memory or a thread for it, the body is read on one.
+    try {
+        auto second = std::make_unique<SecondHalf>(*this, lf + 1);
+        SecondHalf *s = second.get();
+        s->waitForStart = from >= 0;
+        s->thread = std::thread([s] {
+            s->started = true;
+            try {
+                // Its cells come from its own thread's heap (kept for the next such thread): on top
+                // of the caller's, they would tip the heap over its trimming threshold, so that
+                // every read gave the memory back and faulted it in again.
+                Reader &r = s->reader;
+                r.startBody(r.m_at, 1, 0);
+                r.readBlocks();
+                for (std::size_t c = 0; c < r.m_cells.size(); ++c)
+                    r.m_cells[c].close(r.m_appenders[c]);
+            } catch (...) {
+                s->failed = true;
+            }
+        });
+        m_second = std::move(second);
+    } catch (const std::exception &) {
+        return;
+    }
+    m_split = lf + 1;
+    if (!m_checkAscii)
+        guardSplit(); // else the guard of the check sets this one
+}
+
+void Reader::guardSplit()
+{
+    if (m_second)
+        m_scanner.guardWrites(m_split, [this] {
+            m_second.reset();
+            m_split = nullptr;
+            return true;
+        });
+}
+
+void Reader::takeSecondHalf()
+{
+    const std::unique_ptr<SecondHalf> second = std::move(m_second);
+    // When its thread has not even begun, reading on here is sooner done than waiting for it.
+    const bool there = m_at == m_split && (second->started || second->waitForStart);
+    m_split = nullptr;
+    if (!there)
+        second->stop();
+    second->join();
+    Reader &b = second->reader;
+    if (!there || second->failed || m_row + b.m_row >= m_limit)
+        return; // read on from here
+    for (std::size_t c = 0; c < m_cells.size(); ++c) {
+        m_cells[c].close(m_appenders[c]);
+        m_cells[c].append(b.m_cells[c], int(m_row));
+        m_appenders[c] = m_cells[c].open();
+    }
+    m_at = b.m_at;
+    m_index = b.m_index;
+    m_row += b.m_row;
+    m_recordLine = m_line + b.m_recordLine - 1;
+    m_line += b.m_line - 1;
 }
 
 bool Reader::readAll()
@@ -789,23 +996,20 @@ bool Reader::readAll()
     }
     if (!scanned(m_base))
         return false;
-    m_header = false;
-    m_cells.resize(std::size_t(m_columns));
-    m_at = m_scanner.position();
-    m_recordLine = m_line = m_scanner.line();
-    m_row = 1;
-    reserve();
-    m_appenders.resize(m_cells.size());
-    for (std::size_t c = 0; c < m_cells.size(); ++c)
-        m_appenders[c] = m_cells[c].open();
-    // The body: by blocks, the scanner taking the values they leave to it, and the rest.
+    startBody(m_scanner.position(), m_scanner.line(), 1);
+    startSecondHalf();
+    // The body: by blocks, the scanner taking the values they leave to it.
     for (;;) {
         const Stop stop = readBlocks();
         if (stop == Stop::Failed)
             return false;
+        if (stop == Stop::Split) {
+            takeSecondHalf();
+            continue;
+        }
+        if (m_at == m_end)
+            return true;
         m_scanner.moveTo(m_at, m_line, m_recordLine);
-        if (stop == Stop::Rest)
-            break;
         const Scanner::Status status = m_scanner.nextValue(value, m_index);
         if (status == Scanner::Status::Failed)
             return failed();
@@ -821,15 +1025,6 @@ bool Reader::readAll()
             ++m_row;
         }
     }
-    for (;;) {
-        const Scanner::Status status = m_scanner.next(value, std::exchange(m_index, 0));
-        if (status == Scanner::Status::End)
-            break;
-        if (status == Scanner::Status::Failed)
-            return failed();
-        ++m_row;
-    }
-    return scanned(m_at);
 }
 
 void Reader::handOver(TextTable &table)
@@ -869,6 +1064,11 @@ std::optional<TextTable> parseText(QByteArray &&utf8, char separator, int limit,
 }
 
 } // namespace
+
+void CsvFile::setSplitBody(qsizetype bytes)
+{
+    splitBody.store(bytes, std::memory_order_relaxed);
+}
 
 std::optional<TextTable> CsvFile::parse(QByteArrayView utf8, char separator, int limit, QString *error)
 {

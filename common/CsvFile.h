@@ -45,6 +45,11 @@ char detectSeparator(QByteArrayView utf8, char preferred = NoSeparator);
 // than `limit` columns or rows are refused. nullopt with a message naming the line on failure.
 std::optional<TextTable> parse(QByteArrayView utf8, char separator, int limit, QString *error);
 
+// For tests: from now on a body (the text after the header) of at least `bytes` is read on two
+// threads, however many processors the process may use and however late the second one starts;
+// a negative size restores the default.
+void setSplitBody(qsizetype bytes);
+
 // Reads the file at `path`, finding its separator (a ".tsv" file prefers the tab); the message
 // names the file.
 std::optional<TextTable> read(const QString &path, int limit, QString *error);

@@ -6,7 +6,8 @@
 // text naming the same line; a table never exceeds its limit and the small limit refuses exactly
 // what does not fit; what the writer writes reads back as the same cells (decimal commas of numbers
 // as points), and writing that again gives the same bytes; reading a file gives the table or the
-// message that decoding, finding the separator and parsing give one after the other.
+// message that decoding, finding the separator and parsing give one after the other; and reading
+// on two threads gives what reading on one gives, table or message.
 #include "FuzzSupport.h"
 
 #include "CsvFile.h"
@@ -143,6 +144,21 @@ std::optional<TextTable> reference(QByteArrayView text, char separator, int limi
     return table;
 }
 
+// `read` (giving a table or a message) on two threads, the second starting after the middle of the
+// body however short it is, gives what it gives on one.
+template <class Read> void checkTwoThreads(const std::optional<TextTable> &table, const QString &error, Read &&read)
+{
+    CsvFile::setSplitBody(0);
+    QString twoError;
+    const std::optional<TextTable> two = read(&twoError);
+    CsvFile::setSplitBody(-1);
+    FUZZ_CHECK(bool(two) == bool(table), two ? "read on two threads what one refuses" : twoError);
+    if (two)
+        FUZZ_CHECK(*two == *table, "two threads read another table than one");
+    else
+        FUZZ_CHECK(twoError == error, QStringLiteral("%1 (on one thread: %2)").arg(twoError, error));
+}
+
 long long lineOf(const QString &error)
 {
     FUZZ_CHECK(error.startsWith(QLatin1String("line ")), error);
@@ -199,6 +215,7 @@ void parseAndCheck(const QByteArray &utf8)
         for (const int limit : {DataBaseFile::WorkbenchLimit, SmallLimit}) {
             QString error;
             const std::optional<TextTable> table = CsvFile::parse(utf8, separator, limit, &error);
+            checkTwoThreads(table, error, [&](QString *e) { return CsvFile::parse(utf8, separator, limit, e); });
             long long badLine = 0;
             const std::optional<TextTable> expected = reference(utf8, separator, limit, &badLine);
             FUZZ_CHECK(bool(table) == bool(expected), table ? "read what the automaton refuses" : error);
@@ -225,6 +242,7 @@ void readAndCheck(const QByteArray &bytes)
         for (const int limit : {DataBaseFile::WorkbenchLimit, SmallLimit}) {
             QString error, expectedError;
             const std::optional<TextTable> table = CsvFile::read(path, limit, &error);
+            checkTwoThreads(table, error, [&](QString *e) { return CsvFile::read(path, limit, e); });
             std::optional<TextTable> expected;
             if (const std::optional<QByteArray> utf8 = TextFile::decodeFileToUtf8(bytes, path, &expectedError)) {
                 QString why;

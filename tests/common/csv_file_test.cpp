@@ -342,3 +342,84 @@ TEST(CsvFile, ReadsWhatPythonWrites)
                     EXPECT_EQ(rowsOf(*t), rows) << path.toStdString() << "\n" << show(rowsOf(*t));
                 }
 }
+
+namespace {
+
+// Reads on two threads from a body of `bytes` on while it lives.
+struct SplitBodyScope {
+    explicit SplitBodyScope(qsizetype bytes) { CsvFile::setSplitBody(bytes); }
+    ~SplitBodyScope() { CsvFile::setSplitBody(-1); }
+};
+
+// The table or message of parsing `text` and of reading it from a file.
+struct Outcome {
+    std::optional<TextTable> parsed, read;
+    QString parseError, readError;
+};
+
+Outcome readBoth(const QByteArray &text, int limit, const QString &path)
+{
+    Outcome o;
+    o.parsed = CsvFile::parse(text, ',', limit, &o.parseError);
+    writeFile(path, text);
+    o.read = CsvFile::read(path, limit, &o.readError);
+    return o;
+}
+
+void expectSame(const std::optional<TextTable> &two, const QString &twoError, const std::optional<TextTable> &one,
+                const QString &oneError, const std::string &what)
+{
+    ASSERT_EQ(bool(two), bool(one)) << what << ": " << twoError.toStdString() << oneError.toStdString();
+    if (one)
+        EXPECT_TRUE(*two == *one) << what << "\n" << show(rowsOf(*two)) << "\n--- read on one thread:\n"
+                                  << show(rowsOf(*one));
+    else
+        EXPECT_EQ(twoError, oneError) << what;
+}
+
+} // namespace
+
+TEST(CsvFile, TwoThreadsReadWhatOneReads)
+{
+    // Each piece stands between rows of plain values, and rows after it move the middle of the body,
+    // after which the second thread starts, from two rows before the piece to past it, byte by byte.
+    const struct {
+        const char *what;
+        QByteArray piece;
+        int limit;
+    } cases[] = {
+        {"a quoted value holding line ends and separators", "\"x\n,y\n\n\",2,3\n\"\n\",\"\r\n\"\n", 65535},
+        {"doubled quotes and text after a closing quote across lines", "\"a\"\"\n\"\"b\"c,2,3\n\"q\"\"\",\"\"\"\"\n",
+         65535},
+        {"CR LF line ends", "1,2,3\r\n4,5,6\r\n\r\n7,8,9\r\n", 65535},
+        {"CR line ends inside LF ones", "1,2,3\r4,5,6\r\r7\n", 65535},
+        {"blank lines", "\n\n\n\n\n\n", 65535},
+        {"gaps: rows and columns without values", ",,\n,,\n,5,\n,,7\n,,\n8,,\n", 65535},
+        {"short rows", "1\n2\n3,4\n5\n", 65535},
+        {"trailing separators", "1,2,3,,,\n4,,,,\n", 65535},
+        {"a row with more values than columns", "1,2,3\n4,5,6,7\n8,9,10\n", 65535},
+        {"a quoted value past the last column", "1,2,3\n4,5,6,\"7\"\n", 65535},
+        {"a quote left open", "1,2,3\n\"open,4\n5,6\n", 65535},
+        {"UTF-8 text", "\xC3\xA4,\xC3\xB6,\xC3\xBC\n\xE2\x82\xAC,1,2\n", 65535},
+        {"a byte of the code page", "caf\xE9,1,2\n", 65535},
+        {"a NUL", QByteArrayLiteral("1,\0,3\n"), 65535},
+        {"the limit of rows passed after the middle", "1,2,3\n4,5,6\n", 30},
+        {"the limit of rows reached with empty rows after it", ",,\n\n,,\n", 18},
+    };
+    const QByteArray header = "A,B,C\n", row = "12,3.5,abc\n";
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("t.csv"));
+    for (const auto &c : cases) {
+        const QByteArray before = row.repeated(14), after = row.repeated(40);
+        const qsizetype from = 2 * (before.size() - 2 * row.size()) - before.size() - c.piece.size();
+        for (qsizetype tail = from; tail <= from + 2 * c.piece.size() + 64; ++tail) {
+            const QByteArray text = header + before + c.piece + after.left(tail);
+            const std::string what = std::string(c.what) + ", " + std::to_string(tail) + " bytes after it";
+            const Outcome one = readBoth(text, c.limit, path);
+            const SplitBodyScope twoThreads(0);
+            const Outcome two = readBoth(text, c.limit, path);
+            expectSame(two.parsed, two.parseError, one.parsed, one.parseError, what + " (parsed)");
+            expectSame(two.read, two.readError, one.read, one.readError, what + " (read)");
+        }
+    }
+}
