@@ -2,6 +2,7 @@
 
 #include "LineScanner.h"
 #include "NumberText.h"
+#include "Processors.h"
 #include "TextFile.h"
 
 #include <QFileInfo>
@@ -14,7 +15,6 @@
 #include <memory>
 #include <new>
 #include <numeric>
-#include <sched.h>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -286,12 +286,6 @@ using LineScanner::lfAfter;
 constexpr qsizetype DefaultSplitBody = 1 << 20;
 // The size set for tests (CsvFile::setSplitBody), or -1.
 std::atomic<qsizetype> splitBody{-1};
-
-int processors()
-{
-    cpu_set_t set;
-    return sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : int(std::thread::hardware_concurrency());
-}
 
 // The cells of one column as ranges of the text, gathered while the text is read and handed to the
 // table once it owns the text.
@@ -903,7 +897,7 @@ void Reader::startSecondHalf()
 {
     const auto body = qsizetype(m_end - m_at);
     const qsizetype from = splitBody.load(std::memory_order_relaxed);
-    if (from >= 0 ? body < from : body < DefaultSplitBody || processors() < 2)
+    if (from >= 0 ? body < from : body < DefaultSplitBody || usableProcessors() < 2)
         return;
     const char *middle = m_at + body / 2;
     const auto *lf = static_cast<const char *>(std::memchr(middle, '\n', std::size_t(m_end - middle)));

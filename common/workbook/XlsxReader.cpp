@@ -5,6 +5,7 @@
 // read: the package relationships, the workbook, its relationships, the styles (for date formats),
 // the shared strings and the sheet itself.
 #include "CellText.h"
+#include "Processors.h"
 #include "Workbook.h"
 #include "WorkbookReaders.h"
 
@@ -14,7 +15,6 @@
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
-#include <sched.h>
 #include <isa-l/igzip_lib.h>
 #include <libdeflate.h>
 #include <zip.h>
@@ -1413,12 +1413,9 @@ public:
         : m_strings(strings), m_formats(formats), m_renderer(renderer), m_grid(grid), m_part(std::move(part)),
           m_cells(std::move(strings.bytes))
     {
-        // The processors this process may run on (a machine's count says nothing under taskset). With
-        // two or more, the runs are parsed on a thread for each processor but the one that inflates,
-        // cuts and joins them, and parses them too while the others are behind.
-        cpu_set_t set;
-        const int cpus = sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : int(std::thread::hardware_concurrency());
-        m_threads = std::clamp(cpus - 1, 0, 3);
+        // With two processors or more, the runs are parsed on a thread for each processor but the one
+        // that inflates, cuts and joins them, and parses them too while the others are behind.
+        m_threads = std::clamp(usableProcessors() - 1, 0, 3);
     }
     ~SheetReader() { stopWorkers(); }
 
