@@ -1,6 +1,5 @@
 #include "FuzzSupport.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -18,19 +17,6 @@ void fail(const char *file, int line, const char *condition, const QString &deta
         std::fprintf(stderr, "  %s\n", detail.toLocal8Bit().constData());
     std::fflush(stderr);
     std::abort();
-}
-
-void ensureApplication()
-{
-    static QApplication *app = [] {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "fuzz";
-        static char *argv[] = {name, nullptr};
-        return new QApplication(argc, argv);
-    }();
-    (void)app;
 }
 
 QString scratchFile(const QByteArray &bytes, const char *suffix)

@@ -20,6 +20,7 @@ namespace Fuzz {
 [[noreturn]] void fail(const char *file, int line, const char *condition, const QString &detail);
 
 // Makes a QApplication (platform "offscreen" unless one is set) once; windows and pictures need it.
+// Defined in FuzzApplication.cpp, which a target that calls it lists among its SOURCES.
 void ensureApplication();
 
 // A file of this process that holds `bytes` after each call, for readers that take a path. `suffix`

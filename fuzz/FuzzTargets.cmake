@@ -46,7 +46,7 @@ endmacro()
 # The target fuzz_seeds, which writes the workbook seeds into `seed_root` (xlsx/ and xls/); made once
 # per build.
 function(quarlen_fuzz_generated_seeds seed_root)
-  if(NOT TARGET workbook OR TARGET fuzz_make_seeds)
+  if(NOT TARGET core OR TARGET fuzz_make_seeds)
     return()
   endif()
   add_executable(fuzz_make_seeds ${QUARLEN_FUZZ_DIR}/make_seeds.cpp)

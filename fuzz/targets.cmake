@@ -7,21 +7,21 @@
 # Included by fuzz/CMakeLists.txt (libFuzzer programs, clang) and tests/fuzz/CMakeLists.txt (the short
 # runs of the test suite), which each define quarlen_fuzz_target(); a target whose libraries or files
 # this build lacks is skipped.
-quarlen_fuzz_target(NAME qsdb LIBS common
+quarlen_fuzz_target(NAME qsdb LIBS core
   SEEDS tests/common/fixtures/*.qsdb tests/install/fixtures/*.qsdb fuzz/corpus/qsdb)
-quarlen_fuzz_target(NAME text LIBS common
+quarlen_fuzz_target(NAME text LIBS core
   SEEDS tests/common/fixtures/*.qsdb fuzz/corpus/text)
 quarlen_fuzz_target(NAME column LIBS analysis SEEDS tests/common/fixtures/*.qsdb fuzz/corpus/text)
-quarlen_fuzz_target(NAME csv LIBS common SEEDS fuzz/corpus/csv DICT csv.dict)
+quarlen_fuzz_target(NAME csv LIBS core SEEDS fuzz/corpus/csv DICT csv.dict)
 quarlen_fuzz_target(NAME project LIBS analysis SOURCES workbench/ProjectFile.cpp workbench/project/ProjectRecords.cpp
   SEEDS fuzz/corpus/project examples/*.qsp)
-quarlen_fuzz_target(NAME language LIBS workbench_ui NEEDS workbench/Language.cpp SEEDS Languages/*.ln
+quarlen_fuzz_target(NAME language LIBS workbench_ui SOURCES fuzz/FuzzApplication.cpp NEEDS workbench/Language.cpp SEEDS Languages/*.ln
   OWN_FOLDER)
-quarlen_fuzz_target(NAME xlsx LIBS workbook PkgConfig::LIBZIP
+quarlen_fuzz_target(NAME xlsx LIBS core PkgConfig::LIBZIP
   SEEDS tests/workbook/fixtures/*.xlsx GENERATED xlsx DICT xlsx.dict)
-quarlen_fuzz_target(NAME xls LIBS workbook PkgConfig::GSF
+quarlen_fuzz_target(NAME xls LIBS core PkgConfig::GSF
   SEEDS tests/workbook/fixtures/*.xls GENERATED xls)
 quarlen_fuzz_target(NAME formula LIBS graphmaker_math SEEDS fuzz/corpus/formula DICT formula.dict)
-quarlen_fuzz_target(NAME scan LIBS graphmaker_math NEEDS graphmaker/Scan.cpp SEEDS fuzz/corpus/scan)
-quarlen_fuzz_target(NAME settings LIBS workbench_ui NEEDS workbench/settings/WorkbenchSettings.cpp
+quarlen_fuzz_target(NAME scan LIBS graphmaker_math Qt6::Widgets SOURCES fuzz/FuzzApplication.cpp NEEDS graphmaker/Scan.cpp SEEDS fuzz/corpus/scan)
+quarlen_fuzz_target(NAME settings LIBS workbench_ui SOURCES fuzz/FuzzApplication.cpp NEEDS workbench/settings/WorkbenchSettings.cpp
   SEEDS tests/options/fixtures DICT settings.dict)

@@ -1,6 +1,5 @@
 #include "TextTable.h"
 
-#include "TextFile.h"
 
 #include <algorithm>
 #include <limits>
@@ -50,7 +49,15 @@ QByteArrayView TextTable::cellUtf8(int column, int row) const
     return i < 0 ? QByteArrayView() : bytes(c.cells[std::size_t(i)]);
 }
 
-QString TextTable::cell(int column, int row) const { return TextFile::fromUtf8(cellUtf8(column, row)); }
+QString TextTable::textOfUtf8(QByteArrayView utf8)
+{
+    QString text = QString::fromUtf8(utf8);
+    if (utf8.startsWith("\xEF\xBB\xBF"))
+        text.prepend(QChar(0xFEFF));
+    return text;
+}
+
+QString TextTable::cell(int column, int row) const { return textOfUtf8(cellUtf8(column, row)); }
 
 bool TextTable::isCellEmpty(int column, int row) const
 {

@@ -296,13 +296,7 @@ QByteArray TextFile::encode(const QString &text, CodePage page)
     return out;
 }
 
-QString TextFile::fromUtf8(QByteArrayView utf8)
-{
-    QString text = QString::fromUtf8(utf8);
-    if (utf8.startsWith("\xEF\xBB\xBF"))
-        text.prepend(QChar(0xFEFF));
-    return text;
-}
+QString TextFile::fromUtf8(QByteArrayView utf8) { return TextTable::textOfUtf8(utf8); }
 
 const char *TextFile::findLineBreak(const char *p, const char *end)
 {

@@ -30,6 +30,8 @@ public:
     void clearCells();
 
     QString cell(int column, int row) const;
+    // UTF-8 to text, keeping a U+FEFF at the start (QString::fromUtf8 would drop it as a byte-order mark).
+    static QString textOfUtf8(QByteArrayView utf8);
     // The cell's text as UTF-8, valid until the table changes.
     QByteArrayView cellUtf8(int column, int row) const;
     bool isCellEmpty(int column, int row) const;
