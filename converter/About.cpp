@@ -1,11 +1,11 @@
 #include "About.h"
 
-#include "Unit2.h"
+#include "Resources.h"
+#include "WindowPlacement.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QScreen>
 
 void TAboutImage::mousePressEvent(QMouseEvent *event)
 {
@@ -14,7 +14,7 @@ void TAboutImage::mousePressEvent(QMouseEvent *event)
     QLabel::mousePressEvent(event);
 }
 
-TAboutBox::TAboutBox(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
+AboutWindow::AboutWindow(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
 {
     initConverterResources();
     setObjectName(QStringLiteral("AboutBox"));
@@ -28,18 +28,14 @@ TAboutBox::TAboutBox(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::Framele
     Image1->setGeometry(0, 0, 800, 270);
     Image1->setCursor(Qt::PointingHandCursor);
     Image1->setToolTip(QStringLiteral("Click to close"));
-    connect(Image1, &TAboutImage::clicked, this, &TAboutBox::Image1Click);
+    connect(Image1, &TAboutImage::clicked, this, &AboutWindow::Image1Click);
 }
 
-void TAboutBox::Image1Click() { accept(); }
+void AboutWindow::Image1Click() { accept(); }
 
-void TAboutBox::showEvent(QShowEvent *event)
+void AboutWindow::showEvent(QShowEvent *event)
 {
     // Centred on the desktop each time it is shown.
-    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-        QRect frame(QPoint(), size());
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
-    }
+    centreOnScreen(this);
     QDialog::showEvent(event);
 }

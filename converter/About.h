@@ -15,10 +15,10 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
 };
 
-class TAboutBox : public QDialog {
+class AboutWindow : public QDialog {
     Q_OBJECT
 public:
-    explicit TAboutBox(QWidget *parent = nullptr);
+    explicit AboutWindow(QWidget *parent = nullptr);
 
     TAboutImage *Image1;
 

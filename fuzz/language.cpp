@@ -7,8 +7,8 @@
 
 #include "About.h"
 #include "Language.h"
-#include "Main.h"
-#include "Options.h"
+#include "MainWindow.h"
+#include "OptionsWindow.h"
 #include "TextFile.h"
 
 #include <QAction>
@@ -23,12 +23,12 @@
 
 namespace {
 
-TForm1 *form = nullptr;
+MainWindow *form = nullptr;
 
 // A few targets of each window, the same ones the checks compare with the file's lines.
 QStringList texts()
 {
-    TForm1 &m = *form;
+    MainWindow &m = *form;
     return {m.GroupBox3->title(),       m.SaveProjectasAction->toolTip(),
             m.Label18->text(),          m.consGraph->text(),
             m.Button9->text(),          m.PageControl1->tabText(m.PageControl1->indexOf(m.TabSheet2)),
@@ -49,7 +49,7 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
     Fuzz::ensureApplication();
     QDir().mkpath(QCoreApplication::applicationDirPath() + QStringLiteral("/Languages"));
-    form = new TForm1(QStringList{QStringLiteral("QUARLEN_system")});
+    form = new MainWindow(QStringList{QStringLiteral("QUARLEN_system")});
     return 0;
 }
 

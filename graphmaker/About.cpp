@@ -1,11 +1,12 @@
 #include "About.h"
 
-#include "Unit2.h"
+#include "Resources.h"
+#include "WindowPlacement.h"
 
 #include <QEvent>
 #include <QLabel>
 
-TAboutBox::TAboutBox(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
+AboutWindow::AboutWindow(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
 {
     initGraphmakerResources();
     setObjectName(QStringLiteral("AboutBox"));
@@ -20,12 +21,12 @@ TAboutBox::TAboutBox(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::Framele
     Image1->setPixmap(QPixmap(QStringLiteral(":/graphmaker/about.png")));
     Image1->setCursor(Qt::PointingHandCursor);
     Image1->installEventFilter(this);
-    centreOnDesktop(this);
+    centreOnScreen(this);
 }
 
-void TAboutBox::Image1Click() { accept(); }
+void AboutWindow::Image1Click() { accept(); }
 
-bool TAboutBox::eventFilter(QObject *watched, QEvent *event)
+bool AboutWindow::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == Image1 && event->type() == QEvent::MouseButtonRelease) {
         Image1Click();

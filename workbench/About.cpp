@@ -1,14 +1,15 @@
 #include "About.h"
 
+#include "WindowPlacement.h"
+
 #include "Artwork.h"
 
 #include <QApplication>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QScreen>
 
-TAboutBox::TAboutBox(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
+AboutWindow::AboutWindow(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
 {
     setObjectName(QStringLiteral("AboutBox"));
     setAttribute(Qt::WA_TranslucentBackground);
@@ -23,11 +24,10 @@ TAboutBox::TAboutBox(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::Framele
                                                    : QApplication::applicationVersion())));
     Image1->adjustSize();
     Image1->setAttribute(Qt::WA_TransparentForMouseEvents);
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    centreOnScreen(this);
 }
 
-void TAboutBox::mousePressEvent(QMouseEvent *event)
+void AboutWindow::mousePressEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton && Image1->geometry().contains(event->position().toPoint()))
         Image1Click();

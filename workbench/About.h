@@ -5,10 +5,10 @@
 
 class QLabel;
 
-class TAboutBox : public QDialog {
+class AboutWindow : public QDialog {
     Q_OBJECT
 public:
-    explicit TAboutBox(QWidget *parent = nullptr);
+    explicit AboutWindow(QWidget *parent = nullptr);
     QLabel *Image1 = nullptr;
     void Image1Click() { close(); }
 

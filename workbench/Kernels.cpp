@@ -1,15 +1,15 @@
 // The analysis kernels as the chart pages not yet on the value API call them: each reads or
 // smooths through Curve.h and fills the shared state, failing with a message, a flag or a
 // ConstructError as the pages expect.
-#include "Main.h"
+#include "MainWindow.h"
 
 #include "Curve.h"
 #include "Messages.h"
-#include "Options.h"
+#include "OptionsWindow.h"
 
 #include <QGroupBox>
 
-void TForm1::CM(int Combo)
+void MainWindow::CM(int Combo)
 {
     Analysis::Outcome<Analysis::Column> column = Analysis::readColumn(table(), Combo);
     if (!column) {
@@ -29,7 +29,7 @@ void TForm1::CM(int Combo)
 
 // The previous results' arrays are lent to the curve, which fills them in place; a refusal leaves
 // them as they were.
-void TForm1::mnk(std::uint8_t m)
+void MainWindow::mnk(std::uint8_t m)
 {
     Analysis::Curve curve{std::move(LsmValues), std::move(LsmDerivative), LsmMax, LsmDerivativeMax, DataCount, {}, {}, {}, {}};
     const std::optional<Analysis::Refusal> refused =
@@ -42,7 +42,7 @@ void TForm1::mnk(std::uint8_t m)
         throw ConstructError(refused->text);
 }
 
-void TForm1::spline()
+void MainWindow::spline()
 {
     Analysis::Curve curve{std::move(SplineValues), std::move(SplineDerivative), SplineMax,
                           SplineDerivativeMax,     SplineCount,                 std::move(SplineA),
@@ -62,13 +62,13 @@ void TForm1::spline()
         throw ConstructError(refused->text);
 }
 
-void TForm1::SetSystem3D()
+void MainWindow::SetSystem3D()
 {
     Analysis::SetSystem3D({DataValues.data(), DataCount}, SplineA, SplineB, SplineC, SplineD);
 }
 
-void TForm1::System_3D(const TArray &a, TArray &b, const TArray &c, TArray &d) { Analysis::System_3D(a, b, c, d); }
+void MainWindow::System_3D(const TArray &a, TArray &b, const TArray &c, TArray &d) { Analysis::System_3D(a, b, c, d); }
 
-double TForm1::F3(std::uint16_t i, double u) const { return Analysis::F3(SplineA, SplineB, SplineC, SplineD, i, u); }
+double MainWindow::F3(std::uint16_t i, double u) const { return Analysis::F3(SplineA, SplineB, SplineC, SplineD, i, u); }
 
-double TForm1::F3p(std::uint16_t i, double u) const { return Analysis::F3p(SplineB, SplineC, SplineD, i, u); }
+double MainWindow::F3p(std::uint16_t i, double u) const { return Analysis::F3p(SplineB, SplineC, SplineD, i, u); }

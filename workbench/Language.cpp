@@ -1,10 +1,10 @@
 #include "Language.h"
 
 #include "About.h"
-#include "Main.h"
-#include "Options.h"
+#include "MainWindow.h"
+#include "OptionsWindow.h"
 #include "TextFile.h"
-#include "Unit5.h"
+#include "ManagementWindow.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -235,7 +235,7 @@ void apply(const QStringList &lines, const Windows &windows)
         }
 }
 
-void apply(const QStringList &lines, TForm1 &main, TForm4 &options, TForm5 *management, TAboutBox *about)
+void apply(const QStringList &lines, MainWindow &main, OptionsWindow &options, ManagementWindow *management, AboutWindow *about)
 {
     apply(lines, Windows{&main, &options, management, about});
 }

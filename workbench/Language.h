@@ -9,10 +9,10 @@
 #include <optional>
 
 class QWidget;
-class TForm1;
-class TForm4;
-class TForm5;
-class TAboutBox;
+class MainWindow;
+class OptionsWindow;
+class ManagementWindow;
+class AboutWindow;
 
 namespace Language {
 
@@ -37,6 +37,6 @@ struct Windows {
 // Gives every target of lines 0 .. 54 its line. A control of a window is one whose nearest dialog
 // among its ancestors is that window (the windows a main window owns may sit in its tree).
 void apply(const QStringList &lines, const Windows &windows);
-void apply(const QStringList &lines, TForm1 &main, TForm4 &options, TForm5 *management, TAboutBox *about);
+void apply(const QStringList &lines, MainWindow &main, OptionsWindow &options, ManagementWindow *management, AboutWindow *about);
 
 } // namespace Language

@@ -1,5 +1,5 @@
 // Projects: the table and the choices behind the curves, saved and rebuilt.
-#include "Main.h"
+#include "MainWindow.h"
 
 #include "Chart.h"
 #include "Controls.h"
@@ -14,7 +14,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-bool TForm1::writeProject(const QString &path)
+bool MainWindow::writeProject(const QString &path)
 {
     QString error;
     const bool written = m_project.write(path, TableColumns, TableRows, table(), &error);
@@ -23,7 +23,7 @@ bool TForm1::writeProject(const QString &path)
     return written;
 }
 
-std::optional<ProjectFile> TForm1::readProject(const QString &path)
+std::optional<ProjectFile> MainWindow::readProject(const QString &path)
 {
     QString error;
     std::optional<ProjectFile> project = ProjectController::read(path, &error);
@@ -32,7 +32,7 @@ std::optional<ProjectFile> TForm1::readProject(const QString &path)
     return project;
 }
 
-void TForm1::SaveProjectasActionExecute()
+void MainWindow::SaveProjectasActionExecute()
 {
     if (SaveDialog2->exec() != QDialog::Accepted || SaveDialog2->selectedFiles().isEmpty())
         return;
@@ -41,7 +41,7 @@ void TForm1::SaveProjectasActionExecute()
         ProjectFileName = path;
 }
 
-void TForm1::SaveProjectActionExecute()
+void MainWindow::SaveProjectActionExecute()
 {
     SaveProjectAction->setEnabled(false);
     if (ProjectFileName.isEmpty()) {
@@ -51,7 +51,7 @@ void TForm1::SaveProjectActionExecute()
     writeProject(ProjectFileName);
 }
 
-void TForm1::OpenProjectActionExecute()
+void MainWindow::OpenProjectActionExecute()
 {
     if (OpenDialog2->exec() != QDialog::Accepted || OpenDialog2->selectedFiles().isEmpty())
         return;
@@ -106,7 +106,7 @@ private:
 
 } // namespace
 
-void TForm1::OpenProjPostr(const ProjectFile &project)
+void MainWindow::OpenProjPostr(const ProjectFile &project)
 {
     showTable(project.table);
     TableColumns = std::uint16_t(project.columns);

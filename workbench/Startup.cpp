@@ -1,9 +1,9 @@
 // What the main window does when it is first shown and when it closes.
-#include "Main.h"
+#include "MainWindow.h"
 
 #include "Messages.h"
-#include "Options.h"
-#include "Unit5.h"
+#include "OptionsWindow.h"
+#include "ManagementWindow.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -16,7 +16,7 @@ namespace {
 
 // For a check of an installed program: with QUARLEN_STARTUP_REPORT naming a file, the workbench
 // writes what it opened at start into that file and closes itself.
-void reportStartupAndClose(TForm1 *form)
+void reportStartupAndClose(MainWindow *form)
 {
     const QString path = qEnvironmentVariable("QUARLEN_STARTUP_REPORT");
     if (path.isEmpty())
@@ -38,13 +38,13 @@ void reportStartupAndClose(TForm1 *form)
 
 } // namespace
 
-void TForm1::FormShow()
+void MainWindow::FormShow()
 {
     // The management window has no parent (it is centred on the desktop); the main window deletes it.
-    Form5 = new TForm5;
+    Form5 = new ManagementWindow;
     Form5->setSettings(&m_settings);
-    connect(Form5, &TForm5::pageRequested, PageControl1, &QTabWidget::setCurrentIndex);
-    connect(Form5, &TForm5::openRequested, OpenAction, &QAction::trigger);
+    connect(Form5, &ManagementWindow::pageRequested, PageControl1, &QTabWidget::setCurrentIndex);
+    connect(Form5, &ManagementWindow::openRequested, OpenAction, &QAction::trigger);
     reportStartupAndClose(this);
 
     Form4->razm();
@@ -59,15 +59,15 @@ void TForm1::FormShow()
     }
 }
 
-void TForm1::mwactionExecute()
+void MainWindow::mwactionExecute()
 {
     if (Form5)
         Form5->exec();
 }
 
-void TForm1::HelpActionExecute() { Help::open(m_settings.language(), this); }
+void MainWindow::HelpActionExecute() { Help::open(m_settings.language(), this); }
 
-void TForm1::FormClose()
+void MainWindow::FormClose()
 {
     if (m_closed)
         return;

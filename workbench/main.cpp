@@ -1,24 +1,33 @@
-#include "Main.h"
-#include "Unit2.h"
+// The workbench: the splash picture is shown and painted, the application is initialised and the
+// program waits with the picture on screen; then the main window is made and the picture goes.
+// `--no-splash` starts without the picture and the wait.
+#include "Artwork.h"
+#include "MainWindow.h"
+#include "SplashWindow.h"
 
 #include <QApplication>
 #include <QThread>
+#include <memory>
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    auto *splash = new TForm2;
-    splash->show();
-    splash->repaint();
-    QApplication::processEvents();
+    std::unique_ptr<SplashWindow> splash;
+    if (!Startup::splashSkipped(QApplication::arguments())) {
+        splash = std::make_unique<SplashWindow>(
+            Artwork::banner(QSize(833, 262), QStringLiteral("QUARLEN system"),
+                            QStringLiteral("Schedules, phase and pseudo-phase portraits of measured series")),
+            QSize(831, 263));
+        splash->showNow();
+    }
 
     QApplication::setApplicationName(QStringLiteral("QUARLEN system"));
     QApplication::setApplicationVersion(QStringLiteral("1.0"));
-    QThread::msleep(3000);
-
-    splash->hide();
-    delete splash;
-    TForm1 form;
+    if (splash) {
+        QThread::msleep(Startup::SplashMilliseconds);
+        splash.reset();
+    }
+    MainWindow form;
     form.showMaximized();
     return app.exec();
 }

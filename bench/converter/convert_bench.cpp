@@ -2,7 +2,7 @@
 // "Save as...", then clicks Convert `runs` times and prints the time from each click to the message
 // "Converting completed". Usage: bench_convert TABLE.qsdb TARGET [runs] [qsdb|xlsx]
 #include "Messages.h"
-#include "Unit1.h"
+#include "ConverterWindow.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -55,7 +55,7 @@ int main(int argc, char **argv)
     QStringList messages;
     Messages::setResponder([&](Messages::Kind, const QString &text) { messages << text; });
 
-    TForm1 form;
+    ConverterWindow form;
     form.show();
     QElapsedTimer clock;
     clock.start();

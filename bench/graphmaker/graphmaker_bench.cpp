@@ -6,7 +6,7 @@
 #include "Chart.h"
 #include "MyMath.h"
 #include "Scan.h"
-#include "Unit1.h"
+#include "PlotwrightWindow.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -65,7 +65,7 @@ BENCHMARK(BM_LongFormula)
 // "Construct" on the window: fields read, every point evaluated and added to Chart1, the chart drawn.
 void BM_ConstructWindow(benchmark::State &state)
 {
-    TForm1 form;
+    PlotwrightWindow form;
     form.Edit2->setText(QStringLiteral("2x+sin x^2"));
     form.Edit3->setText(QStringLiteral("-50"));
     form.Edit4->setText(QStringLiteral("50"));

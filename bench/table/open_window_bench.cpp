@@ -21,7 +21,7 @@
 // Prints one line per file: FILE <TAB> added clock time ms <TAB> median timed clock span of a start
 // with the file ms <TAB> the same of a bare start ms; and on standard error the added clock and
 // processor times with the 95 % confidence intervals of their medians.
-#include "Main.h"
+#include "MainWindow.h"
 #include "TableModel.h"
 #include "WindowBench.h"
 
@@ -52,12 +52,12 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (!m_seen && std::strcmp(watched->metaObject()->className(), "TForm4") == 0) {
+        if (!m_seen && std::strcmp(watched->metaObject()->className(), "OptionsWindow") == 0) {
             m_seen = true;
             m_processor = WindowBench::threadMs();
             m_clock = WindowBench::msSince(m_t);
             for (QWidget *w : QApplication::topLevelWidgets())
-                if (w->inherits("TForm1"))
+                if (w->inherits("MainWindow"))
                     if (const auto *model = w->findChild<const TableModel *>())
                         m_before = model->table().storedCellCount() == 0;
         }
@@ -76,7 +76,7 @@ Start startOnce(const QStringList &arguments)
     t.start();
     const double processor = WindowBench::threadMs();
     std::optional<WindowPartStart> part(std::in_place, t);
-    TForm1 form(arguments);
+    MainWindow form(arguments);
     const bool found = part->seen();
     const double partClock = part->clock(), partProcessor = part->processor();
     part.reset();

@@ -1,7 +1,7 @@
 // A data base file of random-walk columns for the drawing benchmarks, and the window opened on it.
 #pragma once
 
-#include "Main.h"
+#include "MainWindow.h"
 #include "TextFile.h"
 
 #include <QFile>
@@ -39,9 +39,9 @@ inline QString writeBenchTable(const QTemporaryDir &dir, int columns, int values
 }
 
 // The window with the table open, shown so that replots paint, the management window kept closed.
-inline std::unique_ptr<TForm1> openBenchWindow(const QString &table)
+inline std::unique_ptr<MainWindow> openBenchWindow(const QString &table)
 {
-    auto form = std::make_unique<TForm1>(QStringList{QStringLiteral("QUARLEN_system"), table});
+    auto form = std::make_unique<MainWindow>(QStringList{QStringLiteral("QUARLEN_system"), table});
     form->resize(1280, 800);
     form->show();
     return form;

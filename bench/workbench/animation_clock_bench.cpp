@@ -24,7 +24,7 @@ int main(int argc, char **argv)
     const int values = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 65534;
     QTemporaryDir dir;
     auto form = openBenchWindow(writeBenchTable(dir, 5, values));
-    TForm1 &f = *form;
+    MainWindow &f = *form;
 
     QTimer *watched = nullptr;
     if (what == QLatin1String("schedule")) {

@@ -14,7 +14,7 @@
 #include <benchmark/benchmark.h>
 
 namespace {
-std::unique_ptr<TForm1> g_long, g_spline;
+std::unique_ptr<MainWindow> g_long, g_spline;
 
 void chartSize(benchmark::State &state, const Chart *chart)
 {
@@ -24,7 +24,7 @@ void chartSize(benchmark::State &state, const Chart *chart)
 
 void scheduleAtOnce(benchmark::State &state, bool derivative)
 {
-    TForm1 &f = *g_long;
+    MainWindow &f = *g_long;
     f.RadioButton1->setChecked(true);
     f.UpDown2->setPosition(10);
     f.CheckBox5->setChecked(derivative);
@@ -45,7 +45,7 @@ BENCHMARK(BM_ScheduleLsm10DerivativeAtOnce)->Unit(benchmark::kMillisecond)->Repe
 
 void BM_SplinePortraitAtOnce(benchmark::State &state)
 {
-    TForm1 &f = *g_spline;
+    MainWindow &f = *g_spline;
     f.PageControl1->setCurrentWidget(f.TabSheet3);
     f.RadioButton5->setChecked(true);
     for (auto _ : state) {

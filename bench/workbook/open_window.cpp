@@ -3,7 +3,7 @@
 //   <milliseconds>
 // the time the file adds to that: a window made and shown the same way without a file is timed in
 // the same process and taken off. speed.sh runs it once per measurement.
-#include "Main.h"
+#include "MainWindow.h"
 #include "Messages.h"
 
 #include <QApplication>
@@ -16,7 +16,7 @@ namespace {
 double openMs(const QStringList &arguments)
 {
     const auto start = std::chrono::steady_clock::now();
-    auto form = std::make_unique<TForm1>(arguments);
+    auto form = std::make_unique<MainWindow>(arguments);
     form->resize(1280, 800);
     form->show();
     QApplication::processEvents();

@@ -6,7 +6,7 @@
 #include "NumberText.h"
 #include "QRL.h"
 #include "TextFile.h"
-#include "Unit1.h"
+#include "ConverterWindow.h"
 #include "Workbook.h"
 
 #include <QAction>
@@ -122,18 +122,18 @@ class ConverterTest : public QObject {
             }
         });
     }
-    void open(TForm1 &form, const QString &path, int filter)
+    void open(ConverterWindow &form, const QString &path, int filter)
     {
         answer(form.OpenDialog1, path, filter);
         form.OpenAction->trigger();
     }
-    void saveAs(TForm1 &form, const QString &path, int filter)
+    void saveAs(ConverterWindow &form, const QString &path, int filter)
     {
         answer(form.SaveDialog1, path, filter);
         form.SaveAction->trigger();
     }
     QString path(const QString &name) const { return dir.filePath(name); }
-    QString gridCell(TForm1 &form, int column, int row) const
+    QString gridCell(ConverterWindow &form, int column, int row) const
     {
         return form.StringGrid1->model()->index(row, column).data().toString();
     }
@@ -167,7 +167,7 @@ private slots:
 
     void startsWithOnlyOpenEnabled()
     {
-        TForm1 form;
+        ConverterWindow form;
         QCOMPARE(form.windowTitle(), QStringLiteral("\"QUARLEN\" Converter"));
         QVERIFY(!form.TableLoaded);
         QVERIFY(form.TargetName.isEmpty());
@@ -213,7 +213,7 @@ private slots:
 
     void opensAWorkbookAndWritesADataBaseFile()
     {
-        TForm1 form;
+        ConverterWindow form;
         open(form, workbookFixture("libreoffice.xlsx"), 1);
         QVERIFY2(messages.isEmpty(), qPrintable(messages.join(u'\n')));
         QVERIFY(form.TableLoaded);
@@ -257,7 +257,7 @@ private slots:
 
     void writesOneLinePerNonEmptyCell()
     {
-        TForm1 form;
+        ConverterWindow form;
         // 3 columns of a name and 4 values: 15 cells, all filled.
         const QString full = path(QStringLiteral("full.qsdb"));
         writeLines(full, {"3", "5", "A", "1", "2", "3", "4", "B", "5", "6", "7", "8", "C", "9", "1", "2", "3"});
@@ -295,7 +295,7 @@ private slots:
 
     void saveAsOpensOnTheFilterOfTheChosenTarget()
     {
-        TForm1 form;
+        ConverterWindow form;
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         open(form, fourColumns(), 2);
@@ -329,7 +329,7 @@ private slots:
         const QString table = from + QStringLiteral("/four.qsdb");
         QVERIFY(QFile::copy(fourColumns(), table));
         {
-            TForm1 form;
+            ConverterWindow form;
             // The first time: the home folder.
             open(form, table, 2);
             QCOMPARE(shownFolder, QDir::homePath());
@@ -345,13 +345,13 @@ private slots:
         }
         // The folder is kept with the settings: the next start begins there too.
         {
-            TForm1 form;
+            ConverterWindow form;
             open(form, QString(), 2);
             QCOMPARE(shownFolder, from);
         }
         // A folder that is gone: the home folder again.
         QVERIFY(QDir(from).removeRecursively());
-        TForm1 form;
+        ConverterWindow form;
         open(form, QString(), 1);
         QCOMPARE(shownFolder, QDir::homePath());
         QVERIFY(messages.isEmpty());
@@ -359,7 +359,7 @@ private slots:
 
     void aNewTableNeedsANewTarget()
     {
-        TForm1 form;
+        ConverterWindow form;
         open(form, fourColumns(), 2);
         QCOMPARE(form.StringGrid1->model()->columnCount(), 4);
         saveAs(form, path(QStringLiteral("first")), 1);
@@ -383,7 +383,7 @@ private slots:
 
     void theListDecidesTheFormat()
     {
-        TForm1 form;
+        ConverterWindow form;
         open(form, fourColumns(), 2);
         // "Excel files" chosen in the dialog, then "qsdb" in the list: a data base file.
         saveAs(form, path(QStringLiteral("mixed")), 2);
@@ -423,7 +423,7 @@ private slots:
         };
         const QString text = path(QStringLiteral("cells.txt"));
         writeLines(text, texts);
-        TForm1 form;
+        ConverterWindow form;
         open(form, text, 3);
         saveAs(form, path(QStringLiteral("cells")), 2);
         form.ConvertAction->trigger();
@@ -529,7 +529,7 @@ private slots:
 
     void convertsCsvFilesBothWays()
     {
-        TForm1 form;
+        ConverterWindow form;
         // Semicolons, decimal commas, a quoted name with the separator, UTF-8 with a byte-order mark.
         const QString csv = path(QStringLiteral("measured.csv"));
         {
@@ -598,7 +598,7 @@ private slots:
 
     void aFailedOpenChangesNothing()
     {
-        TForm1 form;
+        ConverterWindow form;
         // Before any table: the failure leaves "Save as..." disabled.
         open(form, workbookFixture("truncated.xlsx"), 1);
         QCOMPARE(messages.size(), 1);
@@ -630,7 +630,7 @@ private slots:
 
     void aFailedWriteSaysWhyAndNeverCompletes()
     {
-        TForm1 form;
+        ConverterWindow form;
         open(form, fourColumns(), 2);
         // Folders stand where the files would go.
         QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("blocked.qsdb")));
@@ -648,7 +648,7 @@ private slots:
 
     void aTypedFormatWritesNothing()
     {
-        TForm1 form;
+        ConverterWindow form;
         open(form, fourColumns(), 2);
         saveAs(form, path(QStringLiteral("typed")), 1);
         form.ComboBox1->setEditText(QStringLiteral("ods"));
@@ -669,7 +669,7 @@ private slots:
 
     void cancelledDialogsChangeNothing()
     {
-        TForm1 form;
+        ConverterWindow form;
         open(form, QString(), 1);
         QVERIFY(!form.TableLoaded && !form.SaveAction->isEnabled());
         open(form, fourColumns(), 2);
@@ -680,7 +680,7 @@ private slots:
 
     void hideToolbarTogglesTheToolBarAndItsMark()
     {
-        TForm1 form;
+        ConverterWindow form;
         form.show();
         QVERIFY(form.ToolBar1->isVisible() && form.ComboBox1->isVisible());
         form.Hidetoolbar1->trigger();
@@ -693,7 +693,7 @@ private slots:
 
     void aboutBoxClosesOnAClickAndExitCloses()
     {
-        TForm1 form;
+        ConverterWindow form;
         form.show();
         bool shown = false;
         QTimer::singleShot(0, form.AboutBox, [&] {

@@ -2,7 +2,7 @@
 // chart pages, the projects open with their curves drawn, the workbook holds what openpyxl reads from
 // it, and the derived tables are what the generator makes.
 #include "Chart.h"
-#include "Main.h"
+#include "MainWindow.h"
 #include "Messages.h"
 #include "NumberText.h"
 
@@ -82,7 +82,7 @@ private slots:
         QFETCH(int, columns);
         QFETCH(int, rows);
         QFETCH(QStringList, names);
-        TForm1 f(QStringList{"QUARLEN_system", example(file)});
+        MainWindow f(QStringList{"QUARLEN_system", example(file)});
         checkNoMessages();
         QVERIFY(f.DataOpened);
         QCOMPARE(f.windowTitle(), "\"QUARLEN\" system - " + file);
@@ -150,7 +150,7 @@ private slots:
         QFETCH(QStringList, curves);
         QFETCH(QString, phase);
         QFETCH(bool, pseudo);
-        TForm1 f(QStringList{"QUARLEN_system", example(file)});
+        MainWindow f(QStringList{"QUARLEN_system", example(file)});
         checkNoMessages();
         QCOMPARE(f.windowTitle(), "\"QUARLEN\" system - " + file);
         QCOMPARE(f.ProjectFileName, example(file));
@@ -186,7 +186,7 @@ private slots:
                                    &error);
         QVERIFY2(!out.isEmpty(), qPrintable(error));
         const QStringList lines = out.trimmed().split('\n');
-        TForm1 f(QStringList{"QUARLEN_system", example("mauna-loa-co2.xlsx")});
+        MainWindow f(QStringList{"QUARLEN_system", example("mauna-loa-co2.xlsx")});
         QCOMPARE(lines.size(), 469);
         for (int r = 1; r < lines.size(); ++r) {
             const QStringList values = lines[r].split('\t');

@@ -7,7 +7,7 @@
 #include "Surfaces.h"
 #include "TextFile.h"
 #include "MyMath.h"
-#include "Unit1.h"
+#include "PlotwrightWindow.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -74,7 +74,7 @@ void stroke(QWidget *w, const QList<QPoint> &points)
 class PlotwrightTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TForm1> form;
+    std::unique_ptr<PlotwrightWindow> form;
     QList<Message> messages;
     QStringList chosenFiles; // answers of the next file dialogs, in order
     QStringList dialogTitles;
@@ -98,7 +98,7 @@ private slots:
         // The settings of this run live in the run's own folder.
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, path("settings"));
         Messages::setResponder([this](Messages::Kind kind, const QString &text) { messages.append({kind, text}); });
-        TForm1::setFileChooser([this](QFileDialog *d) {
+        PlotwrightWindow::setFileChooser([this](QFileDialog *d) {
             dialogTitles << d->windowTitle();
             dialogFolders << d->directory().absolutePath();
             return chosenFiles.isEmpty() ? QString() : chosenFiles.takeFirst();
@@ -111,7 +111,7 @@ private slots:
         chosenFiles.clear();
         dialogTitles.clear();
         dialogFolders.clear();
-        form = std::make_unique<TForm1>();
+        form = std::make_unique<PlotwrightWindow>();
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
     }
@@ -420,7 +420,7 @@ private slots:
         QCOMPARE(dialogTitles, (QStringList{"Save as...", "Save as...", "Open picture", "Save"}));
         QCOMPARE(dialogFolders, (QStringList{QDir::homePath(), QDir::homePath(), path("series"), path("pictures")}));
 
-        form = std::make_unique<TForm1>(); // the next start
+        form = std::make_unique<PlotwrightWindow>(); // the next start
         dialogFolders.clear();
         form->ToolButton3Click();
         QCOMPARE(dialogFolders, QStringList{path("pictures")});
@@ -615,7 +615,7 @@ private slots:
             const QRgb rgb = form->Image1->picture().pixel(click);
             QCOMPARE(form->GraphColor, quint32(qRed(rgb) | qGreen(rgb) << 8 | qBlue(rgb) << 16));
         } else {
-            QCOMPARE(form->GraphColor, TForm1::InvalidColor);
+            QCOMPARE(form->GraphColor, PlotwrightWindow::InvalidColor);
         }
         choose(path("digits"));
         form->ToolButton3->click();

@@ -2,10 +2,10 @@
 // companion programs, driven through the real windows with settings in a temporary folder.
 #include "About.h"
 #include "Chart.h"
-#include "Main.h"
+#include "MainWindow.h"
 #include "Messages.h"
-#include "Options.h"
-#include "Unit5.h"
+#include "OptionsWindow.h"
+#include "ManagementWindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -129,12 +129,12 @@ class OptionsTest : public QObject {
     }
 
     // A main window, shown; with an argument (naming no file) the management window stays closed.
-    static std::unique_ptr<TForm1> start(bool argument = true)
+    static std::unique_ptr<MainWindow> start(bool argument = true)
     {
         QStringList args{QStringLiteral("QUARLEN_system")};
         if (argument)
             args << QStringLiteral("no such file");
-        auto form = std::make_unique<TForm1>(args);
+        auto form = std::make_unique<MainWindow>(args);
         form->show();
         return form;
     }
@@ -142,7 +142,7 @@ class OptionsTest : public QObject {
     // The text a control shows: "m:" main window, "o:" Options, "w:" management window, "a:" About box;
     // "name" a caption or title, "name/hint" an action's hint, "name/title" a window title,
     // "TabSheetN/tab" a page caption. Null when the control does not exist.
-    static QString textOf(TForm1 &m, const QString &target)
+    static QString textOf(MainWindow &m, const QString &target)
     {
         const QString where = target.left(1);
         QString name = target.mid(2);
@@ -245,7 +245,7 @@ class OptionsTest : public QObject {
     }
 
     // Every target shows its line of `file`; the dialogs not built yet are left out.
-    void expectTexts(TForm1 &form, const QString &file)
+    void expectTexts(MainWindow &form, const QString &file)
     {
         const QStringList lines = fileLines(file);
         QVERIFY2(lines.size() >= 55, qPrintable(file));
@@ -324,7 +324,7 @@ private slots:
             QVERIFY2(stored.value(n) == "0", qPrintable(n));
 
         // The design state of both windows.
-        TForm4 &o = *form->Form4;
+        OptionsWindow &o = *form->Form4;
         QCOMPARE(form->InterfaceLanguage, "Eng");
         QVERIFY(o.RadioButton3->isChecked() && o.RadioButton3->isEnabled() && o.RadioButton4->isEnabled());
         QVERIFY(o.CheckBox10->isChecked() && o.CheckBox2->isChecked() && o.CheckBox6->isChecked() &&
@@ -348,7 +348,7 @@ private slots:
     {
         struct Case {
             QStringList stored;
-            std::function<bool(TForm1 &)> effect;
+            std::function<bool(MainWindow &)> effect;
         };
         auto widths = [](Chart *c, std::initializer_list<int> series, int w) {
             for (int s : series)
@@ -357,35 +357,35 @@ private slots:
             return true;
         };
         const QList<Case> cases{
-            {{"HT=1"}, [](TForm1 &f) { return f.ToolBar1->isHidden() && f.Form4->CheckBox3->isChecked(); }},
-            {{"GraphLegend=0"}, [](TForm1 &f) { return !f.Chart1->isLegendVisible(); }},
-            {{"Graph3D=1"}, [](TForm1 &f) { return view3D(f.Chart1) && f.Form4->CheckBox1->isChecked(); }},
-            {{"PPlegend=1"}, [](TForm1 &f) { return f.Chart2->isLegendVisible(); }},
-            {{"PPPlegend=1"}, [](TForm1 &f) { return f.Chart3->isLegendVisible(); }},
+            {{"HT=1"}, [](MainWindow &f) { return f.ToolBar1->isHidden() && f.Form4->CheckBox3->isChecked(); }},
+            {{"GraphLegend=0"}, [](MainWindow &f) { return !f.Chart1->isLegendVisible(); }},
+            {{"Graph3D=1"}, [](MainWindow &f) { return view3D(f.Chart1) && f.Form4->CheckBox1->isChecked(); }},
+            {{"PPlegend=1"}, [](MainWindow &f) { return f.Chart2->isLegendVisible(); }},
+            {{"PPPlegend=1"}, [](MainWindow &f) { return f.Chart3->isLegendVisible(); }},
             {{"5GRGraphsProperties=0"},
-             [](TForm1 &f) {
+             [](MainWindow &f) {
                  return f.FiveChartsLeft == 139 && f.Chart4->x() == 139 && f.Chart8->x() == 139 &&
                         f.Chart6->width() == f.TabSheet2->width() - 139;
              }},
-            {{"5GRTimeShow=0"}, [](TForm1 &f) { return f.Label20->isHidden(); }},
+            {{"5GRTimeShow=0"}, [](MainWindow &f) { return f.Label20->isHidden(); }},
             {{"GraphLineTypeThin=0", "GraphLineTypeFat=1"},
-             [widths](TForm1 &f) { return widths(f.Chart1, {0, 1, 2, 3, 4, 5}, 2); }},
+             [widths](MainWindow &f) { return widths(f.Chart1, {0, 1, 2, 3, 4, 5}, 2); }},
             {{"PPLineTypeThin=0", "PPLineTypeFat=1"},
-             [](TForm1 &f) { return f.Chart2->seriesWidth(0) == 2 && f.CheckBox4->isChecked(); }},
+             [](MainWindow &f) { return f.Chart2->seriesWidth(0) == 2 && f.CheckBox4->isChecked(); }},
             {{"PPPLineTypeThin=0", "PPPLineTypeFat=1"},
-             [](TForm1 &f) { return f.Chart3->seriesWidth(0) == 2 && f.CheckBox8->isChecked(); }},
+             [](MainWindow &f) { return f.Chart3->seriesWidth(0) == 2 && f.CheckBox8->isChecked(); }},
             {{"5GraphsLineTypeThin=0", "5GraphsLineTypeFat=1"},
-             [](TForm1 &f) {
+             [](MainWindow &f) {
                  return f.Chart4->seriesWidth(0) == 2 && f.Chart5->seriesWidth(1) == 2 &&
                         f.Chart6->seriesWidth(2) == 2 && f.Chart7->seriesWidth(3) == 2 &&
                         f.Chart8->seriesWidth(4) == 2 && f.Chart4->seriesWidth(1) == 1;
              }},
             {{"PP2GS=1"},
-             [](TForm1 &f) {
+             [](MainWindow &f) {
                  return !f.Chart9->isHidden() && !f.GroupBox10->isHidden() &&
                         f.Chart2->width() == f.Chart2->height() + 100;
              }},
-            {{"PPP2GS=1"}, [](TForm1 &f) { return !f.Chart10->isHidden() && !f.GroupBox11->isHidden(); }},
+            {{"PPP2GS=1"}, [](MainWindow &f) { return !f.Chart10->isHidden() && !f.GroupBox11->isHidden(); }},
         };
         for (const Case &c : cases) {
             const QString name = c.stored.join(u' ');
@@ -407,7 +407,7 @@ private slots:
         {
             auto form = start();
             QVERIFY(messages.isEmpty());
-            TForm4 &o = *form->Form4;
+            OptionsWindow &o = *form->Form4;
             for (QAbstractButton *b : std::initializer_list<QAbstractButton *>{
                      o.CheckBox3, o.CheckBox2, o.CheckBox1, o.CheckBox4, o.CheckBox5, o.CheckBox6, o.CheckBox7,
                      o.CheckBox8, o.CheckBox9, o.CheckBox10, o.RadioButton2, o.RadioButton6, o.RadioButton8,
@@ -519,7 +519,7 @@ private slots:
     void handlersToggleWithTheirBoxes()
     {
         auto form = start();
-        TForm4 &o = *form->Form4;
+        OptionsWindow &o = *form->Form4;
         const int W = form->TabSheet2->width();
         o.CheckBox2->click();
         QVERIFY(!form->Chart1->isLegendVisible());
@@ -589,7 +589,7 @@ private slots:
                 QCOMPARE(s.scheduleLineType(), LineType::Fat);
                 QCOMPARE(s.pseudoLineType(), LineType::Fat);
                 QCOMPARE(s.fiveLineType(), LineType::Thin);
-                TForm4 &o = *form->Form4;
+                OptionsWindow &o = *form->Form4;
                 if (QLatin1String(name) == QLatin1String("settings-edited.ini")) {
                     // Neither "Thin" nor "Fat": no line type, and the pens stay as designed.
                     QCOMPARE(s.phaseLineType(), LineType::None);
@@ -615,7 +615,7 @@ private slots:
     {
         using LineType = WorkbenchSettings::LineType;
         auto form = start();
-        TForm4 &o = *form->Form4;
+        OptionsWindow &o = *form->Form4;
         WorkbenchSettings &s = form->settings();
         const int W = form->TabSheet2->width();
         struct Case {
@@ -682,7 +682,7 @@ private slots:
     {
         using LineType = WorkbenchSettings::LineType;
         auto form = start();
-        TForm4 &o = *form->Form4;
+        OptionsWindow &o = *form->Form4;
         WorkbenchSettings &s = form->settings();
         struct Page {
             QCheckBox *fat;
@@ -728,7 +728,7 @@ private slots:
     void switchToRussianAndBack()
     {
         auto form = start();
-        TForm4 &o = *form->Form4;
+        OptionsWindow &o = *form->Form4;
         QCOMPARE(form->Label18->text(), "Animate"); // the design text, before any file
         o.RadioButton4->click();
         QVERIFY(messages.isEmpty());
@@ -768,14 +768,14 @@ private slots:
         writeIni({"Languages=Rus", "ScreenForm=1"});
         QString title, exitCaption;
         bool russianSelected = false;
-        TForm1 *current = nullptr;
+        MainWindow *current = nullptr;
         whenModal(&guard, [&](QWidget *w) {
             title = w->windowTitle();
             exitCaption = current ? current->Form5->Button5->text() : QString();
             russianSelected = current && current->Form4->RadioButton4->isChecked();
             current->Form5->Button3->click();
         });
-        TForm1 form(QStringList{"QUARLEN_system"});
+        MainWindow form(QStringList{"QUARLEN_system"});
         current = &form;
         form.show();
         QCOMPARE(title, "Окно управления");
@@ -834,7 +834,7 @@ private slots:
             modalShown = true;
             static_cast<QDialog *>(w)->reject();
         });
-        TForm1 form(QStringList{"QUARLEN_system"});
+        MainWindow form(QStringList{"QUARLEN_system"});
         form.show();
         QTest::qWait(50);
         QVERIFY(!modalShown);
@@ -882,13 +882,13 @@ private slots:
             QObject guard;
             bool shown = false;
             int page = -1;
-            TForm1 *current = nullptr;
+            MainWindow *current = nullptr;
             whenModal(&guard, [&](QWidget *w) {
                 shown = w == current->Form5;
                 current->Form5->Button6->click();
                 page = current->PageControl1->currentIndex();
             });
-                TForm1 form(r.argument ? QStringList{"QUARLEN_system", "x"} : QStringList{"QUARLEN_system"});
+                MainWindow form(r.argument ? QStringList{"QUARLEN_system", "x"} : QStringList{"QUARLEN_system"});
             current = &form;
             form.show();
             QTest::qWait(30);
@@ -904,7 +904,7 @@ private slots:
     {
         QObject guard;
         auto form = start();
-        TForm5 &w = *form->Form5;
+        ManagementWindow &w = *form->Form5;
         QCOMPARE(w.windowTitle(), "Management window");
         QCOMPARE(w.size(), QSize(840, 339));
         QCOMPARE(w.Image1->geometry(), QRect(0, 0, 840, 270));

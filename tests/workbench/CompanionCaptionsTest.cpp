@@ -1,8 +1,9 @@
-// Every caption of a companion program's windows (its main window TForm1 and its About box) fits its
-// control at the windows' design sizes. Built once for each program, against that program's windows.
+// Every caption of a companion program's windows (its main window and its About box) fits its
+// control at the windows' design sizes. Built once for each program, against that program's windows:
+// COMPANION_WINDOW names its main window's class, COMPANION_HEADER the header that declares it.
 #include "CaptionFaults.h"
 #include "About.h"
-#include "Unit1.h"
+#include COMPANION_HEADER
 
 #include <QApplication>
 #include <QtTest>
@@ -12,10 +13,10 @@ class CaptionsTest : public QObject {
 private slots:
     void everyCaptionFits()
     {
-        TForm1 form;
+        COMPANION_WINDOW form;
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        TAboutBox about;
+        AboutWindow about;
         QStringList found;
         for (QWidget *window : {static_cast<QWidget *>(&form), static_cast<QWidget *>(&about)}) {
             window->show();

@@ -6,12 +6,12 @@
 #include "CaptionFaults.h"
 #include "Chart.h"
 #include "Language.h"
-#include "Main.h"
+#include "MainWindow.h"
 #include "Messages.h"
-#include "Options.h"
+#include "OptionsWindow.h"
 #include "TestFiles.h"
 #include "TextFile.h"
-#include "Unit5.h"
+#include "ManagementWindow.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -71,11 +71,11 @@ private slots:
         const QStringList lines = language(code.toLatin1().constData());
         QVERIFY(lines.size() >= Language::LineCount);
 
-        TForm1 f(QStringList{"QUARLEN_system", path});
+        MainWindow f(QStringList{"QUARLEN_system", path});
         f.resize(934, 657);
         f.show();
         QVERIFY(QTest::qWaitForWindowExposed(&f));
-        auto *management = new TForm5(&f);
+        auto *management = new ManagementWindow(&f);
         Language::apply(lines, f, *f.Form4, management, f.AboutBox);
 
         // What the pages show while they work: the slowest speed, the shown companions and

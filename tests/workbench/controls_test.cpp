@@ -2,7 +2,7 @@
 // keep their scale when the user zooms into them.
 #include "Chart.h"
 #include "Controls.h"
-#include "Main.h"
+#include "MainWindow.h"
 #include "TestFiles.h"
 
 #include <QAccessible>
@@ -97,7 +97,7 @@ private slots:
     // and undoing it returns to the design view.
     void zoomedChartsKeepTheirScale()
     {
-        TForm1 f(QStringList{"QUARLEN_system", path});
+        MainWindow f(QStringList{"QUARLEN_system", path});
         f.resize(934, 657);
         f.show();
         QVERIFY(QTest::qWaitForWindowExposed(&f));

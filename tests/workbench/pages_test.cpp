@@ -2,9 +2,9 @@
 // undo and redo, and the refusals of columns that cannot be drawn.
 #include "Chart.h"
 #include "Controls.h"
-#include "Main.h"
+#include "MainWindow.h"
 #include "Messages.h"
-#include "Options.h"
+#include "OptionsWindow.h"
 #include "TestFiles.h"
 
 #include <QAbstractButton>
@@ -53,16 +53,16 @@ class PagesTest : public QObject {
     QStringList messages;
 
     // The slowest speed: ticks called one after another by a test are never behind the clock.
-    std::unique_ptr<TForm1> form()
+    std::unique_ptr<MainWindow> form()
     {
-        auto f = std::make_unique<TForm1>(QStringList{"QUARLEN_system", path});
+        auto f = std::make_unique<MainWindow>(QStringList{"QUARLEN_system", path});
         for (QSlider *speed : {f->TrackBar1, f->TrackBar2, f->TrackBar3, f->TrackBar4})
             speed->setValue(100);
         return f;
     }
 
     // Every page animates column Line ("5 Schedules" in its first chart).
-    std::unique_ptr<TForm1> animatingForm()
+    std::unique_ptr<MainWindow> animatingForm()
     {
         auto f = form();
         for (QCheckBox *animate : {f->CheckBox1, f->CheckBox2, f->CheckBox3})
@@ -385,7 +385,7 @@ private slots:
         // A data base file cannot hold such a cell (it would start a column); a text file can.
         const QString text = dir.filePath("bad.txt");
         writeFile(text, "Bad\n 1 234,5 \n2.5\nabc\n");
-        TForm1 f(QStringList{"QUARLEN_system", text});
+        MainWindow f(QStringList{"QUARLEN_system", text});
         f.consGraph->click();
         QCOMPARE(messages, QStringList({"'abc' is not a valid floating point value (column 1, row 3)."}));
         QCOMPARE(f.DataCount, 0); // the failed extraction left the state as it was

@@ -1,7 +1,7 @@
 // Projects through the window: curves built on three pages, saved, and rebuilt in a fresh window.
 #include "Chart.h"
 #include "Controls.h"
-#include "Main.h"
+#include "MainWindow.h"
 #include "Messages.h"
 #include "ProjectFile.h"
 #include "TestFiles.h"
@@ -81,14 +81,14 @@ class ProjectsTest : public QObject {
     QTemporaryDir dir;
     QStringList messages;
 
-    std::unique_ptr<TForm1> withTable()
+    std::unique_ptr<MainWindow> withTable()
     {
         const QString path = dir.filePath("t.qsdb");
         writeFile(path, Table);
-        return std::make_unique<TForm1>(QStringList{"QUARLEN_system", path});
+        return std::make_unique<MainWindow>(QStringList{"QUARLEN_system", path});
     }
 
-    static void schedule(TForm1 &f, int column, QRadioButton *smoothing, int degree, bool derivative)
+    static void schedule(MainWindow &f, int column, QRadioButton *smoothing, int degree, bool derivative)
     {
         f.ComboBox1->setCurrentIndex(column);
         smoothing->setChecked(true);
@@ -138,7 +138,7 @@ private slots:
         QCOMPARE(lines.mid(33, 7), QStringList({"A", "1", "4", "2", "8", "5", "B"}));
         QCOMPARE(lines.size(), 33 + 6 + 9 + 7);
 
-        TForm1 g(QStringList{"QUARLEN_system"});
+        MainWindow g(QStringList{"QUARLEN_system"});
         answer(g.OpenDialog2, project);
         g.OpenProjectAction->trigger();
         QVERIFY2(messages.isEmpty(), qPrintable(messages.join('|')));
@@ -161,7 +161,7 @@ private slots:
         QVERIFY(!g.CheckBox1->isChecked());
 
         // Started with the project on the command line, the window rebuilds the same curves.
-        TForm1 h(QStringList{"QUARLEN_system", project});
+        MainWindow h(QStringList{"QUARLEN_system", project});
         QCOMPARE(h.ScheduleSeriesIndex, 2);
         QCOMPARE(h.Chart3->pointCount(0), f->Chart3->pointCount(0));
         QCOMPARE(h.ProjectFileName, project);
@@ -182,7 +182,7 @@ private slots:
         QCOMPARE(lines.mid(2, 24), f->ScheduleRecordList.mid(0, 24));
 
         // The undone sixth curve comes back; the seventh is not in the file.
-        TForm1 g(QStringList{"QUARLEN_system", project});
+        MainWindow g(QStringList{"QUARLEN_system", project});
         QCOMPARE(g.ScheduleSeriesIndex, 6);
         QVERIFY(!g.consGraph->isEnabled());
         QCOMPARE(g.Chart1->seriesTitle(5), "C");
@@ -211,7 +211,7 @@ private slots:
         answer(f->SaveDialog2, project);
         f->SaveProjectasAction->trigger();
         QCOMPARE(readLines(project).mid(2, 12), QStringList({"0", "1", "0", "7", "1", "3", "0", "3", "-1", "-1", "-1", "-1"}));
-        TForm1 g(QStringList{"QUARLEN_system", project});
+        MainWindow g(QStringList{"QUARLEN_system", project});
         QCOMPARE(g.ScheduleSeriesIndex, 2);
         QCOMPARE(g.Chart1->seriesTitle(0), "A");
         QCOMPARE(g.Chart1->seriesTitle(1), "B-S");
@@ -227,7 +227,7 @@ private slots:
         records.resize(27, -1);
         records << 0 << 9 << 1 << 7;
         writeFile(project, projectText(2, 3, records, "P\r\n1\r\n2\r\nQ\r\n3\r\n4\r\n"));
-        TForm1 g(QStringList{"QUARLEN_system", project});
+        MainWindow g(QStringList{"QUARLEN_system", project});
         QCOMPARE(messages.size(), 1);
         QVERIFY2(messages[0].contains("column 5") && messages[0].contains("pseudo-phase"), qPrintable(messages[0]));
         QCOMPARE(g.ScheduleSeriesIndex, 1);
@@ -243,7 +243,7 @@ private slots:
             wide += "c" + QByteArray::number(c) + "\r\n1\r\n" + QByteArray::number(c) + "\r\n";
         const QString path = dir.filePath("wide.qsdb");
         writeFile(path, wide);
-        TForm1 f(QStringList{"QUARLEN_system", path});
+        MainWindow f(QStringList{"QUARLEN_system", path});
         schedule(f, 299, f.RadioButton3, 7, false);
         f.ComboBox2->setCurrentIndex(260);
         for (int i = 0; i < 6; ++i)
@@ -253,7 +253,7 @@ private slots:
         const QString project = dir.filePath("wide.qsp");
         answer(f.SaveDialog2, project);
         f.SaveProjectasAction->trigger();
-        TForm1 g(QStringList{"QUARLEN_system", project});
+        MainWindow g(QStringList{"QUARLEN_system", project});
         QCOMPARE(g.Chart1->seriesTitle(0), "c299");
         QCOMPARE(g.ComboBox2->currentIndex(), 260);
         QCOMPARE(g.Chart2->seriesTitle(0), "c260-LSM");
@@ -265,7 +265,7 @@ private slots:
         const QString project = dir.filePath("reasons.qsp");
         // Column P raw (one value), Q by LSM of degree 5 (three values), Q raw.
         writeFile(project, projectText(2, 4, {0, 1, 0, 7, 1, 2, 0, 5, 1, 1, 0, 5}, "P\r\n1\r\nQ\r\n3\r\n4\r\n5\r\n"));
-        TForm1 g(QStringList{"QUARLEN_system", project});
+        MainWindow g(QStringList{"QUARLEN_system", project});
         QCOMPARE(messages.size(), 1);
         const QStringList lines = messages[0].split(u'\n');
         QVERIFY2(lines.size() == 3, qPrintable(messages[0]));

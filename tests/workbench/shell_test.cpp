@@ -1,10 +1,10 @@
 // The main window driven as a user drives it: started with a file, opened through its dialog, cleared.
 #include "Chart.h"
-#include "Main.h"
+#include "MainWindow.h"
 #include "Messages.h"
-#include "Options.h"
+#include "OptionsWindow.h"
 #include "TestFiles.h"
-#include "Unit5.h"
+#include "ManagementWindow.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -41,7 +41,7 @@ QStringList items(const QComboBox *c)
 }
 
 // Answers the next run of the window's open dialog with a file and a filter.
-void answerOpenDialog(TForm1 &form, const QString &path, int filter)
+void answerOpenDialog(MainWindow &form, const QString &path, int filter)
 {
     QTimer::singleShot(0, &form, [&form, path, filter] {
         QFileDialog *d = form.OpenDialog1;
@@ -55,7 +55,7 @@ void answerOpenDialog(TForm1 &form, const QString &path, int filter)
     });
 }
 
-void cancelOpenDialog(TForm1 &form)
+void cancelOpenDialog(MainWindow &form)
 {
     QTimer::singleShot(0, &form, [&form] { form.OpenDialog1->reject(); });
 }
@@ -84,7 +84,7 @@ private slots:
 
     void startState()
     {
-        TForm1 form(QStringList{"QUARLEN_system"});
+        MainWindow form(QStringList{"QUARLEN_system"});
         QCOMPARE(form.windowTitle(), Design);
         QCOMPARE(form.PageControl1->count(), 5);
         QCOMPARE(form.PageControl1->currentWidget(), form.TabSheet2);
@@ -140,7 +140,7 @@ private slots:
 
     void menusAndPopup()
     {
-        TForm1 form(QStringList{"QUARLEN_system"});
+        MainWindow form(QStringList{"QUARLEN_system"});
         auto texts = [&form](const char *menu) {
             QStringList out;
             for (QAction *a : form.findChild<QMenu *>(menu)->actions())
@@ -198,7 +198,7 @@ private slots:
         QFETCH(QByteArray, bytes);
         QFETCH(bool, loaded);
         const QString path = file(name, bytes);
-        TForm1 form(QStringList{"QUARLEN_system", path});
+        MainWindow form(QStringList{"QUARLEN_system", path});
         QVERIFY(form.DataOpened);
         QCOMPARE(form.windowTitle(), QStringLiteral("\"QUARLEN\" system - ") + name);
         QVERIFY(form.Button5->isEnabled() && form.Button6->isEnabled() && form.Button9->isEnabled());
@@ -224,7 +224,7 @@ private slots:
         const QString path = dir.filePath("book" + extension);
         QFile::remove(path);
         QVERIFY(QFile::copy(QDir::cleanPath(QStringLiteral(FIXTURES_DIR "/../../workbook/fixtures/openpyxl.xlsx")), path));
-        TForm1 form(QStringList{"QUARLEN_system", path});
+        MainWindow form(QStringList{"QUARLEN_system", path});
         QVERIFY2(messages.isEmpty(), qPrintable(messages.join('|')));
         QVERIFY(form.consGraph->isEnabled());
         // The used range A1:G12: seven columns, twelve rows, and two empty rows below in the grid.
@@ -238,7 +238,7 @@ private slots:
     void startWithoutAUsableFile()
     {
         {
-            TForm1 form(QStringList{"QUARLEN_system", dir.filePath("absent.qsdb")});
+            MainWindow form(QStringList{"QUARLEN_system", dir.filePath("absent.qsdb")});
             QVERIFY(!form.DataOpened);
             QCOMPARE(form.windowTitle(), Design);
             QVERIFY(!form.Button9->isEnabled());
@@ -246,7 +246,7 @@ private slots:
         {
             // A broken data base file: the message names the file and line, the window stays empty.
             const QString path = file("bad.qsdb", "2\nabc\n");
-            TForm1 form(QStringList{"QUARLEN_system", path});
+            MainWindow form(QStringList{"QUARLEN_system", path});
             QCOMPARE(messages, QStringList({"\"bad.qsdb\", line 2: \"abc\" is not a whole number."}));
             QVERIFY(!form.DataOpened);
             QCOMPARE(form.windowTitle(), Design);
@@ -256,7 +256,7 @@ private slots:
 
     void openThroughTheDialog()
     {
-        TForm1 form(QStringList{"QUARLEN_system"});
+        MainWindow form(QStringList{"QUARLEN_system"});
         answerOpenDialog(form, file("three.qsdb", "3\n4\nTime\n0,5\n1.5\nP\n2\nQ\n"), 1);
         form.OpenAction->trigger();
         QVERIFY(messages.isEmpty());
@@ -299,7 +299,7 @@ private slots:
 
     void openCsvThroughTheDialog()
     {
-        TForm1 form(QStringList{"QUARLEN_system"});
+        MainWindow form(QStringList{"QUARLEN_system"});
         QCOMPARE(form.OpenDialog1->nameFilters(),
                  QStringList({"Excel files (*.xls *.xlsx)", "QUARLEN system data base (*.qsdb)", "TXT (*.txt)",
                               "CSV files (*.csv *.tsv)"}));
@@ -342,7 +342,7 @@ private slots:
 
     void failedOrCancelledOpenChangesNothing()
     {
-        TForm1 form(QStringList{"QUARLEN_system"});
+        MainWindow form(QStringList{"QUARLEN_system"});
         answerOpenDialog(form, file("good.qsdb", "1\n3\nA\n1\n2\n"), 1);
         form.OpenAction->trigger();
         form.Chart2->addPoint(0, 0.5, 0.5);
@@ -377,7 +377,7 @@ private slots:
 
     void clearAndClearC2C3()
     {
-        TForm1 form(QStringList{"QUARLEN_system", file("clear.csv", "A\n1\n2\n3\n")});
+        MainWindow form(QStringList{"QUARLEN_system", file("clear.csv", "A\n1\n2\n3\n")});
         form.RadioButton3->setChecked(true); // drawn as it is
         form.consGraph->click();
         form.consGraph->click();
@@ -431,8 +431,8 @@ private slots:
             asked << url;
             return opens;
         });
-        TForm1 form(QStringList{"QUARLEN_system"});
-        TForm5 manager;
+        MainWindow form(QStringList{"QUARLEN_system"});
+        ManagementWindow manager;
         QToolButton *button = qobject_cast<QToolButton *>(form.ToolBar1->widgetForAction(form.HelpAction));
         QVERIFY(button);
         form.HelpAction->trigger();
@@ -458,7 +458,7 @@ private slots:
     // table into it.
     void managementWindowDrivesTheMainWindow()
     {
-        TForm1 form(QStringList{"QUARLEN_system"});
+        MainWindow form(QStringList{"QUARLEN_system"});
         // The first showing may open the management window modally: its "Data Base" button closes it.
         QTimer::singleShot(0, &form, [&form] {
             if (form.Form5 && form.Form5->isVisible())
@@ -468,10 +468,10 @@ private slots:
         QVERIFY(form.Form5);
         QVERIFY(!form.Form5->isVisible());
         const struct {
-            QPushButton *TForm5::*button;
+            QPushButton *ManagementWindow::*button;
             int page;
-        } cases[] = {{&TForm5::Button2, 1}, {&TForm5::Button4, 2}, {&TForm5::Button3, 3}, {&TForm5::Button8, 4},
-                     {&TForm5::Button6, 0}};
+        } cases[] = {{&ManagementWindow::Button2, 1}, {&ManagementWindow::Button4, 2}, {&ManagementWindow::Button3, 3}, {&ManagementWindow::Button8, 4},
+                     {&ManagementWindow::Button6, 0}};
         for (const auto &c : cases) {
             form.PageControl1->setCurrentIndex(c.page == 0 ? 1 : 0);
             (form.Form5->*c.button)->click();
@@ -498,8 +498,8 @@ private slots:
         const QString table = data + "/t.qsdb";
         writeFile(table, "1\n3\nA\n1\n2\n");
 
-        TForm1 form(QStringList{"QUARLEN_system", table}); // a file of the command line moves nothing
-        auto startFolders = [](TForm1 &f) {
+        MainWindow form(QStringList{"QUARLEN_system", table}); // a file of the command line moves nothing
+        auto startFolders = [](MainWindow &f) {
             QStringList seen;
             const std::pair<QFileDialog *, QAction *> dialogs[] = {{f.OpenDialog1, f.OpenAction},
                                                                    {f.OpenDialog2, f.OpenProjectAction},
@@ -531,7 +531,7 @@ private slots:
         // Kept with the settings for the next start; a folder that has gone gives the home folder.
         QSettings store(Settings::fileName(), QSettings::IniFormat);
         QCOMPARE(store.value("LastFolder").toString(), projects);
-        TForm1 next(QStringList{"QUARLEN_system", table});
+        MainWindow next(QStringList{"QUARLEN_system", table});
         QCOMPARE(startFolders(next), QStringList(4, projects));
         QVERIFY(QDir(projects).removeRecursively());
         QCOMPARE(startFolders(next), QStringList(4, QDir::homePath()));
@@ -550,7 +550,7 @@ private slots:
                 text += QByteArray::number(k) + "\n";
             return text;
         };
-        TForm1 form(QStringList{"QUARLEN_system", file("many.txt", column(500))});
+        MainWindow form(QStringList{"QUARLEN_system", file("many.txt", column(500))});
         form.resize(800, 600);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
@@ -584,7 +584,7 @@ private slots:
     void layoutFollowsThePage()
     {
         // An argument, even one naming no file, keeps the management window from opening at start.
-        TForm1 form(QStringList{"QUARLEN_system", "no such file"});
+        MainWindow form(QStringList{"QUARLEN_system", "no such file"});
         form.resize(1200, 800);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));

@@ -5,7 +5,7 @@
 //
 // QUARLEN_WRITE_STRUCTURE=1 writes the dumps anew from the code as it stands (then review the diff).
 #include "Chart.h"
-#include "Main.h"
+#include "MainWindow.h"
 
 #include <QFile>
 #include <QGroupBox>
@@ -73,21 +73,21 @@ private slots:
     void objectTree()
     {
         // An argument, even one naming no file, keeps the management window from opening at start.
-        TForm1 form(QStringList{"QUARLEN_system", "no such file"});
+        MainWindow form(QStringList{"QUARLEN_system", "no such file"});
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         QStringList lines;
         collect(&form, lines);
         // The order of siblings is the order of creation, which says nothing the user sees.
         lines.sort();
-        for (const char *window : {"TForm4", "TForm5", "TAboutBox"})
+        for (const char *window : {"OptionsWindow", "ManagementWindow", "AboutBox"})
             QVERIFY2(!lines.join(u'\n').contains(QLatin1String(window)), window);
         compareWithStored(lines, QStringLiteral("structure_tree.txt"));
     }
 
     void pageGeometry()
     {
-        TForm1 form(QStringList{"QUARLEN_system", "no such file"});
+        MainWindow form(QStringList{"QUARLEN_system", "no such file"});
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         QStringList lines;

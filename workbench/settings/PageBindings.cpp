@@ -1,19 +1,19 @@
 #include "PageBindings.h"
 
 #include "Language.h"
-#include "Main.h"
-#include "Options.h"
+#include "MainWindow.h"
+#include "OptionsWindow.h"
 #include "WorkbenchSettings.h"
 
 #include <QToolBar>
 
-void bindShell(TForm1 &form, WorkbenchSettings &settings)
+void bindShell(MainWindow &form, WorkbenchSettings &settings)
 {
     QObject::connect(&settings, &WorkbenchSettings::toolBarHiddenChanged, &form, [&form](bool hidden) {
         form.ToolBar1->setHidden(hidden);
         form.FormResize();
     });
-    QObject::connect(form.Form4, &TForm4::languageLoaded, &form, [&form](const QStringList &lines) {
+    QObject::connect(form.Form4, &OptionsWindow::languageLoaded, &form, [&form](const QStringList &lines) {
         Language::apply(lines, form, *form.Form4, form.Form5, form.AboutBox);
     });
 }

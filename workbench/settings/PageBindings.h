@@ -4,8 +4,8 @@
 // the settings hold before they are loaded; the bindings follow changes.
 #pragma once
 
-class TForm1;
+class MainWindow;
 class WorkbenchSettings;
 
 // The tool bar, and the language texts that the Options window reads, applied to every window.
-void bindShell(TForm1 &form, WorkbenchSettings &settings);
+void bindShell(MainWindow &form, WorkbenchSettings &settings);

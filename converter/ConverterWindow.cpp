@@ -1,4 +1,4 @@
-#include "Unit1.h"
+#include "ConverterWindow.h"
 
 #include "About.h"
 #include "CsvFile.h"
@@ -7,7 +7,8 @@
 #include "TableModel.h"
 #include "Messages.h"
 #include "TextFile.h"
-#include "Unit2.h"
+#include "Resources.h"
+#include "WindowPlacement.h"
 #include "Workbook.h"
 
 #include <QAction>
@@ -18,7 +19,6 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QMenuBar>
-#include <QScreen>
 #include <QSettings>
 #include <QTableView>
 #include <QToolBar>
@@ -26,7 +26,7 @@
 #include <exception>
 #include <new>
 
-TForm1 *Form1 = nullptr;
+ConverterWindow *Form1 = nullptr;
 
 namespace {
 
@@ -60,7 +60,7 @@ void follow(QAction *item, QAction *action)
 
 } // namespace
 
-TForm1::TForm1(QWidget *parent) : QMainWindow(parent), m_model(new TableModel(this))
+ConverterWindow::ConverterWindow(QWidget *parent) : QMainWindow(parent), m_model(new TableModel(this))
 {
     initConverterResources();
     Form1 = this;
@@ -83,12 +83,12 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent), m_model(new TableModel(th
     ConvQSDBAction = makeAction("ConvQSDBAction", QStringLiteral("Convert To *.qsdb"));
     ConvXLSAction = makeAction("ConvXLSAction", QStringLiteral("Convert To *.xls"));
     ConvCSVAction = makeAction("ConvCSVAction", QStringLiteral("Convert To *.csv"));
-    connect(OpenAction, &QAction::triggered, this, &TForm1::OpenActionExecute);
-    connect(SaveAction, &QAction::triggered, this, &TForm1::SaveActionExecute);
-    connect(ConvertAction, &QAction::triggered, this, &TForm1::ConvertActionExecute);
-    connect(ConvQSDBAction, &QAction::triggered, this, &TForm1::ConvQSDBActionExecute);
-    connect(ConvXLSAction, &QAction::triggered, this, &TForm1::ConvXLSActionExecute);
-    connect(ConvCSVAction, &QAction::triggered, this, &TForm1::ConvCSVActionExecute);
+    connect(OpenAction, &QAction::triggered, this, &ConverterWindow::OpenActionExecute);
+    connect(SaveAction, &QAction::triggered, this, &ConverterWindow::SaveActionExecute);
+    connect(ConvertAction, &QAction::triggered, this, &ConverterWindow::ConvertActionExecute);
+    connect(ConvQSDBAction, &QAction::triggered, this, &ConverterWindow::ConvQSDBActionExecute);
+    connect(ConvXLSAction, &QAction::triggered, this, &ConverterWindow::ConvXLSActionExecute);
+    connect(ConvCSVAction, &QAction::triggered, this, &ConverterWindow::ConvCSVActionExecute);
 
     // Main menu.
     MainMenu1 = new QMenuBar(this);
@@ -102,7 +102,7 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent), m_model(new TableModel(th
     Exit1 = File1->addAction(QStringLiteral("Exit"));
     Exit1->setObjectName(QStringLiteral("Exit1"));
     Exit1->setShortcut(QKeySequence(QStringLiteral("Alt+F4")));
-    connect(Exit1, &QAction::triggered, this, &TForm1::Exit1Click);
+    connect(Exit1, &QAction::triggered, this, &ConverterWindow::Exit1Click);
     Tools1 = MainMenu1->addMenu(QStringLiteral("&Tools"));
     Tools1->setObjectName(QStringLiteral("Tools1"));
     Conver1 = menuItem(Tools1, "Conver1", ConvertAction);
@@ -111,12 +111,12 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent), m_model(new TableModel(th
     Hidetoolbar1 = Service1->addAction(QStringLiteral("Hide toolbar"));
     Hidetoolbar1->setObjectName(QStringLiteral("Hidetoolbar1"));
     Hidetoolbar1->setCheckable(true);
-    connect(Hidetoolbar1, &QAction::triggered, this, &TForm1::Hidetoolbar1Click);
+    connect(Hidetoolbar1, &QAction::triggered, this, &ConverterWindow::Hidetoolbar1Click);
     Help1 = MainMenu1->addMenu(QStringLiteral("&Help"));
     Help1->setObjectName(QStringLiteral("Help1"));
     About1 = Help1->addAction(QStringLiteral("About"));
     About1->setObjectName(QStringLiteral("About1"));
-    connect(About1, &QAction::triggered, this, &TForm1::About1Click);
+    connect(About1, &QAction::triggered, this, &ConverterWindow::About1Click);
 
     // Tool bar: open, save as, the target format, convert.
     ToolBar1 = new QToolBar(QStringLiteral("ToolBar1"), this);
@@ -167,25 +167,21 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent), m_model(new TableModel(th
     SaveDialog1->setOption(QFileDialog::DontConfirmOverwrite); // Convert replaces the target
     new DialogFolder(this, converterSettingsFile, {OpenDialog1, SaveDialog1});
 
-    AboutBox = new TAboutBox(this);
+    AboutBox = new AboutWindow(this);
 
     // Client area 489 x 295 below the menu, centred on the desktop.
     resize(489, 295 + MainMenu1->sizeHint().height());
-    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-        QRect frame(QPoint(), size());
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
-    }
+    centreOnScreen(this);
     FormCreate();
 }
 
-TForm1::~TForm1()
+ConverterWindow::~ConverterWindow()
 {
     if (Form1 == this)
         Form1 = nullptr;
 }
 
-QAction *TForm1::makeAction(const char *name, const QString &text)
+QAction *ConverterWindow::makeAction(const char *name, const QString &text)
 {
     auto *action = new QAction(text, this);
     action->setObjectName(QLatin1StringView(name));
@@ -193,7 +189,7 @@ QAction *TForm1::makeAction(const char *name, const QString &text)
     return action;
 }
 
-QAction *TForm1::menuItem(QMenu *menu, const char *name, QAction *action)
+QAction *ConverterWindow::menuItem(QMenu *menu, const char *name, QAction *action)
 {
     // The shortcut belongs to the action; the item shows it after a tab.
     const QString shortcut = action->shortcut().toString(QKeySequence::NativeText);
@@ -203,7 +199,7 @@ QAction *TForm1::menuItem(QMenu *menu, const char *name, QAction *action)
     return item;
 }
 
-QToolButton *TForm1::toolButton(const char *name, QAction *action, const QString &hint)
+QToolButton *ConverterWindow::toolButton(const char *name, QAction *action, const QString &hint)
 {
     auto *button = new QToolButton(ToolBar1);
     button->setObjectName(QLatin1StringView(name));
@@ -219,7 +215,7 @@ QToolButton *TForm1::toolButton(const char *name, QAction *action, const QString
     return button;
 }
 
-template <class F> void TForm1::guarded(F &&body)
+template <class F> void ConverterWindow::guarded(F &&body)
 {
     try {
         body();
@@ -230,11 +226,11 @@ template <class F> void TForm1::guarded(F &&body)
     }
 }
 
-const TextTable &TForm1::table() const { return m_model->table(); }
+const TextTable &ConverterWindow::table() const { return m_model->table(); }
 
-int TForm1::selectedItem() const { return ComboBox1->findText(ComboBox1->currentText(), Qt::MatchFixedString | Qt::MatchCaseSensitive); }
+int ConverterWindow::selectedItem() const { return ComboBox1->findText(ComboBox1->currentText(), Qt::MatchFixedString | Qt::MatchCaseSensitive); }
 
-QString TForm1::targetFileName(int item) const
+QString ConverterWindow::targetFileName(int item) const
 {
     if (item == 0)
         return TargetName.endsWith(QStringLiteral(".qsdb"), Qt::CaseInsensitive) ? TargetName
@@ -249,19 +245,19 @@ QString TForm1::targetFileName(int item) const
     return TargetName + QStringLiteral(".xlsx");
 }
 
-void TForm1::FormCreate()
+void ConverterWindow::FormCreate()
 {
     TableLoaded = false;
 }
 
-bool TForm1::runDialog(QFileDialog *dialog)
+bool ConverterWindow::runDialog(QFileDialog *dialog)
 {
     // The dialog starts where the user last took a file from or saved one to (the DialogFolder set up
     // with the dialogs follows it).
     return dialog->exec() == QDialog::Accepted && !dialog->selectedFiles().isEmpty();
 }
 
-bool TForm1::loadFile(const QString &path, int filter, QString *error)
+bool ConverterWindow::loadFile(const QString &path, int filter, QString *error)
 {
     TextTable loaded;
     int rows = WorkbookRows, cols = WorkbookCols;
@@ -310,7 +306,7 @@ bool TForm1::loadFile(const QString &path, int filter, QString *error)
     return true;
 }
 
-void TForm1::OpenActionExecute()
+void ConverterWindow::OpenActionExecute()
 {
     guarded([&] {
         if (!runDialog(OpenDialog1))
@@ -327,7 +323,7 @@ void TForm1::OpenActionExecute()
     });
 }
 
-void TForm1::SaveActionExecute()
+void ConverterWindow::SaveActionExecute()
 {
     guarded([&] {
         // The dialog opens on the filter of the target the list shows.
@@ -342,7 +338,7 @@ void TForm1::SaveActionExecute()
     });
 }
 
-void TForm1::ConvertActionExecute()
+void ConverterWindow::ConvertActionExecute()
 {
     guarded([&] {
         switch (selectedItem()) {
@@ -364,7 +360,7 @@ void TForm1::ConvertActionExecute()
     });
 }
 
-void TForm1::convertTo(int target, bool (*write)(const QString &, const TextTable &, QString *))
+void ConverterWindow::convertTo(int target, bool (*write)(const QString &, const TextTable &, QString *))
 {
     guarded([&] {
         if (TargetName.isEmpty())
@@ -378,17 +374,17 @@ void TForm1::convertTo(int target, bool (*write)(const QString &, const TextTabl
     });
 }
 
-void TForm1::ConvQSDBActionExecute() { convertTo(0, DataBaseFile::write); }
+void ConverterWindow::ConvQSDBActionExecute() { convertTo(0, DataBaseFile::write); }
 
-void TForm1::ConvXLSActionExecute()
+void ConverterWindow::ConvXLSActionExecute()
 {
     convertTo(1, [](const QString &path, const TextTable &grid, QString *error) { return GridToXls(grid, path, error); });
 }
 
-void TForm1::ConvCSVActionExecute() { convertTo(2, CsvFile::write); }
+void ConverterWindow::ConvCSVActionExecute() { convertTo(2, CsvFile::write); }
 
-void TForm1::Hidetoolbar1Click() { ToolBar1->setVisible(ToolBar1->isHidden()); }
+void ConverterWindow::Hidetoolbar1Click() { ToolBar1->setVisible(ToolBar1->isHidden()); }
 
-void TForm1::Exit1Click() { close(); }
+void ConverterWindow::Exit1Click() { close(); }
 
-void TForm1::About1Click() { AboutBox->exec(); }
+void ConverterWindow::About1Click() { AboutBox->exec(); }

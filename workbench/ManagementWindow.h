@@ -12,10 +12,10 @@ class QUrl;
 class QWidget;
 class WorkbenchSettings;
 
-class TForm5 : public QDialog {
+class ManagementWindow : public QDialog {
     Q_OBJECT
 public:
-    explicit TForm5(QWidget *parent = nullptr);
+    explicit ManagementWindow(QWidget *parent = nullptr);
 
     QLabel *Image1 = nullptr;
     // Upper row: the chart pages; lower row: open, data base page, help, exit.

@@ -1,4 +1,6 @@
-#include "Unit5.h"
+#include "ManagementWindow.h"
+
+#include "WindowPlacement.h"
 
 #include "Artwork.h"
 #include "Messages.h"
@@ -11,10 +13,9 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 #include <QUrl>
 
-TForm5::TForm5(QWidget *parent) : QDialog(parent)
+ManagementWindow::ManagementWindow(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("Form5"));
     setWindowTitle(QStringLiteral("Management window"));
@@ -51,36 +52,35 @@ TForm5::TForm5(QWidget *parent) : QDialog(parent)
         setTabOrder(order[k - 1], order[k]);
     Button2->setFocus();
 
-    connect(Button1, &QPushButton::clicked, this, &TForm5::Button1Click);
-    connect(Button2, &QPushButton::clicked, this, &TForm5::Button2Click);
-    connect(Button3, &QPushButton::clicked, this, &TForm5::Button3Click);
-    connect(Button4, &QPushButton::clicked, this, &TForm5::Button4Click);
-    connect(Button5, &QPushButton::clicked, this, &TForm5::Button5Click);
-    connect(Button6, &QPushButton::clicked, this, &TForm5::Button6Click);
-    connect(Button7, &QPushButton::clicked, this, &TForm5::Button7Click);
-    connect(Button8, &QPushButton::clicked, this, &TForm5::Button8Click);
+    connect(Button1, &QPushButton::clicked, this, &ManagementWindow::Button1Click);
+    connect(Button2, &QPushButton::clicked, this, &ManagementWindow::Button2Click);
+    connect(Button3, &QPushButton::clicked, this, &ManagementWindow::Button3Click);
+    connect(Button4, &QPushButton::clicked, this, &ManagementWindow::Button4Click);
+    connect(Button5, &QPushButton::clicked, this, &ManagementWindow::Button5Click);
+    connect(Button6, &QPushButton::clicked, this, &ManagementWindow::Button6Click);
+    connect(Button7, &QPushButton::clicked, this, &ManagementWindow::Button7Click);
+    connect(Button8, &QPushButton::clicked, this, &ManagementWindow::Button8Click);
 
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
+    centreOnScreen(this);
 }
 
-void TForm5::showPage(int index)
+void ManagementWindow::showPage(int index)
 {
     emit pageRequested(index);
     close();
 }
 
-void TForm5::Button2Click() { showPage(1); }
-void TForm5::Button4Click() { showPage(2); }
-void TForm5::Button3Click() { showPage(3); }
-void TForm5::Button8Click() { showPage(4); }
-void TForm5::Button6Click() { showPage(0); }
+void ManagementWindow::Button2Click() { showPage(1); }
+void ManagementWindow::Button4Click() { showPage(2); }
+void ManagementWindow::Button3Click() { showPage(3); }
+void ManagementWindow::Button8Click() { showPage(4); }
+void ManagementWindow::Button6Click() { showPage(0); }
 
-void TForm5::Button1Click() { emit openRequested(); }
+void ManagementWindow::Button1Click() { emit openRequested(); }
 
-void TForm5::Button7Click() { Help::open(m_settings ? m_settings->language() : QString(), this); }
+void ManagementWindow::Button7Click() { Help::open(m_settings ? m_settings->language() : QString(), this); }
 
-void TForm5::Button5Click()
+void ManagementWindow::Button5Click()
 {
     // Ends the program at once: the main window is not closed, so the settings are not written.
     ExitPressed = true;

@@ -1,4 +1,4 @@
-#include "Main.h"
+#include "MainWindow.h"
 
 #include "About.h"
 #include "Artwork.h"
@@ -9,12 +9,13 @@
 #include "DataBaseFile.h"
 #include "DialogFolder.h"
 #include "Messages.h"
-#include "Options.h"
+#include "OptionsWindow.h"
 #include "pages/ChartPage.h"
 #include "ProjectFile.h"
-#include "Unit5.h"
+#include "ManagementWindow.h"
 #include "Workbook.h"
 #include "settings/PageBindings.h"
+#include "SplashWindow.h"
 #include "TableModel.h"
 #include "TextFile.h"
 
@@ -79,9 +80,12 @@ public:
 
 } // namespace
 
-TForm1::TForm1(QWidget *parent) : TForm1(QCoreApplication::arguments(), parent) {}
+MainWindow::MainWindow(QWidget *parent)
+    : MainWindow(Startup::withoutStartupOptions(QCoreApplication::arguments()), parent)
+{
+}
 
-TForm1::TForm1(const QStringList &arguments, QWidget *parent) : QMainWindow(parent), m_arguments(arguments)
+MainWindow::MainWindow(const QStringList &arguments, QWidget *parent) : QMainWindow(parent), m_arguments(arguments)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(DesignCaption);
@@ -144,14 +148,14 @@ TForm1::TForm1(const QStringList &arguments, QWidget *parent) : QMainWindow(pare
     FormCreate(arguments);
 }
 
-TForm1::~TForm1()
+MainWindow::~MainWindow()
 {
     delete Form5;
     delete Form4;
     delete AboutBox;
 }
 
-void TForm1::createActions()
+void MainWindow::createActions()
 {
     struct ActionDesign {
         QAction **action;
@@ -191,21 +195,21 @@ void TForm1::createActions()
         addAction(a);
         *s.action = a;
     }
-    connect(OpenAction, &QAction::triggered, this, &TForm1::OpenActionExecute);
-    connect(ClearAction, &QAction::triggered, this, &TForm1::ClearActionExecute);
+    connect(OpenAction, &QAction::triggered, this, &MainWindow::OpenActionExecute);
+    connect(ClearAction, &QAction::triggered, this, &MainWindow::ClearActionExecute);
     connect(ExitAction, &QAction::triggered, this, &QWidget::close);
-    connect(AboutAction, &QAction::triggered, this, &TForm1::AboutActionExecute);
-    connect(OptionsAction, &QAction::triggered, this, &TForm1::OptionsActionExecute);
-    connect(OpenProjectAction, &QAction::triggered, this, &TForm1::OpenProjectActionExecute);
-    connect(mwaction, &QAction::triggered, this, &TForm1::mwactionExecute);
-    connect(HelpAction, &QAction::triggered, this, &TForm1::HelpActionExecute);
-    connect(SaveToBitmapAction, &QAction::triggered, this, &TForm1::SaveToBitmapActionExecute);
-    connect(PrintAction, &QAction::triggered, this, &TForm1::PrintActionExecute);
-    connect(SaveProjectAction, &QAction::triggered, this, &TForm1::SaveProjectActionExecute);
-    connect(SaveProjectasAction, &QAction::triggered, this, &TForm1::SaveProjectasActionExecute);
+    connect(AboutAction, &QAction::triggered, this, &MainWindow::AboutActionExecute);
+    connect(OptionsAction, &QAction::triggered, this, &MainWindow::OptionsActionExecute);
+    connect(OpenProjectAction, &QAction::triggered, this, &MainWindow::OpenProjectActionExecute);
+    connect(mwaction, &QAction::triggered, this, &MainWindow::mwactionExecute);
+    connect(HelpAction, &QAction::triggered, this, &MainWindow::HelpActionExecute);
+    connect(SaveToBitmapAction, &QAction::triggered, this, &MainWindow::SaveToBitmapActionExecute);
+    connect(PrintAction, &QAction::triggered, this, &MainWindow::PrintActionExecute);
+    connect(SaveProjectAction, &QAction::triggered, this, &MainWindow::SaveProjectActionExecute);
+    connect(SaveProjectasAction, &QAction::triggered, this, &MainWindow::SaveProjectasActionExecute);
 }
 
-void TForm1::createMenus()
+void MainWindow::createMenus()
 {
     QMenuBar *bar = menuBar();
     bar->setObjectName(QStringLiteral("MainMenu1"));
@@ -257,7 +261,7 @@ void TForm1::createMenus()
     PopupMenu1->addAction(itemFor(PopupMenu1, QStringLiteral("Stop1"), SSAction));
 }
 
-void TForm1::createToolBar()
+void MainWindow::createToolBar()
 {
     ToolBar1 = new QToolBar(QStringLiteral("Tool bar"), this);
     ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
@@ -284,7 +288,7 @@ void TForm1::createToolBar()
     }
 }
 
-void TForm1::createDataBasePage()
+void MainWindow::createDataBasePage()
 {
     TabSheet1 = new QWidget;
     TabSheet1->setObjectName(QStringLiteral("TabSheet1"));
@@ -308,7 +312,7 @@ void TForm1::createDataBasePage()
     m_fiveColumnNames = new ColumnNamesModel(this);
 }
 
-void TForm1::showEvent(QShowEvent *event)
+void MainWindow::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
     if (!m_shown) {
@@ -317,14 +321,14 @@ void TForm1::showEvent(QShowEvent *event)
     }
 }
 
-void TForm1::closeEvent(QCloseEvent *event)
+void MainWindow::closeEvent(QCloseEvent *event)
 {
     m_drawing.abort();
     FormClose();
     QMainWindow::closeEvent(event);
 }
 
-bool TForm1::eventFilter(QObject *watched, QEvent *event)
+bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::Resize && watched == TabSheet2)
         FormResize();
@@ -338,19 +342,19 @@ bool TForm1::eventFilter(QObject *watched, QEvent *event)
     return QMainWindow::eventFilter(watched, event);
 }
 
-const TextTable &TForm1::table() const { return m_tableModel->table(); }
+const TextTable &MainWindow::table() const { return m_tableModel->table(); }
 
-std::array<QComboBox *, 9> TForm1::columnLists() const
+std::array<QComboBox *, 9> MainWindow::columnLists() const
 {
     const std::array<QComboBox *, 5> five = m_five->columnLists();
     return {ComboBox1, m_phase->ComboBox2, m_pseudo->ComboBox3, m_pseudo->ComboBox4, five[0], five[1], five[2], five[3],
             five[4]};
 }
 
-void TForm1::FormCreate(const QStringList &arguments)
+void MainWindow::FormCreate(const QStringList &arguments)
 {
-    Form4 = new TForm4(m_settings, this);
-    AboutBox = new TAboutBox;
+    Form4 = new OptionsWindow(m_settings, this);
+    AboutBox = new AboutWindow;
     // While a page draws, no other page's Construct and no change of language.
     connect(&m_drawing, &DrawingCoordinator::busyChanged, this, [this](bool busy) {
         Form4->GroupBox3->setEnabled(!busy);
@@ -359,7 +363,7 @@ void TForm1::FormCreate(const QStringList &arguments)
     });
     bindShell(*this, m_settings);
     for (ChartPage *page : chartPages())
-        connect(page, &ChartPage::layoutWanted, this, &TForm1::FormResize);
+        connect(page, &ChartPage::layoutWanted, this, &MainWindow::FormResize);
 
     const QString path = arguments.value(1);
     if (path.isEmpty() || !QFileInfo(path).isFile())
@@ -416,12 +420,12 @@ void TForm1::FormCreate(const QStringList &arguments)
     SaveProjectAction->setEnabled(false);
 }
 
-void TForm1::setTitleFor(const QString &path)
+void MainWindow::setTitleFor(const QString &path)
 {
     setWindowTitle(QStringLiteral("\"QUARLEN\" system - ") + QFileInfo(path).fileName());
 }
 
-std::optional<TextTable> TForm1::loadTable(Loader loader, const QString &path)
+std::optional<TextTable> MainWindow::loadTable(Loader loader, const QString &path)
 {
     QString error;
     std::optional<TextTable> table;
@@ -451,7 +455,7 @@ std::optional<TextTable> TForm1::loadTable(Loader loader, const QString &path)
     return table;
 }
 
-void TForm1::showTable(TextTable table, std::optional<Loader> loader)
+void MainWindow::showTable(TextTable table, std::optional<Loader> loader)
 {
     TableColumns = std::uint16_t(table.columnCount());
     // A workbook's grid has two empty rows below the sheet's used rows; the table is the used rows.
@@ -461,7 +465,7 @@ void TForm1::showTable(TextTable table, std::optional<Loader> loader)
     m_tableModel->setTable(std::move(table));
 }
 
-void TForm1::OpenActionExecute()
+void MainWindow::OpenActionExecute()
 {
     if (OpenDialog1->exec() != QDialog::Accepted || OpenDialog1->selectedFiles().isEmpty())
         return;
@@ -496,7 +500,7 @@ void TForm1::OpenActionExecute()
     ClearC2C3();
 }
 
-void TForm1::ZapolnenieComboboxov()
+void MainWindow::ZapolnenieComboboxov()
 {
     QStringList names;
     names.reserve(table().columnCount());
@@ -509,7 +513,7 @@ void TForm1::ZapolnenieComboboxov()
         list->setCurrentIndex(0);
 }
 
-void TForm1::ClearActionExecute()
+void MainWindow::ClearActionExecute()
 {
     m_schedule->clearCurves();
     ClearAction->setEnabled(false);
@@ -519,15 +523,15 @@ void TForm1::ClearActionExecute()
     RedoAction->setEnabled(false);
 }
 
-void TForm1::ClearC2C3()
+void MainWindow::ClearC2C3()
 {
     m_phase->clearPortrait();
     m_pseudo->clearPortrait();
 }
 
-void TForm1::AboutActionExecute() { AboutBox->exec(); }
+void MainWindow::AboutActionExecute() { AboutBox->exec(); }
 
-void TForm1::SaveToBitmapActionExecute()
+void MainWindow::SaveToBitmapActionExecute()
 {
     if (SaveDialog1->exec() != QDialog::Accepted || SaveDialog1->selectedFiles().isEmpty())
         return;
@@ -552,7 +556,7 @@ void TForm1::SaveToBitmapActionExecute()
         Messages::error(this, error);
 }
 
-void TForm1::PrintActionExecute()
+void MainWindow::PrintActionExecute()
 {
     const ChartPage *page = currentChartPage();
     Chart *chart = page ? page->pictureChart() : nullptr;
@@ -561,9 +565,9 @@ void TForm1::PrintActionExecute()
         Messages::error(this, error);
 }
 
-void TForm1::OptionsActionExecute() { Form4->exec(); }
+void MainWindow::OptionsActionExecute() { Form4->exec(); }
 
-void TForm1::FormResize()
+void MainWindow::FormResize()
 {
     // Every chart page is laid out for the size of the page on view (all pages share it).
     m_five->setChartsLeft(FiveChartsLeft);
@@ -571,15 +575,15 @@ void TForm1::FormResize()
         page->layOut(TabSheet2->size());
 }
 
-std::array<ChartPage *, 4> TForm1::chartPages() const
+std::array<ChartPage *, 4> MainWindow::chartPages() const
 {
     return {m_schedule, m_phase, m_pseudo, m_five};
 }
 
-ChartPage *TForm1::currentChartPage() const { return qobject_cast<ChartPage *>(PageControl1->currentWidget()); }
+ChartPage *MainWindow::currentChartPage() const { return qobject_cast<ChartPage *>(PageControl1->currentWidget()); }
 
 
-void TForm1::createSchedulePage()
+void MainWindow::createSchedulePage()
 {
     m_schedule = new SchedulePage(table(), m_columnNames, m_drawing, m_settings,
                                   {ClearAction, AbortAction, SSAction, UndoAction, RedoAction, PopupMenu1},
@@ -595,7 +599,7 @@ void TForm1::createSchedulePage()
     forwardSchedulePage();
 }
 
-void TForm1::forwardSchedulePage()
+void MainWindow::forwardSchedulePage()
 {
     const SchedulePage &p = *m_schedule;
     std::tie(Chart1, ComboBox1, GroupBox5, GroupBox2, GroupBox3) =
@@ -608,7 +612,7 @@ void TForm1::forwardSchedulePage()
     std::tie(TrackBar1, ProgressBar1, Timer1) = std::tie(p.TrackBar1, p.ProgressBar1, p.Timer1);
 }
 
-void TForm1::createPhasePage()
+void MainWindow::createPhasePage()
 {
     m_phase = new PhasePage(table(), m_columnNames, m_drawing, m_settings, this);
     PageControl1->addTab(m_phase, QStringLiteral("Phase portrait"));
@@ -620,7 +624,7 @@ void TForm1::createPhasePage()
     forwardPhasePage();
 }
 
-void TForm1::forwardPhasePage()
+void MainWindow::forwardPhasePage()
 {
     const PhasePage &p = *m_phase;
     std::tie(Chart2, Chart9, ComboBox2) = std::tie(p.Chart2, p.Chart9, p.ComboBox2);
@@ -633,7 +637,7 @@ void TForm1::forwardPhasePage()
     std::tie(UpDown3, TrackBar2, ProgressBar2, Timer2) = std::tie(p.UpDown3, p.TrackBar2, p.ProgressBar2, p.Timer2);
 }
 
-void TForm1::createPseudoPage()
+void MainWindow::createPseudoPage()
 {
     m_pseudo = new PseudoPage(table(), m_columnNames, m_drawing, m_settings, this);
     PageControl1->addTab(m_pseudo, QStringLiteral("Pseudo-phase portait"));
@@ -645,7 +649,7 @@ void TForm1::createPseudoPage()
     forwardPseudoPage();
 }
 
-void TForm1::forwardPseudoPage()
+void MainWindow::forwardPseudoPage()
 {
     const PseudoPage &p = *m_pseudo;
     std::tie(Chart3, Chart10) = std::tie(p.Chart3, p.Chart10);
@@ -659,7 +663,7 @@ void TForm1::forwardPseudoPage()
     std::tie(UpDown1, TrackBar3, ProgressBar3, Timer3) = std::tie(p.UpDown1, p.TrackBar3, p.ProgressBar3, p.Timer3);
 }
 
-void TForm1::createFivePage()
+void MainWindow::createFivePage()
 {
     m_five = new FivePage(table(), m_fiveColumnNames, m_drawing, m_settings, this);
     PageControl1->addTab(m_five, QStringLiteral("5 Schedules"));
@@ -668,7 +672,7 @@ void TForm1::createFivePage()
     forwardFivePage();
 }
 
-void TForm1::forwardFivePage()
+void MainWindow::forwardFivePage()
 {
     const FivePage &p = *m_five;
     std::tie(Chart4, Chart5, Chart6, Chart7, Chart8) = std::tie(p.Chart4, p.Chart5, p.Chart6, p.Chart7, p.Chart8);

@@ -24,16 +24,16 @@ class QScrollArea;
 class QTabWidget;
 class QToolBar;
 class QToolButton;
-class TAboutBox;
+class AboutWindow;
 class TColorPanel;
 class TImageView;
 class TPaintBox;
 
-class TForm1 : public QMainWindow {
+class PlotwrightWindow : public QMainWindow {
     Q_OBJECT
 public:
-    explicit TForm1(QWidget *parent = nullptr);
-    ~TForm1() override;
+    explicit PlotwrightWindow(QWidget *parent = nullptr);
+    ~PlotwrightWindow() override;
 
     // Every file dialog of the window is run through this; it returns the chosen path or an empty text
     // when cancelled. Tests replace it to answer the dialogs; nullptr restores the real dialogs.
@@ -47,7 +47,7 @@ public:
     QTabWidget *PageControl1;
     QWidget *TabSheet1, *TabSheet2, *TabSheet3;
     QAction *Close1, *Clear1, *About1;
-    TAboutBox *AboutBox;
+    AboutWindow *AboutBox;
     QFileDialog *SaveDialog1, *SaveDialog2, *OpenDialog1;
 
     // ---- "Creation" ----

@@ -1,4 +1,4 @@
-#include "Unit1.h"
+#include "PlotwrightWindow.h"
 
 #include "About.h"
 #include "Chart.h"
@@ -8,7 +8,8 @@
 #include "Scan.h"
 #include "Surfaces.h"
 #include "TextFile.h"
-#include "Unit2.h"
+#include "Resources.h"
+#include "WindowPlacement.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -34,9 +35,9 @@
 
 namespace {
 
-TForm1::FileChooser &fileChooser()
+PlotwrightWindow::FileChooser &fileChooser()
 {
-    static TForm1::FileChooser chooser;
+    static PlotwrightWindow::FileChooser chooser;
     return chooser;
 }
 
@@ -97,9 +98,9 @@ quint32 colorValue(QRgb rgb) { return quint32(qRed(rgb)) | quint32(qGreen(rgb)) 
 
 } // namespace
 
-void TForm1::setFileChooser(FileChooser chooser) { fileChooser() = std::move(chooser); }
+void PlotwrightWindow::setFileChooser(FileChooser chooser) { fileChooser() = std::move(chooser); }
 
-TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
+PlotwrightWindow::PlotwrightWindow(QWidget *parent) : QMainWindow(parent)
 {
     initGraphmakerResources();
     setObjectName(QStringLiteral("Form1"));
@@ -114,13 +115,13 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
     QMenuBar *menu = menuBar();
     menu->setObjectName(QStringLiteral("MainMenu1"));
     QMenu *file = menu->addMenu(QStringLiteral("File"));
-    Close1 = file->addAction(QStringLiteral("Close"), this, &TForm1::Close1Click);
+    Close1 = file->addAction(QStringLiteral("Close"), this, &PlotwrightWindow::Close1Click);
     Close1->setObjectName(QStringLiteral("Close1"));
     QMenu *edit = menu->addMenu(QStringLiteral("Edit"));
-    Clear1 = edit->addAction(QStringLiteral("Clear"), this, &TForm1::Clear1Click);
+    Clear1 = edit->addAction(QStringLiteral("Clear"), this, &PlotwrightWindow::Clear1Click);
     Clear1->setObjectName(QStringLiteral("Clear1"));
     QMenu *help = menu->addMenu(QStringLiteral("Help"));
-    About1 = help->addAction(QStringLiteral("About"), this, &TForm1::About1Click);
+    About1 = help->addAction(QStringLiteral("About"), this, &PlotwrightWindow::About1Click);
     About1->setObjectName(QStringLiteral("About1"));
 
     PageControl1 = new QTabWidget(this);
@@ -155,17 +156,17 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
     // The client area starts at 754 x 465; the window is never smaller than 500 x 300.
     setMinimumSize(500, 300);
     resize(754, 465 + menu->sizeHint().height());
-    centreOnDesktop(this);
+    centreOnScreen(this);
 
-    AboutBox = new TAboutBox(this);
+    AboutBox = new AboutWindow(this);
 }
 
-TForm1::~TForm1() = default;
+PlotwrightWindow::~PlotwrightWindow() = default;
 
 // ---------------------------------------------------------------------------------------------------
 // Window
 
-void TForm1::createCreationTab()
+void PlotwrightWindow::createCreationTab()
 {
     GroupBox1 = new QGroupBox(QStringLiteral("Graph"), TabSheet3);
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
@@ -205,9 +206,9 @@ void TForm1::createCreationTab()
     Button3->setObjectName(QStringLiteral("Button3"));
     Button3->setGeometry(3, 276, 70, 28);
     Button3->setEnabled(false);
-    connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
-    connect(Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
-    connect(Button3, &QPushButton::clicked, this, &TForm1::Button3Click);
+    connect(Button1, &QPushButton::clicked, this, &PlotwrightWindow::Button1Click);
+    connect(Button2, &QPushButton::clicked, this, &PlotwrightWindow::Button2Click);
+    connect(Button3, &QPushButton::clicked, this, &PlotwrightWindow::Button3Click);
 
     Chart1 = new Chart(QStringLiteral("Chart1"), TabSheet3);
     Chart1->setGeometry(152, 3, 600, 400);
@@ -228,7 +229,7 @@ void TForm1::createCreationTab()
     TabSheet3->installEventFilter(this);
 }
 
-void TForm1::createDrawingTab()
+void PlotwrightWindow::createDrawingTab()
 {
     auto *layout = new QVBoxLayout(TabSheet1);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -249,14 +250,14 @@ void TForm1::createDrawingTab()
     PaintBox1->setPen(QPen(QColor(255, 0, 0), 1, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
     layout->addWidget(PaintBox1, 1);
 
-    connect(save1, &QToolButton::clicked, this, &TForm1::save1Click);
-    connect(ToolButton8, &QToolButton::clicked, this, &TForm1::ToolButton8Click);
-    connect(PaintBox1, &TPaintBox::mousePressed, this, &TForm1::PaintBox1MouseDown);
-    connect(PaintBox1, &TPaintBox::mouseMoved, this, &TForm1::PaintBox1MouseMove);
-    connect(PaintBox1, &TPaintBox::mouseReleased, this, &TForm1::PaintBox1MouseUp);
+    connect(save1, &QToolButton::clicked, this, &PlotwrightWindow::save1Click);
+    connect(ToolButton8, &QToolButton::clicked, this, &PlotwrightWindow::ToolButton8Click);
+    connect(PaintBox1, &TPaintBox::mousePressed, this, &PlotwrightWindow::PaintBox1MouseDown);
+    connect(PaintBox1, &TPaintBox::mouseMoved, this, &PlotwrightWindow::PaintBox1MouseMove);
+    connect(PaintBox1, &TPaintBox::mouseReleased, this, &PlotwrightWindow::PaintBox1MouseUp);
 }
 
-void TForm1::createDigitizingTab()
+void PlotwrightWindow::createDigitizingTab()
 {
     auto *layout = new QVBoxLayout(TabSheet2);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -292,28 +293,28 @@ void TForm1::createDigitizingTab()
     Image1->hide();
     layout->addWidget(ScrollBox1, 1);
 
-    connect(ToolButton1, &QToolButton::clicked, this, &TForm1::ToolButton1Click);
-    connect(ToolButton3, &QToolButton::clicked, this, &TForm1::ToolButton3Click);
-    connect(ToolButton4, &QToolButton::clicked, this, &TForm1::ToolButton4Click);
-    connect(ToolButton9, &QToolButton::clicked, this, &TForm1::ToolButton9Click);
-    connect(Image1, &TImageView::mousePressed, this, &TForm1::Image1MouseDown);
+    connect(ToolButton1, &QToolButton::clicked, this, &PlotwrightWindow::ToolButton1Click);
+    connect(ToolButton3, &QToolButton::clicked, this, &PlotwrightWindow::ToolButton3Click);
+    connect(ToolButton4, &QToolButton::clicked, this, &PlotwrightWindow::ToolButton4Click);
+    connect(ToolButton9, &QToolButton::clicked, this, &PlotwrightWindow::ToolButton9Click);
+    connect(Image1, &TImageView::mousePressed, this, &PlotwrightWindow::Image1MouseDown);
 }
 
-bool TForm1::eventFilter(QObject *watched, QEvent *event)
+bool PlotwrightWindow::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == TabSheet3 && event->type() == QEvent::Resize)
         FormResize();
     return QMainWindow::eventFilter(watched, event);
 }
 
-void TForm1::FormResize()
+void PlotwrightWindow::FormResize()
 {
     Chart1->setGeometry(152, 3, qMax(0, TabSheet3->width() - 152), qMax(0, TabSheet3->height() - 6));
 }
 
-void TForm1::Close1Click() { close(); }
+void PlotwrightWindow::Close1Click() { close(); }
 
-void TForm1::Clear1Click()
+void PlotwrightWindow::Clear1Click()
 {
     if (PageControl1->currentIndex() == 0)
         ToolButton8Click();
@@ -321,9 +322,9 @@ void TForm1::Clear1Click()
         ToolButton9Click();
 }
 
-void TForm1::About1Click() { AboutBox->exec(); }
+void PlotwrightWindow::About1Click() { AboutBox->exec(); }
 
-QString TForm1::chooseFile(QFileDialog *dialog)
+QString PlotwrightWindow::chooseFile(QFileDialog *dialog)
 {
     dialog->setDirectory(m_folders->current());
     QString path;
@@ -341,7 +342,7 @@ QString TForm1::chooseFile(QFileDialog *dialog)
     return path;
 }
 
-bool TForm1::writeSeries(const QString &path, const QStringList &lines)
+bool PlotwrightWindow::writeSeries(const QString &path, const QStringList &lines)
 {
     QString reason;
     if (TextFile::writeLines(path, lines, &reason))
@@ -353,7 +354,7 @@ bool TForm1::writeSeries(const QString &path, const QStringList &lines)
 // ---------------------------------------------------------------------------------------------------
 // "Creation"
 
-void TForm1::Button1Click()
+void PlotwrightWindow::Button1Click()
 {
     if (m_constructing)
         return; // a construction is running; its own loop lets the window handle this click
@@ -404,7 +405,7 @@ long double wholeSteps(long double span, long double step)
 
 } // namespace
 
-void TForm1::construct()
+void PlotwrightWindow::construct()
 {
     Xkon = fieldNumber(Edit4);
     Xnach = fieldNumber(Edit3);
@@ -461,13 +462,13 @@ void TForm1::construct()
     Button3->setEnabled(true);
 }
 
-void TForm1::closeEvent(QCloseEvent *event)
+void PlotwrightWindow::closeEvent(QCloseEvent *event)
 {
     m_stopConstruction = true;
     QMainWindow::closeEvent(event);
 }
 
-void TForm1::Button2Click()
+void PlotwrightWindow::Button2Click()
 {
     m_stopConstruction = true;
     Chart1->clearSeries(0);
@@ -475,7 +476,7 @@ void TForm1::Button2Click()
     Button3->setEnabled(false);
 }
 
-void TForm1::Button3Click()
+void PlotwrightWindow::Button3Click()
 {
     const QString path = chooseFile(SaveDialog2);
     if (path.isEmpty())
@@ -492,27 +493,27 @@ void TForm1::Button3Click()
 // ---------------------------------------------------------------------------------------------------
 // "Drawing"
 
-void TForm1::PaintBox1MouseDown(QMouseEvent *event)
+void PlotwrightWindow::PaintBox1MouseDown(QMouseEvent *event)
 {
     save1->setEnabled(false);
     PenDown = true;
     PaintBox1->moveTo(event->position().toPoint());
 }
 
-void TForm1::PaintBox1MouseMove(QMouseEvent *event)
+void PlotwrightWindow::PaintBox1MouseMove(QMouseEvent *event)
 {
     if (PenDown)
         PaintBox1->lineTo(event->position().toPoint());
 }
 
-void TForm1::PaintBox1MouseUp(QMouseEvent *)
+void PlotwrightWindow::PaintBox1MouseUp(QMouseEvent *)
 {
     PenDown = false;
     save1->setEnabled(true);
     ToolButton8->setEnabled(true);
 }
 
-void TForm1::save1Click()
+void PlotwrightWindow::save1Click()
 {
     const QString path = chooseFile(SaveDialog1);
     if (path.isEmpty())
@@ -529,7 +530,7 @@ void TForm1::save1Click()
     ToolButton8Click();
 }
 
-void TForm1::ToolButton8Click()
+void PlotwrightWindow::ToolButton8Click()
 {
     PaintBox1->fill(Qt::white);
     DrawList.clear();
@@ -540,7 +541,7 @@ void TForm1::ToolButton8Click()
 // ---------------------------------------------------------------------------------------------------
 // "Digitizing"
 
-void TForm1::ToolButton1Click()
+void PlotwrightWindow::ToolButton1Click()
 {
     const QString path = chooseFile(OpenDialog1);
     if (path.isEmpty())
@@ -561,7 +562,7 @@ void TForm1::ToolButton1Click()
     Messages::info(this, ChooseColorText);
 }
 
-void TForm1::Image1MouseDown(QMouseEvent *event)
+void PlotwrightWindow::Image1MouseDown(QMouseEvent *event)
 {
     const QPoint p = event->position().toPoint();
     const QImage &picture = Image1->picture();
@@ -576,7 +577,7 @@ void TForm1::Image1MouseDown(QMouseEvent *event)
     }
 }
 
-void TForm1::ToolButton3Click()
+void PlotwrightWindow::ToolButton3Click()
 {
     const QString path = chooseFile(SaveDialog2);
     if (path.isEmpty())
@@ -585,7 +586,7 @@ void TForm1::ToolButton3Click()
     ToolButton4->setEnabled(true);
 }
 
-void TForm1::ToolButton4Click()
+void PlotwrightWindow::ToolButton4Click()
 {
     if (DigitizeFileName.isEmpty())
         return;
@@ -606,7 +607,7 @@ void TForm1::ToolButton4Click()
     ToolButton9->setEnabled(false);
 }
 
-void TForm1::ToolButton9Click()
+void PlotwrightWindow::ToolButton9Click()
 {
     Image1->hide();
     ToolButton3->setEnabled(false);

@@ -41,9 +41,9 @@ class QToolBar;
 class ChartPage;
 class ColumnNamesModel;
 class TableModel;
-class TAboutBox;
-class TForm4;
-class TForm5;
+class AboutWindow;
+class OptionsWindow;
+class ManagementWindow;
 class UpDown;
 struct ProjectFile;
 
@@ -62,7 +62,7 @@ private:
     SchedulePage *const &m_page;
 };
 
-class TForm1 : public QMainWindow {
+class MainWindow : public QMainWindow {
     Q_OBJECT
     // The records of the curves drawn, for the project file (first: the record views below read it).
     ProjectController m_project;
@@ -70,10 +70,10 @@ class TForm1 : public QMainWindow {
 
 public:
     // Takes the file to open from the application's command line.
-    explicit TForm1(QWidget *parent = nullptr);
+    explicit MainWindow(QWidget *parent = nullptr);
     // Takes it from `arguments` (arguments[0] is the program, arguments[1] the optional file).
-    explicit TForm1(const QStringList &arguments, QWidget *parent = nullptr);
-    ~TForm1() override;
+    explicit MainWindow(const QStringList &arguments, QWidget *parent = nullptr);
+    ~MainWindow() override;
 
     // The table shown on page "Data Base".
     const TextTable &table() const;
@@ -132,9 +132,9 @@ public:
     double F3p(std::uint16_t i, double u) const;
 
     // ---- windows owned by the main window ----
-    TForm4 *Form4 = nullptr;
-    TAboutBox *AboutBox = nullptr;
-    TForm5 *Form5 = nullptr;
+    OptionsWindow *Form4 = nullptr;
+    AboutWindow *AboutBox = nullptr;
+    ManagementWindow *Form5 = nullptr;
 
     // ---- shell ----
     QToolBar *ToolBar1 = nullptr;

@@ -1,4 +1,6 @@
-#include "Options.h"
+#include "OptionsWindow.h"
+
+#include "WindowPlacement.h"
 
 #include "Language.h"
 #include "Messages.h"
@@ -67,7 +69,7 @@ void setRadio(QRadioButton *button, bool selected)
 // ---------------------------------------------------------------------------------------------------
 // The window
 
-TForm4::TForm4(WorkbenchSettings &settings, QWidget *mainWindow)
+OptionsWindow::OptionsWindow(WorkbenchSettings &settings, QWidget *mainWindow)
     : m_settings(settings)
     , m_mainWindow(mainWindow)
 {
@@ -152,36 +154,36 @@ TForm4::TForm4(WorkbenchSettings &settings, QWidget *mainWindow)
 
     // A check box's handler runs when its state flips, a radio button's when it becomes selected:
     // by the user's click and by code alike.
-    const std::pair<QCheckBox *, void (TForm4::*)()> checks[] = {
-        {CheckBox1, &TForm4::CheckBox1Click}, {CheckBox2, &TForm4::CheckBox2Click},
-        {CheckBox3, &TForm4::CheckBox3Click}, {CheckBox4, &TForm4::CheckBox4Click},
-        {CheckBox5, &TForm4::CheckBox5Click}, {CheckBox6, &TForm4::CheckBox6Click},
-        {CheckBox7, &TForm4::CheckBox7Click}, {CheckBox8, &TForm4::CheckBox8Click},
-        {CheckBox9, &TForm4::CheckBox9Click},
+    const std::pair<QCheckBox *, void (OptionsWindow::*)()> checks[] = {
+        {CheckBox1, &OptionsWindow::CheckBox1Click}, {CheckBox2, &OptionsWindow::CheckBox2Click},
+        {CheckBox3, &OptionsWindow::CheckBox3Click}, {CheckBox4, &OptionsWindow::CheckBox4Click},
+        {CheckBox5, &OptionsWindow::CheckBox5Click}, {CheckBox6, &OptionsWindow::CheckBox6Click},
+        {CheckBox7, &OptionsWindow::CheckBox7Click}, {CheckBox8, &OptionsWindow::CheckBox8Click},
+        {CheckBox9, &OptionsWindow::CheckBox9Click},
     };
     for (const auto &[box, handler] : checks)
         connect(box, &QCheckBox::toggled, this, handler);
     connect(CheckBox10, &QCheckBox::toggled, &m_settings, &WorkbenchSettings::setManagementWindowAtStart);
-    const std::pair<QRadioButton *, void (TForm4::*)()> radios[] = {
-        {RadioButton1, &TForm4::RadioButton1Click}, {RadioButton2, &TForm4::RadioButton2Click},
-        {RadioButton3, &TForm4::RadioButton3Click}, {RadioButton4, &TForm4::RadioButton4Click},
-        {RadioButton5, &TForm4::RadioButton5Click}, {RadioButton6, &TForm4::RadioButton6Click},
-        {RadioButton7, &TForm4::RadioButton7Click}, {RadioButton8, &TForm4::RadioButton8Click},
-        {RadioButton9, &TForm4::RadioButton9Click}, {RadioButton10, &TForm4::RadioButton10Click},
+    const std::pair<QRadioButton *, void (OptionsWindow::*)()> radios[] = {
+        {RadioButton1, &OptionsWindow::RadioButton1Click}, {RadioButton2, &OptionsWindow::RadioButton2Click},
+        {RadioButton3, &OptionsWindow::RadioButton3Click}, {RadioButton4, &OptionsWindow::RadioButton4Click},
+        {RadioButton5, &OptionsWindow::RadioButton5Click}, {RadioButton6, &OptionsWindow::RadioButton6Click},
+        {RadioButton7, &OptionsWindow::RadioButton7Click}, {RadioButton8, &OptionsWindow::RadioButton8Click},
+        {RadioButton9, &OptionsWindow::RadioButton9Click}, {RadioButton10, &OptionsWindow::RadioButton10Click},
     };
     for (const auto &[button, handler] : radios)
         connect(button, &QRadioButton::toggled, this, [this, h = handler](bool on) {
             if (on)
                 (this->*h)();
         });
-    connect(Button1, &QPushButton::clicked, this, &TForm4::Button1Click);
+    connect(Button1, &QPushButton::clicked, this, &OptionsWindow::Button1Click);
 
     // At least the design size; longer texts (another language) widen the window instead of being cut.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     setMinimumSize(525, 305);
 }
 
-void TForm4::followSettings()
+void OptionsWindow::followSettings()
 {
     using S = WorkbenchSettings;
     const std::tuple<QCheckBox *, bool (S::*)() const, void (S::*)(bool)> boxes[] = {
@@ -217,14 +219,12 @@ void TForm4::followSettings()
         connect(&m_settings, changed, this, show);
     }
     showLanguage();
-    connect(&m_settings, &S::languageChanged, this, &TForm4::showLanguage);
+    connect(&m_settings, &S::languageChanged, this, &OptionsWindow::showLanguage);
 }
 
-void TForm4::showEvent(QShowEvent *event)
+void OptionsWindow::showEvent(QShowEvent *event)
 {
-    // Centred on the main window.
-    if (m_mainWindow && m_mainWindow->isVisible())
-        move(m_mainWindow->frameGeometry().center() - QPoint(width() / 2, height() / 2));
+    centreOn(this, m_mainWindow);
     QDialog::showEvent(event);
 }
 
@@ -232,46 +232,46 @@ void TForm4::showEvent(QShowEvent *event)
 
 using LineType = WorkbenchSettings::LineType;
 
-void TForm4::CheckBox1Click() { m_settings.setSchedule3D(CheckBox1->isChecked()); }
-void TForm4::CheckBox2Click() { m_settings.setScheduleLegend(CheckBox2->isChecked()); }
-void TForm4::CheckBox3Click() { m_settings.setToolBarHidden(CheckBox3->isChecked()); }
-void TForm4::CheckBox4Click() { m_settings.setPhaseLegend(CheckBox4->isChecked()); }
-void TForm4::CheckBox5Click() { m_settings.setPseudoLegend(CheckBox5->isChecked()); }
-void TForm4::CheckBox6Click() { m_settings.setFiveProperties(CheckBox6->isChecked()); }
-void TForm4::CheckBox7Click() { m_settings.setFiveTime(CheckBox7->isChecked()); }
-void TForm4::CheckBox8Click() { m_settings.setPhaseCompanions(CheckBox8->isChecked()); }
-void TForm4::CheckBox9Click() { m_settings.setPseudoCompanions(CheckBox9->isChecked()); }
-void TForm4::RadioButton1Click() { m_settings.setScheduleLineType(LineType::Thin); }
-void TForm4::RadioButton2Click() { m_settings.setScheduleLineType(LineType::Fat); }
-void TForm4::RadioButton5Click() { m_settings.setPhaseLineType(LineType::Thin); }
-void TForm4::RadioButton6Click() { m_settings.setPhaseLineType(LineType::Fat); }
-void TForm4::RadioButton7Click() { m_settings.setPseudoLineType(LineType::Thin); }
-void TForm4::RadioButton8Click() { m_settings.setPseudoLineType(LineType::Fat); }
-void TForm4::RadioButton9Click() { m_settings.setFiveLineType(LineType::Thin); }
-void TForm4::RadioButton10Click() { m_settings.setFiveLineType(LineType::Fat); }
+void OptionsWindow::CheckBox1Click() { m_settings.setSchedule3D(CheckBox1->isChecked()); }
+void OptionsWindow::CheckBox2Click() { m_settings.setScheduleLegend(CheckBox2->isChecked()); }
+void OptionsWindow::CheckBox3Click() { m_settings.setToolBarHidden(CheckBox3->isChecked()); }
+void OptionsWindow::CheckBox4Click() { m_settings.setPhaseLegend(CheckBox4->isChecked()); }
+void OptionsWindow::CheckBox5Click() { m_settings.setPseudoLegend(CheckBox5->isChecked()); }
+void OptionsWindow::CheckBox6Click() { m_settings.setFiveProperties(CheckBox6->isChecked()); }
+void OptionsWindow::CheckBox7Click() { m_settings.setFiveTime(CheckBox7->isChecked()); }
+void OptionsWindow::CheckBox8Click() { m_settings.setPhaseCompanions(CheckBox8->isChecked()); }
+void OptionsWindow::CheckBox9Click() { m_settings.setPseudoCompanions(CheckBox9->isChecked()); }
+void OptionsWindow::RadioButton1Click() { m_settings.setScheduleLineType(LineType::Thin); }
+void OptionsWindow::RadioButton2Click() { m_settings.setScheduleLineType(LineType::Fat); }
+void OptionsWindow::RadioButton5Click() { m_settings.setPhaseLineType(LineType::Thin); }
+void OptionsWindow::RadioButton6Click() { m_settings.setPhaseLineType(LineType::Fat); }
+void OptionsWindow::RadioButton7Click() { m_settings.setPseudoLineType(LineType::Thin); }
+void OptionsWindow::RadioButton8Click() { m_settings.setPseudoLineType(LineType::Fat); }
+void OptionsWindow::RadioButton9Click() { m_settings.setFiveLineType(LineType::Thin); }
+void OptionsWindow::RadioButton10Click() { m_settings.setFiveLineType(LineType::Fat); }
 
-void TForm4::Button1Click() { accept(); }
+void OptionsWindow::Button1Click() { accept(); }
 
 // ---- languages ----
 
-void TForm4::showLanguage()
+void OptionsWindow::showLanguage()
 {
     (m_settings.language() == QLatin1String("Rus") ? RadioButton4 : RadioButton3)->setChecked(true);
 }
 
-void TForm4::RadioButton3Click()
+void OptionsWindow::RadioButton3Click()
 {
     if (m_settings.language() == QLatin1String("Rus"))
         switchLanguage(QStringLiteral("Eng"));
 }
 
-void TForm4::RadioButton4Click()
+void OptionsWindow::RadioButton4Click()
 {
     if (m_settings.language() == QLatin1String("Eng"))
         switchLanguage(QStringLiteral("Rus"));
 }
 
-void TForm4::switchLanguage(const QString &lan)
+void OptionsWindow::switchLanguage(const QString &lan)
 {
     // The file is checked before anything changes: a missing or short one leaves the language, the
     // stored choice and every text as they were.
@@ -287,7 +287,7 @@ void TForm4::switchLanguage(const QString &lan)
     emit languageLoaded(*lines);
 }
 
-bool TForm4::landvibor(const QString &lan)
+bool OptionsWindow::landvibor(const QString &lan)
 {
     if (lan.isEmpty())
         return true;
@@ -303,7 +303,7 @@ bool TForm4::landvibor(const QString &lan)
 
 // ---- stored settings ----
 
-void TForm4::razm()
+void OptionsWindow::razm()
 {
     if (!m_settings.load()) {
         // No settings store: the design defaults stay and the language cannot be switched.

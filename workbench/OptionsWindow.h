@@ -17,12 +17,12 @@ class QGroupBox;
 class QPushButton;
 class QRadioButton;
 
-class TForm4 : public QDialog {
+class OptionsWindow : public QDialog {
     Q_OBJECT
 public:
     // Shows `settings`, which outlive the window. The window is one of its own (no parent) and is
     // centred on `mainWindow`, when given, each time it is shown.
-    explicit TForm4(WorkbenchSettings &settings, QWidget *mainWindow = nullptr);
+    explicit OptionsWindow(WorkbenchSettings &settings, QWidget *mainWindow = nullptr);
 
     // ---- "General" ----
     QGroupBox *GroupBox8 = nullptr;

@@ -15,14 +15,14 @@ class QMenuBar;
 class QTableView;
 class QToolBar;
 class QToolButton;
-class TAboutBox;
+class AboutWindow;
 class TableModel;
 
-class TForm1 : public QMainWindow {
+class ConverterWindow : public QMainWindow {
     Q_OBJECT
 public:
-    explicit TForm1(QWidget *parent = nullptr);
-    ~TForm1() override;
+    explicit ConverterWindow(QWidget *parent = nullptr);
+    ~ConverterWindow() override;
 
     // The table the grid shows.
     const TextTable &table() const;
@@ -59,7 +59,7 @@ public:
     QAction *ConvCSVAction;
     QFileDialog *OpenDialog1;
     QFileDialog *SaveDialog1;
-    TAboutBox *AboutBox;
+    AboutWindow *AboutBox;
 
     // Working state.
     bool TableLoaded = false;
@@ -97,4 +97,4 @@ private:
 };
 
 // The one main window of the program, for the other windows.
-extern TForm1 *Form1;
+extern ConverterWindow *Form1;

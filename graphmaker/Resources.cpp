@@ -1,0 +1,5 @@
+#include "Resources.h"
+
+#include <QtGlobal>
+
+void initGraphmakerResources() { Q_INIT_RESOURCE(graphmaker); }
