@@ -13,5 +13,6 @@ public:
     void Image1Click() { close(); }
 
 protected:
+    void showEvent(QShowEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
 };

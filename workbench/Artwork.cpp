@@ -1,10 +1,15 @@
 #include "Artwork.h"
 
+#include <QApplication>
 #include <QFontMetricsF>
+#include <QIconEngine>
+#include <QStyle>
+#include <QStyleOption>
 #include <QHash>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -221,15 +226,56 @@ QPixmap Artwork::banner(QSize size, const QString &title, const QString &subtitl
     return pm;
 }
 
+namespace {
+
+// Draws an icon at the size a tool bar or menu asks for, the first time it asks: a window with thirty
+// actions shows a few of them at one size, and drawing every icon at every size at start costs more
+// than building the rest of the window.
+class DrawnIconEngine : public QIconEngine {
+public:
+    explicit DrawnIconEngine(QString name) : m_name(std::move(name)) {}
+
+    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        painter->drawPixmap(rect, pixmap(rect.size(), mode, state));
+    }
+    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State) override
+    {
+        const int side = std::max(1, std::min(size.width(), size.height()));
+        auto it = m_drawn.find(side);
+        if (it == m_drawn.end())
+            it = m_drawn.insert(side, drawIcon(m_name, side));
+        if (mode != QIcon::Disabled)
+            return *it;
+        QStyleOption option;
+        return QApplication::style()->generatedIconPixmap(QIcon::Disabled, *it, &option);
+    }
+    QSize actualSize(const QSize &size, QIcon::Mode, QIcon::State) override
+    {
+        const int side = std::min(size.width(), size.height());
+        return QSize(side, side);
+    }
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override
+    {
+        return {QSize(16, 16), QSize(24, 24), QSize(32, 32), QSize(48, 48)};
+    }
+    QIconEngine *clone() const override { return new DrawnIconEngine(*this); }
+    QString key() const override { return QStringLiteral("DrawnIconEngine"); }
+
+private:
+    QString m_name;
+    QHash<int, QPixmap> m_drawn;
+};
+
+} // namespace
+
 QIcon Artwork::icon(const QString &name)
 {
     static QHash<QString, QIcon> cache;
     auto it = cache.find(name);
     if (it != cache.end())
         return *it;
-    QIcon icon;
-    for (int s : {16, 24, 32, 48})
-        icon.addPixmap(drawIcon(name, s));
+    const QIcon icon(new DrawnIconEngine(name));
     cache.insert(name, icon);
     return icon;
 }
