@@ -54,6 +54,21 @@ export QUARLEN_CPUS=${QUARLEN_CPUS-0,1}
 pin=()
 [ -n "$QUARLEN_CPUS" ] && command -v taskset >/dev/null && pin=(taskset -c "$QUARLEN_CPUS")
 
+step "Whole starts under Xvfb beside a bare Qt window and KST (bench/start/speed.py) ..."
+out=$(run "$py" "$here/bench/start/speed.py" "$build" || true)
+start() { grep -E "^$1"$'\t' <<<"$out" | cut -f2 | head -1 || true; }
+bare=$(start start_bare); kst=$(start kst_curve)
+for task in start_empty start_table; do
+  ours=$(start $task)
+  label=$([ $task = start_empty ] && echo "no file" || echo "a 65535 × 20 \`.qsdb\` named on the command line")
+  row "exec to the main window's first paint, \`--no-splash\`, $label (fresh process, Xvfb)" \
+      "${ours:+$ours ms}" "bare Qt 6 window (QMainWindow + QLabel): ${bare:-?} ms" "$(ratio "${ours:-}" "${bare:-}")" "≥ 0.5 ×"
+done
+ours=$(start start_curve)
+row "exec to a project's first curve on screen, one raw curve of 65534 values, \`--no-splash\`" "${ours:+$ours ms}" \
+    "KST 2 \`kst2 file.tsv -x INDEX -y 2 --png\`, whole run: ${kst:-not installed}${kst:+ ms}" \
+    "$(ratio "${ours:-}" "${kst:-}")" "≥ 3 ×"
+
 step "Tables beside data.table (bench/table/speed.sh) ..."
 out=$(run "${pin[@]}" bash "$here/bench/table/speed.sh" "$build" || true)
 peer_rows "$out" \
