@@ -172,9 +172,10 @@ TEST(CsvFile, WhatCannotBeReadIsRefusedNamingTheLine)
     QByteArray tall = "A\n";
     for (int i = 0; i < 65535; ++i)
         tall += "1\n";
-    QByteArray wide;
-    for (int i = 0; i < 65536; ++i)
-        wide += "c,";
+    // As many columns as a workbook's sheet has, whatever the limit of rows.
+    QByteArray wide = "c";
+    for (int i = 1; i < CsvFile::MaxColumns; ++i)
+        wide += ",c";
     const struct {
         QByteArray text;
         int limit;
@@ -189,7 +190,8 @@ TEST(CsvFile, WhatCannotBeReadIsRefusedNamingTheLine)
         {"A\n1\n2\n3\n", 3, "line 4: the table would have more than 3 rows."},
         {"A,B,C,D\n", 3, "line 1: the header names more than 3 columns, more than can be opened."},
         {tall, 65535, "line 65536: the table would have more than 65535 rows."},
-        {wide, 65535, "line 1: the header names more than 65535 columns"},
+        {wide + ",c", 65535, "line 1: the header names more than 16384 columns, more than can be opened."},
+        {"\n\n" + wide + ",\n", 30000000, "line 3: the header names more than 16384 columns"},
     };
     for (const auto &c : cases) {
         QString error;
@@ -204,6 +206,9 @@ TEST(CsvFile, WhatCannotBeReadIsRefusedNamingTheLine)
     EXPECT_EQ(t->rowCount(), 3);
     tall.chop(2);
     ASSERT_TRUE(parse(tall, &error)) << error.toStdString();
+    const std::optional<TextTable> widest = parse(wide + "\n1\n", &error, 30000000);
+    ASSERT_TRUE(widest) << error.toStdString();
+    EXPECT_EQ(widest->columnCount(), CsvFile::MaxColumns);
 }
 
 TEST(CsvFile, ReadsFilesInEveryEncodingAndNamesThemInMessages)
