@@ -281,14 +281,15 @@ HeaderSize headerSize(QByteArrayView text, char separator, int most)
 }
 
 // The text whose separators, quotes and line ends are the file's, of the bytes read so far: the
-// bytes themselves in an 8-bit code page or UTF-8, UTF-16 decoded as far as it goes.
+// bytes themselves in an 8-bit code page or UTF-8, UTF-16 decoded as far as it goes (as decoding
+// does: the byte-order mark taken off, a second one kept).
 QByteArray structureOf(QByteArrayView soFar)
 {
     if (soFar.startsWith("\xEF\xBB\xBF"))
         return QByteArray::fromRawData(soFar.data() + 3, soFar.size() - 3);
     if (soFar.startsWith("\xFF\xFE") || soFar.startsWith("\xFE\xFF")) {
         QStringDecoder decoder(soFar.startsWith("\xFF\xFE") ? QStringConverter::Utf16LE : QStringConverter::Utf16BE,
-                               QStringConverter::Flag::Stateless);
+                               QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
         return QString(decoder.decode(soFar.sliced(2, (soFar.size() - 2) & ~qsizetype(1)))).toUtf8();
     }
     return QByteArray::fromRawData(soFar.data(), soFar.size());

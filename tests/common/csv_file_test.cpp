@@ -211,6 +211,41 @@ TEST(CsvFile, WhatCannotBeReadIsRefusedNamingTheLine)
     EXPECT_EQ(widest->columnCount(), CsvFile::MaxColumns);
 }
 
+// The header's columns are counted under the separator the file's first MiB shows, while the file
+// is read: commas in the names of a tab-separated file are no columns, and a header of too many
+// columns is refused however far its line goes on.
+TEST(CsvFile, TheHeadersColumnsAreCountedUnderTheFilesSeparator)
+{
+    QTemporaryDir dir;
+    const QByteArray commas = QByteArray("a,").repeated(40000);
+    const QByteArray rows = QByteArray("1\t2\t3\r\n").repeated(20);
+    const struct {
+        const char *name;
+        QByteArray bytes;
+        const char *message; // null: read as 3 columns
+    } files[] = {
+        {"named.csv", commas + "\tB\tC\r\n" + rows, nullptr},
+        {"far.csv", "A\tB\tC\r\n" + rows.repeated(6000) + "x\r\n", nullptr}, // more than a MiB before the end
+        {"long.csv", "A\tB\t" + QByteArray(3 << 20, 'c') + "\r\n" + rows, nullptr},
+        {"wide.csv", QByteArray("a\t").repeated(20000) + "\r\n" + rows,
+         "\"wide.csv\", line 1: the header names more than 16384 columns, more than can be opened."},
+    };
+    for (const auto &f : files) {
+        const QString path = dir.filePath(QLatin1String(f.name));
+        writeFile(path, f.bytes);
+        QString error;
+        const std::optional<TextTable> t = CsvFile::read(path, 30000000, &error);
+        if (f.message) {
+            EXPECT_FALSE(t) << f.name;
+            EXPECT_EQ(error, u8(f.message));
+            continue;
+        }
+        ASSERT_TRUE(t) << f.name << ": " << error.toStdString();
+        EXPECT_EQ(t->columnCount(), 3) << f.name;
+        EXPECT_EQ(t->cell(2, 1), u8("3")) << f.name;
+    }
+}
+
 TEST(CsvFile, ReadsFilesInEveryEncodingAndNamesThemInMessages)
 {
     QTemporaryDir dir;
