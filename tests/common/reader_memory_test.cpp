@@ -8,6 +8,7 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QFileInfo>
 #include <QString>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -124,6 +125,9 @@ struct Case {
     const char *what;
     Read read;
     const char *message; // part of the refusal's message; null for a table read
+    // For a refusal that only the end of the file shows: the file, which it takes as a table read
+    // takes it (four times its size and 64 MB, the file standing for its table), not 64 MB.
+    QString lateIn = {};
 };
 
 void check(const Case &c)
@@ -141,7 +145,9 @@ void check(const Case &c)
                 o.table / MB, above / MB);
     if (!MemoryIsMeasured)
         return;
-    if (c.message)
+    if (!c.lateIn.isEmpty())
+        EXPECT_LE(above, 4 * QFileInfo(c.lateIn).size() + 64 * MB) << c.what;
+    else if (c.message)
         EXPECT_LE(above, 64 * MB) << c.what;
     else
         EXPECT_LE(above, 4 * o.table + 64 * MB) << c.what;
@@ -206,6 +212,8 @@ TEST(ReaderMemory, LargeTablesTakeAFewTimesTheirOwnMemory)
     const QString wide = makeFile(dir, "wide.csv", header + "\n", QByteArray("1,").repeated(CsvFile::MaxColumns - 1) + "1\n", 600);
     const QString column = makeFile(dir, "column.txt", "A\r\n", "12345\r\n", 8'000'000);
     const QString qsdb = makeFile(dir, "table.qsdb", "1\r\n8000001\r\nA\r\n", "12345\r\n", 8'000'000);
+    // A data base file may declare as many columns as the limit allows: here 4 M of one cell each.
+    const QString qsdbWide = makeFile(dir, "wide.qsdb", "4000000\r\n2\r\n", "A\r\n1\r\n", 4'000'000);
     const Case cases[] = {
         {"CSV of 8 M rows x 2 columns", [&](QString *e) { return CsvFile::read(tall, ConverterLimit, e); }, nullptr},
         {"CSV of 600 rows x 16384 columns", [&](QString *e) { return CsvFile::read(wide, ConverterLimit, e); }, nullptr},
@@ -213,6 +221,34 @@ TEST(ReaderMemory, LargeTablesTakeAFewTimesTheirOwnMemory)
          nullptr},
         {"data base file of 8 M rows", [&](QString *e) { return DataBaseFile::read(qsdb, ConverterLimit, e); },
          nullptr},
+        {"data base file of 4 M columns", [&](QString *e) { return DataBaseFile::read(qsdbWide, ConverterLimit, e); },
+         nullptr},
+    };
+    for (const Case &c : cases)
+        check(c);
+}
+
+TEST(ReaderMemory, ARefusalThatTheEndShowsTakesWhatReadingTheFileTakes)
+{
+    QTemporaryDir dir;
+    const QString csv = makeFile(dir, "ragged.csv", "A,B\r\n", "12345,12345\r\n", 8'000'000, "1,2,3\r\n");
+    const QString column = makeFile(dir, "long.txt", {}, "1\n", 31'000'000);
+    const QString qsdb = makeFile(dir, "bad.qsdb", "1\r\n8000001\r\nA\r\n", "12345\r\n", 8'000'000, QByteArray(1, '\0'));
+    const Case cases[] = {
+        {"CSV of 8 M rows, the last too long", [&](QString *e) { return CsvFile::read(csv, ConverterLimit, e); },
+         "line 8000002 holds more values than the 2 columns", csv},
+        {"text column of 31 M lines (the table's count)",
+         [&](QString *e) -> std::optional<TextTable> {
+             std::optional<TextTable> t = TextFile::readColumn(column, ConverterLimit, e);
+             if (t && t->rowCount() > ConverterLimit) { // as the converter refuses it
+                 *e = QStringLiteral("more lines than the grid can hold");
+                 t.reset();
+             }
+             return t;
+         },
+         "more lines than the grid can hold", column},
+        {"data base file of 8 M rows, a NUL at the end",
+         [&](QString *e) { return DataBaseFile::read(qsdb, ConverterLimit, e); }, "it holds a NUL character", qsdb},
     };
     for (const Case &c : cases)
         check(c);
