@@ -392,12 +392,24 @@ QStringList TextFile::splitLines(const QString &text)
     return lines;
 }
 
-std::optional<QStringList> TextFile::readLines(const QString &path, QString *error)
+std::optional<QStringList> TextFile::readLines(const QString &path, QString *error, qsizetype maxLines)
 {
     const std::optional<QByteArray> utf8 = readUtf8(path, error);
     if (!utf8)
         return std::nullopt;
-    return splitLines(fromUtf8(*utf8));
+    if (maxLines < 0)
+        return splitLines(fromUtf8(*utf8));
+    // The same split over the bytes (line ends are the same bytes in UTF-8), up to the last line kept.
+    QStringList lines;
+    const char *p = utf8->constData(), *const end = p + utf8->size();
+    while (p < end && lines.size() < maxLines) {
+        const char *e = findLineBreak(p, end);
+        lines.append(fromUtf8(QByteArrayView(p, e - p)));
+        if (e == end)
+            break;
+        p = e + (*e == '\r' && e + 1 < end && e[1] == '\n' ? 2 : 1);
+    }
+    return lines;
 }
 
 TextTable TextFile::column(QByteArray utf8, int limit, bool *ascii)

@@ -77,7 +77,9 @@ template <class F> qsizetype forEachLine(QByteArrayView text, F &&f)
 }
 
 // Reads a whole text file into lines. On failure returns nullopt and a message naming the file.
-std::optional<QStringList> readLines(const QString &path, QString *error);
+// With `maxLines`, only the first that many lines become texts (a list of every line takes some
+// 60 bytes a line: 1.5 GB for a file of 50 MB of short lines).
+std::optional<QStringList> readLines(const QString &path, QString *error, qsizetype maxLines = -1);
 // A text in UTF-8 as one column of a table: line k in row k, the row count the number of lines. The
 // table keeps the text as its store. Lines past `limit` are counted but not stored, so a caller
 // refuses a text that does not fit by its row count. When all lines were seen, *ascii (if given)

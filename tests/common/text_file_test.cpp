@@ -153,6 +153,31 @@ TEST(TextFile, WritesTheCodePageWithCrLfAndFallsBackToUtf8WithAMark)
     }
 }
 
+// The first lines alone are the first lines of the whole list, whatever the encoding and line ends.
+TEST(TextFile, TheFirstLinesAloneAreTheFirstOfAllLines)
+{
+    const QByteArray texts[] = {
+        "a\r\nb\rc\n\nd\r\n",
+        "\xEF\xBB\xBF\xEF\xBB\xBFx\r\n\xD0\x92\r\n\r\n",  // a second mark is text
+        QByteArray("\xFF\xFE" "a\0\r\0\n\0\r\0" "b\0", 12),
+        "Caf\xE9\nna\xEFve",
+        "\n\n\n",
+        "",
+    };
+    QTemporaryDir dir;
+    const QString path = dir.filePath("lines.ln");
+    for (const QByteArray &text : texts) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(text) == text.size());
+        f.close();
+        QString error;
+        const std::optional<QStringList> all = TextFile::readLines(path, &error);
+        ASSERT_TRUE(all) << error.toStdString();
+        for (const qsizetype n : {0, 1, 2, 3, 100})
+            EXPECT_EQ(TextFile::readLines(path, &error, n), all->mid(0, n)) << text.toHex().constData() << " " << n;
+    }
+}
+
 TEST(TextFile, ReplacesAFileWholeAndReportsAFailedWrite)
 {
     QTemporaryDir dir;
