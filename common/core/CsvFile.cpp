@@ -1143,7 +1143,8 @@ std::optional<TextTable> CsvFile::read(const QString &path, int limit, QString *
     auto watch = [&](QByteArrayView soFar, bool whole, QString *why) {
         const QByteArray text = structureOf(soFar);
         if (!separator) {
-            if (!whole && text.size() < SampleBytes)
+            // As detectSeparator judges the whole text: its first MiB, up to the last line end there.
+            if (!whole && text.size() <= SampleBytes)
                 return TextFile::Look::More;
             separator = detectSeparator(text, preferred);
         }
