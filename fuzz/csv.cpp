@@ -117,7 +117,7 @@ std::optional<TextTable> reference(QByteArrayView text, char separator, int limi
         if (columns < 0 && record.blank)
             continue;
         if (columns < 0) {
-            if (qsizetype(record.values.size()) > limit) {
+            if (qsizetype(record.values.size()) > std::min(limit, CsvFile::MaxColumns)) {
                 *badLine = record.line;
                 return std::nullopt;
             }
@@ -251,11 +251,20 @@ void readAndCheck(const QByteArray &bytes)
                     expectedError = QStringLiteral("\"%1\", %2").arg(name, why);
             }
             FUZZ_CHECK(bool(table) == bool(expected), table ? "read a file that decoding and parsing refuse" : error);
-            if (table)
+            if (table) {
                 FUZZ_CHECK(*table == *expected, "the file reads as another table than its decoded text");
-            else
-                FUZZ_CHECK(error == expectedError,
-                           QStringLiteral("%1 (decoding and parsing: %2)").arg(error, expectedError));
+                continue;
+            }
+            // A header of too many columns is refused from the file's beginning, before bytes further
+            // on that decoding would refuse were read; decoding speaks first in the first block.
+            const bool refusedEarly = error.contains(QLatin1String("the header names more than")) &&
+                                      expectedError.startsWith(QLatin1String("Cannot read")) &&
+                                      TextFile::notTextReason(QByteArrayView(bytes).first(std::min<qsizetype>(
+                                                                  bytes.size(), TextFile::FirstBlockBytes)),
+                                                              bytes.size() <= TextFile::FirstBlockBytes)
+                                          .isEmpty();
+            FUZZ_CHECK(error == expectedError || refusedEarly,
+                       QStringLiteral("%1 (decoding and parsing: %2)").arg(error, expectedError));
         }
     }
 }

@@ -1,6 +1,7 @@
 // A language file ("Languages/Eng.ln" beside the program) read by Language::read and applied to the
 // workbench's windows, as the Options window's language buttons and the start-up do. The program runs
-// from a folder of its own, where each input is written as the language file. Checks: the file is
+// from a folder of its own (fuzz/run.sh links it into one for each run), where each input is written
+// as the language file; processes that share the folder (the workers of fork mode) take turns with it. Checks: the file is
 // accepted exactly when it decodes as text and has at least 55 lines, and then gives its first 55
 // lines; the lines reach their targets verbatim; a refused file changes no text of any window.
 #include "FuzzSupport.h"
@@ -21,6 +22,10 @@
 #include <QPushButton>
 #include <QTabWidget>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 namespace {
 
 MainWindow *form = nullptr;
@@ -36,6 +41,28 @@ QStringList texts()
             m.AboutBox->windowTitle(),  m.Form4->GroupBox8->title(),
             m.Form4->CheckBox10->text()};
 }
+
+// Holds the language folder for one input: no other process writes the file between this one's
+// writing and reading it.
+class FolderTurn {
+public:
+    FolderTurn()
+    {
+        static const int lock = ::open(QFile::encodeName(QCoreApplication::applicationDirPath() +
+                                                         QStringLiteral("/Languages/.fuzz-lock"))
+                                           .constData(),
+                                       O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        m_lock = lock;
+        FUZZ_CHECK(m_lock >= 0, "the language folder's lock file cannot be opened");
+        FUZZ_CHECK(::flock(m_lock, LOCK_EX) == 0, "the language folder's lock is not taken");
+    }
+    ~FolderTurn() { ::flock(m_lock, LOCK_UN); }
+    FolderTurn(const FolderTurn &) = delete;
+    FolderTurn &operator=(const FolderTurn &) = delete;
+
+private:
+    int m_lock;
+};
 
 QStringList expected(const QStringList &lines)
 {
@@ -58,6 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (!form)
         LLVMFuzzerInitialize(nullptr, nullptr);
     const QByteArray bytes = Fuzz::bytesOf(data, size);
+    const FolderTurn turn;
     {
         QFile file(Language::filePath(QStringLiteral("Eng")));
         FUZZ_CHECK(file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size(),

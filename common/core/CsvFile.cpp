@@ -6,6 +6,7 @@
 #include "TextFile.h"
 
 #include <QFileInfo>
+#include <QStringDecoder>
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
@@ -236,13 +237,76 @@ QString separatorName(char separator)
     }
 }
 
-// How many records detectSeparator looks at, header included.
+// How many records detectSeparator looks at, header included, and in how many bytes at most.
 constexpr int SampleRecords = 50;
+constexpr qsizetype SampleBytes = 1 << 20;
+
+QString tooManyColumns(long long line, int columns)
+{
+    return QStringLiteral("line %1: the header names more than %2 columns, more than can be opened.")
+        .arg(line)
+        .arg(columns);
+}
+
+// The header of a text, as far as the text goes: its line, how many values it has (counted up to one
+// past `most`), and whether its line ended within the text.
+struct HeaderSize {
+    long long line = 1;
+    int values = 0;
+    bool complete = false;
+};
+
+HeaderSize headerSize(QByteArrayView text, char separator, int most)
+{
+    Scanner scanner(text, separator);
+    HeaderSize header;
+    auto count = [&](int index, QByteArrayView) {
+        header.values = index + 1;
+        return header.values <= most;
+    };
+    for (;;) {
+        header.values = 0;
+        const Scanner::Status status = scanner.next(count);
+        header.line = scanner.recordLine();
+        if (status == Scanner::Status::End)
+            return header;
+        if (status == Scanner::Status::Failed) // too many values, or a quote still open
+            return header;
+        if (!scanner.blank()) {
+            const char last = scanner.position()[-1];
+            header.complete = last == '\n' || last == '\r';
+            return header;
+        }
+    }
+}
+
+// The text whose separators, quotes and line ends are the file's, of the bytes read so far: the
+// bytes themselves in an 8-bit code page or UTF-8, UTF-16 decoded as far as it goes (as decoding
+// does: the byte-order mark taken off, a second one kept).
+QByteArray structureOf(QByteArrayView soFar)
+{
+    if (soFar.startsWith("\xEF\xBB\xBF"))
+        return QByteArray::fromRawData(soFar.data() + 3, soFar.size() - 3);
+    if (soFar.startsWith("\xFF\xFE") || soFar.startsWith("\xFE\xFF")) {
+        QStringDecoder decoder(soFar.startsWith("\xFF\xFE") ? QStringConverter::Utf16LE : QStringConverter::Utf16BE,
+                               QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+        return QString(decoder.decode(soFar.sliced(2, (soFar.size() - 2) & ~qsizetype(1)))).toUtf8();
+    }
+    return QByteArray::fromRawData(soFar.data(), soFar.size());
+}
 
 } // namespace
 
 char CsvFile::detectSeparator(QByteArrayView utf8, char preferred)
 {
+    if (utf8.size() > SampleBytes) {
+        utf8 = utf8.first(SampleBytes);
+        for (qsizetype i = utf8.size() - 1; i > 0; --i)
+            if (utf8[i] == '\n' || utf8[i] == '\r') {
+                utf8 = utf8.first(i + 1);
+                break;
+            }
+    }
     char best = NoSeparator;
     int bestScore = -1, bestMisquoted = 0;
     for (const char candidate : {'\t', ';', ','}) {
@@ -532,8 +596,9 @@ bool plainAscii(const char *p, const char *end)
 class Reader {
 public:
     Reader(char *text, qsizetype size, char separator, int limit, QString *error, bool checkAscii)
-        : m_base(text), m_end(text + size), m_separator(separator), m_limit(limit), m_error(error),
-          m_scanner(text, size, separator), m_checkAscii(checkAscii)
+        : m_base(text), m_end(text + size), m_separator(separator), m_limit(limit),
+          m_columnLimit(std::min(limit, CsvFile::MaxColumns)), m_error(error), m_scanner(text, size, separator),
+          m_checkAscii(checkAscii)
     {
         if (checkAscii)
             m_scanner.guardWrites(m_base, [this] {
@@ -613,6 +678,7 @@ private:
     const char *const m_end;
     const char m_separator;
     const int m_limit;
+    const int m_columnLimit;
     QString *const m_error;
     Scanner m_scanner;
     std::vector<ColumnCells> m_cells;
@@ -672,10 +738,8 @@ Reader::Reader(const Reader &first, const char *from, const std::atomic<bool> *c
 bool Reader::value(int index, QByteArrayView text, long long row, long long line)
 {
     if (m_header) {
-        if (index >= m_limit) {
-            *m_error = QStringLiteral("line %1: the header names more than %2 columns, more than can be opened.")
-                           .arg(line)
-                           .arg(m_limit);
+        if (index >= m_columnLimit) {
+            *m_error = tooManyColumns(line, m_columnLimit);
             return false;
         }
         m_columns = index + 1;
@@ -1071,28 +1135,43 @@ std::optional<TextTable> CsvFile::parse(QByteArrayView utf8, char separator, int
 
 std::optional<TextTable> CsvFile::read(const QString &path, int limit, QString *error)
 {
-    std::optional<QByteArray> bytes = TextFile::readBytes(path, error);
-    if (!bytes)
-        return std::nullopt;
     const QFileInfo info(path);
     const char preferred = info.suffix().compare(QLatin1String("tsv"), Qt::CaseInsensitive) == 0 ? '\t' : NoSeparator;
+    const int columnLimit = std::min(limit, MaxColumns);
+    // From the first bytes on, while they are read: the separator, and the header's columns.
+    std::optional<char> separator;
+    auto watch = [&](QByteArrayView soFar, bool whole, QString *why) {
+        const QByteArray text = structureOf(soFar);
+        if (!separator) {
+            // As detectSeparator judges the whole text: its first MiB, up to the last line end there.
+            if (!whole && text.size() <= SampleBytes)
+                return TextFile::Look::More;
+            separator = detectSeparator(text, preferred);
+        }
+        const HeaderSize header = headerSize(text, *separator, columnLimit);
+        if (header.values > columnLimit) {
+            *why = QStringLiteral("\"%1\", %2").arg(info.fileName(), tooManyColumns(header.line, columnLimit));
+            return TextFile::Look::Refuse;
+        }
+        return header.complete || whole ? TextFile::Look::Enough : TextFile::Look::More;
+    };
+    std::optional<QByteArray> bytes = TextFile::readBytes(path, error, watch);
+    if (!bytes)
+        return std::nullopt;
     QString why;
     std::optional<TextTable> table;
     // A file of ASCII is its own UTF-8: it is read as it is, the reader making sure on the way that
     // no byte needs decoding (nor is a NUL). Any other file goes the long way, and so does a refusal
     // given before all bytes were seen, so that decoding speaks first.
     bool decode = TextFile::hasByteOrderMark(*bytes);
-    if (!decode) {
-        const char separator = detectSeparator(*bytes, preferred);
-        table = parseText(std::move(*bytes), separator, limit, &why, &decode);
-    }
+    if (!decode)
+        table = parseText(std::move(*bytes), *separator, limit, &why, &decode);
     if (decode) {
         std::optional<QByteArray> utf8 = TextFile::decodeFileToUtf8(*bytes, path, error);
         bytes.reset();
         if (!utf8)
             return std::nullopt;
-        const char separator = detectSeparator(*utf8, preferred);
-        table = parseText(std::move(*utf8), separator, limit, &why);
+        table = parseText(std::move(*utf8), *separator, limit, &why);
     }
     if (!table)
         *error = QStringLiteral("\"%1\", %2").arg(info.fileName(), why);

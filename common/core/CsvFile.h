@@ -33,7 +33,12 @@ namespace CsvFile {
 // "No separator": every line is one value of a one-column table.
 constexpr char NoSeparator = '\0';
 
-// The separator of a text held as UTF-8, from its first 50 rows: of tab, semicolon and comma (the
+// The most columns a table read from CSV may have, as many as a workbook's sheet; a file whose header
+// names more is refused.
+constexpr int MaxColumns = 16384;
+
+// The separator of a text held as UTF-8, from its first 50 rows as far as they lie within its first
+// MiB (the lines that end there, or the first MiB of a longer header): of tab, semicolon and comma (the
 // order in which they win a tie), those that stand outside quotes in the header compete, and the
 // one that leaves the fewest quotes out of place (a quote inside an unquoted value, text after a
 // closing quote), then the one that splits the most of the following lines into as many values as
@@ -42,7 +47,8 @@ constexpr char NoSeparator = '\0';
 char detectSeparator(QByteArrayView utf8, char preferred = NoSeparator);
 
 // Reads a text held as UTF-8 with the given separator (NoSeparator for one value a line). More
-// than `limit` columns or rows are refused. nullopt with a message naming the line on failure.
+// than `limit` rows, or more than `limit` or MaxColumns columns, are refused. nullopt with a message
+// naming the line on failure.
 std::optional<TextTable> parse(QByteArrayView utf8, char separator, int limit, QString *error);
 
 // For tests: from now on a body (the text after the header) of at least `bytes` is read on two
@@ -50,8 +56,9 @@ std::optional<TextTable> parse(QByteArrayView utf8, char separator, int limit, Q
 // a negative size restores the default.
 void setSplitBody(qsizetype bytes);
 
-// Reads the file at `path`, finding its separator (a ".tsv" file prefers the tab); the message
-// names the file.
+// Reads the file at `path`, finding its separator from the file's first MiB (a ".tsv" file prefers
+// the tab); the message names the file. A file that cannot be text, or whose header names more
+// columns than parse takes, is refused from its beginning, before the rest of it is read.
 std::optional<TextTable> read(const QString &path, int limit, QString *error);
 
 // The file for the declared area of `table`, down to its last row holding a value: comma

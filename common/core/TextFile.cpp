@@ -204,10 +204,37 @@ std::optional<QString> TextFile::decode(const QByteArray &bytes, QString *error,
     return fromUtf8(*utf8);
 }
 
-std::optional<QByteArray> TextFile::readBytes(const QString &path, QString *error)
+QString TextFile::notTextReason(QByteArrayView first, bool whole)
+{
+    if (!whole) {
+        // A character that the end of the block cuts off is judged with the rest of the file.
+        if (first.startsWith("\xEF\xBB\xBF")) {
+            qsizetype back = 0;
+            while (back < 3 && back < first.size() - 3 && (static_cast<unsigned char>(first[first.size() - 1 - back]) & 0xC0) == 0x80)
+                ++back;
+            if (back < first.size() - 3 && static_cast<unsigned char>(first[first.size() - 1 - back]) >= 0xC0)
+                first.chop(back + 1);
+        } else if (first.startsWith("\xFF\xFE") || first.startsWith("\xFE\xFF")) {
+            first.chop(first.size() % 2);
+            if (first.size() >= 4) {
+                const bool little = first.startsWith("\xFF\xFE");
+                const auto high = static_cast<unsigned char>(first[first.size() - (little ? 1 : 2)]);
+                if (high >= 0xD8 && high <= 0xDB)
+                    first.chop(2); // the first half of a surrogate pair
+            }
+        }
+    }
+    QString why;
+    if (!decodeToUtf8(first.toByteArray(), &why))
+        return why;
+    return {};
+}
+
+std::optional<QByteArray> TextFile::readBytes(const QString &path, QString *error, const Watch &watch)
 {
     const QString name = QFileInfo(path).fileName();
-    // Unbuffered, into room of the file's size that is not cleared first: one read() copies the file.
+    // Unbuffered, into room of the file's size that is not cleared first (nor taken from the system
+    // before it is read into): one read() copies the file, after the first block.
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
         *error = QStringLiteral("Cannot open \"%1\": %2.").arg(name, file.errorString());
@@ -229,14 +256,43 @@ std::optional<QByteArray> TextFile::readBytes(const QString &path, QString *erro
         return tooLarge(size);
     QByteArray bytes(qsizetype(size), Qt::Uninitialized);
     qint64 got = 0;
-    while (got < size) {
-        const qint64 n = file.read(bytes.data() + got, size - got);
-        if (n <= 0)
+    // Reads on up to `end` (or the end of the file, when it is shorter than it was).
+    auto readUpTo = [&](qint64 end) {
+        while (got < end) {
+            const qint64 n = file.read(bytes.data() + got, end - got);
+            if (n <= 0)
+                break;
+            got += n;
+        }
+        return file.error() == QFileDevice::NoError;
+    };
+    bool firstChecked = false;
+    Look look = watch ? Look::More : Look::Enough;
+    // The first block is checked once it is all there; false when the file is refused.
+    auto lookAt = [&](bool whole) {
+        const QByteArrayView soFar(bytes.constData(), qsizetype(got));
+        if (!firstChecked && (whole || got >= FirstBlockBytes)) {
+            firstChecked = true;
+            const QString why = notTextReason(soFar.first(std::min<qsizetype>(soFar.size(), FirstBlockBytes)), whole);
+            if (!why.isEmpty()) {
+                *error = QStringLiteral("Cannot read \"%1\": %2.").arg(name, why);
+                return false;
+            }
+        }
+        if (look == Look::More)
+            look = watch(soFar, whole, error);
+        return look != Look::Refuse;
+    };
+    // The first block, then steps that double while the watch asks for more, then the rest at once.
+    for (qint64 step = FirstBlockBytes; got < size; step *= 2) {
+        const qint64 before = got;
+        if (!readUpTo(firstChecked && look != Look::More ? size : std::min(size, got + step)))
+            return readFailed();
+        if (got == before || got == size)
             break;
-        got += n;
+        if (!lookAt(false))
+            return std::nullopt;
     }
-    if (file.error() != QFileDevice::NoError)
-        return readFailed();
     if (got < size) {
         bytes.truncate(qsizetype(got)); // the file became shorter while it was read
     } else if (!file.atEnd() || size == 0) {
@@ -247,7 +303,10 @@ std::optional<QByteArray> TextFile::readBytes(const QString &path, QString *erro
         if (bytes.size() + rest.size() > MaxFileBytes)
             return tooLarge(bytes.size() + rest.size());
         bytes += rest;
+        got = bytes.size();
     }
+    if (!lookAt(true))
+        return std::nullopt;
     return bytes;
 }
 
@@ -333,12 +392,24 @@ QStringList TextFile::splitLines(const QString &text)
     return lines;
 }
 
-std::optional<QStringList> TextFile::readLines(const QString &path, QString *error)
+std::optional<QStringList> TextFile::readLines(const QString &path, QString *error, qsizetype maxLines)
 {
     const std::optional<QByteArray> utf8 = readUtf8(path, error);
     if (!utf8)
         return std::nullopt;
-    return splitLines(fromUtf8(*utf8));
+    if (maxLines < 0)
+        return splitLines(fromUtf8(*utf8));
+    // The same split over the bytes (line ends are the same bytes in UTF-8), up to the last line kept.
+    QStringList lines;
+    const char *p = utf8->constData(), *const end = p + utf8->size();
+    while (p < end && lines.size() < maxLines) {
+        const char *e = findLineBreak(p, end);
+        lines.append(fromUtf8(QByteArrayView(p, e - p)));
+        if (e == end)
+            break;
+        p = e + (*e == '\r' && e + 1 < end && e[1] == '\n' ? 2 : 1);
+    }
+    return lines;
 }
 
 TextTable TextFile::column(QByteArray utf8, int limit, bool *ascii)

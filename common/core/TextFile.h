@@ -8,6 +8,7 @@
 #include <QByteArrayView>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 namespace TextFile {
@@ -26,8 +27,22 @@ std::optional<QString> decode(const QByteArray &bytes, QString *error, CodePage 
 // The same rule with UTF-8 as the result (no byte-order mark); ASCII and UTF-8 input is not copied.
 std::optional<QByteArray> decodeToUtf8(const QByteArray &bytes, QString *error,
                                        CodePage page = systemCodePage());
-// Reads a whole file as it is, refusing one above MaxFileBytes.
-std::optional<QByteArray> readBytes(const QString &path, QString *error);
+// The first bytes of a file, which tell a file that cannot be text before the rest is read.
+constexpr qsizetype FirstBlockBytes = 64 * 1024;
+// Why the first bytes of a file show that it cannot be a text (a NUL character, or not the encoding
+// its byte-order mark names), as decode would say it; empty when they may be text. Without `whole`
+// the bytes are a beginning, and a character they cut off at the end is not held against them.
+QString notTextReason(QByteArrayView first, bool whole);
+
+// What a reader says of the part of a file read so far (readBytes): read on and show me more, read
+// the rest without me, or refuse the file (with the message in *error).
+enum class Look { More, Enough, Refuse };
+using Watch = std::function<Look(QByteArrayView soFar, bool whole, QString *error)>;
+// Reads a whole file as it is, refusing one above MaxFileBytes, and one whose first block cannot be
+// text (notTextReason) before reading the rest. `watch`, while it asks for more, sees the bytes read
+// so far each time they have about doubled, from the first block on, and last with `whole`, so that
+// a reader can refuse a file from its beginning.
+std::optional<QByteArray> readBytes(const QString &path, QString *error, const Watch &watch = {});
 // Decodes what readBytes read to UTF-8; the message names the file.
 std::optional<QByteArray> decodeFileToUtf8(const QByteArray &bytes, const QString &path, QString *error);
 // Both: reads a whole file and decodes it to UTF-8.
@@ -62,7 +77,9 @@ template <class F> qsizetype forEachLine(QByteArrayView text, F &&f)
 }
 
 // Reads a whole text file into lines. On failure returns nullopt and a message naming the file.
-std::optional<QStringList> readLines(const QString &path, QString *error);
+// With `maxLines`, only the first that many lines become texts (a list of every line takes some
+// 60 bytes a line: 1.5 GB for a file of 50 MB of short lines).
+std::optional<QStringList> readLines(const QString &path, QString *error, qsizetype maxLines = -1);
 // A text in UTF-8 as one column of a table: line k in row k, the row count the number of lines. The
 // table keeps the text as its store. Lines past `limit` are counted but not stored, so a caller
 // refuses a text that does not fit by its row count. When all lines were seen, *ascii (if given)

@@ -172,9 +172,10 @@ TEST(CsvFile, WhatCannotBeReadIsRefusedNamingTheLine)
     QByteArray tall = "A\n";
     for (int i = 0; i < 65535; ++i)
         tall += "1\n";
-    QByteArray wide;
-    for (int i = 0; i < 65536; ++i)
-        wide += "c,";
+    // As many columns as a workbook's sheet has, whatever the limit of rows.
+    QByteArray wide = "c";
+    for (int i = 1; i < CsvFile::MaxColumns; ++i)
+        wide += ",c";
     const struct {
         QByteArray text;
         int limit;
@@ -189,7 +190,8 @@ TEST(CsvFile, WhatCannotBeReadIsRefusedNamingTheLine)
         {"A\n1\n2\n3\n", 3, "line 4: the table would have more than 3 rows."},
         {"A,B,C,D\n", 3, "line 1: the header names more than 3 columns, more than can be opened."},
         {tall, 65535, "line 65536: the table would have more than 65535 rows."},
-        {wide, 65535, "line 1: the header names more than 65535 columns"},
+        {wide + ",c", 65535, "line 1: the header names more than 16384 columns, more than can be opened."},
+        {"\n\n" + wide + ",\n", 30000000, "line 3: the header names more than 16384 columns"},
     };
     for (const auto &c : cases) {
         QString error;
@@ -204,6 +206,44 @@ TEST(CsvFile, WhatCannotBeReadIsRefusedNamingTheLine)
     EXPECT_EQ(t->rowCount(), 3);
     tall.chop(2);
     ASSERT_TRUE(parse(tall, &error)) << error.toStdString();
+    const std::optional<TextTable> widest = parse(wide + "\n1\n", &error, 30000000);
+    ASSERT_TRUE(widest) << error.toStdString();
+    EXPECT_EQ(widest->columnCount(), CsvFile::MaxColumns);
+}
+
+// The header's columns are counted under the separator the file's first MiB shows, while the file
+// is read: commas in the names of a tab-separated file are no columns, and a header of too many
+// columns is refused however far its line goes on.
+TEST(CsvFile, TheHeadersColumnsAreCountedUnderTheFilesSeparator)
+{
+    QTemporaryDir dir;
+    const QByteArray commas = QByteArray("a,").repeated(40000);
+    const QByteArray rows = QByteArray("1\t2\t3\r\n").repeated(20);
+    const struct {
+        const char *name;
+        QByteArray bytes;
+        const char *message; // null: read as 3 columns
+    } files[] = {
+        {"named.csv", commas + "\tB\tC\r\n" + rows, nullptr},
+        {"far.csv", "A\tB\tC\r\n" + rows.repeated(6000) + "x\r\n", nullptr}, // more than a MiB before the end
+        {"long.csv", "A\tB\t" + QByteArray(3 << 20, 'c') + "\r\n" + rows, nullptr},
+        {"wide.csv", QByteArray("a\t").repeated(20000) + "\r\n" + rows,
+         "\"wide.csv\", line 1: the header names more than 16384 columns, more than can be opened."},
+    };
+    for (const auto &f : files) {
+        const QString path = dir.filePath(QLatin1String(f.name));
+        writeFile(path, f.bytes);
+        QString error;
+        const std::optional<TextTable> t = CsvFile::read(path, 30000000, &error);
+        if (f.message) {
+            EXPECT_FALSE(t) << f.name;
+            EXPECT_EQ(error, u8(f.message));
+            continue;
+        }
+        ASSERT_TRUE(t) << f.name << ": " << error.toStdString();
+        EXPECT_EQ(t->columnCount(), 3) << f.name;
+        EXPECT_EQ(t->cell(2, 1), u8("3")) << f.name;
+    }
 }
 
 TEST(CsvFile, ReadsFilesInEveryEncodingAndNamesThemInMessages)

@@ -72,6 +72,59 @@ TEST(TextFile, RefusesWhatIsNoText)
     }
 }
 
+// The first block of a file decides whether it can be text at all; a character that the block's end
+// cuts in two is judged with the rest, and what lies beyond the block is judged when it is read.
+TEST(TextFile, TheFirstBlockRefusesWhatCannotBeTextAndCutsNoCharacter)
+{
+    const qsizetype block = TextFile::FirstBlockBytes;
+    auto utf16 = [](const QString &text, bool little) {
+        QByteArray out = little ? "\xFF\xFE" : "\xFE\xFF";
+        for (const QChar c : text) {
+            const char16_t u = c.unicode();
+            out.append(char(little ? u & 0xFF : u >> 8)).append(char(little ? u >> 8 : u & 0xFF));
+        }
+        return out;
+    };
+    // A character across the block's end: four bytes of UTF-8 from one byte before it, a surrogate
+    // pair from two bytes before it.
+    const QString pair = QString::fromUtf8("\xF0\x9D\x84\x9E");
+    const QString utf8Text = QString(int(block - 4), u'a') + pair + QStringLiteral("\nb\n");
+    const QString utf16Text = QString(int(block / 2 - 2), u'a') + pair + QStringLiteral("\nb\n");
+    const struct {
+        const char *what;
+        QByteArray bytes;
+        const char *reason; // null: the text reads
+    } cases[] = {
+        {"UTF-8", "\xEF\xBB\xBF" + utf8Text.toUtf8(), nullptr},
+        {"UTF-16LE", utf16(utf16Text, true), nullptr},
+        {"UTF-16BE", utf16(utf16Text, false), nullptr},
+        {"a NUL in the first block", QByteArray(100, 'a') + QByteArray(1, '\0') + QByteArray(block * 3, 'a'), "NUL"},
+        {"a NUL past it", QByteArray(block * 3, 'a') + QByteArray(1, '\0'), "NUL"},
+        {"UTF-8 broken in the first block", "\xEF\xBB\xBF\xC3\x28" + QByteArray(block * 3, 'a'), "UTF-8"},
+        {"UTF-8 broken past it", "\xEF\xBB\xBF" + QByteArray(block * 3, 'a') + "\xC3\x28", "UTF-8"},
+        {"UTF-16 broken in the first block", utf16(QString(u'a') + QChar(0xDC00) + QString(int(block), u'a'), true),
+         "UTF-16"},
+    };
+    QTemporaryDir dir;
+    for (const auto &c : cases) {
+        const QString path = dir.filePath(QString::fromLatin1(c.what) + QStringLiteral(".txt"));
+        {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write(c.bytes) == c.bytes.size());
+        }
+        QString error;
+        const std::optional<QByteArray> utf8 = TextFile::readUtf8(path, &error);
+        EXPECT_EQ(bool(utf8), c.reason == nullptr) << c.what << ": " << error.toStdString();
+        if (c.reason) {
+            EXPECT_TRUE(error.startsWith(QStringLiteral("Cannot read \"%1.txt\": ").arg(QLatin1String(c.what))) &&
+                        error.contains(QLatin1String(c.reason)))
+                << error.toStdString();
+        } else if (utf8) {
+            EXPECT_EQ(QString::fromUtf8(*utf8), c.what[0] == 'U' && c.what[4] == '8' ? utf8Text : utf16Text) << c.what;
+        }
+    }
+}
+
 TEST(TextFile, WritesTheCodePageWithCrLfAndFallsBackToUtf8WithAMark)
 {
     QTemporaryDir dir;
@@ -97,6 +150,31 @@ TEST(TextFile, WritesTheCodePageWithCrLfAndFallsBackToUtf8WithAMark)
         // "ÿþ" in Windows-1252 is the UTF-16 byte-order mark.
         ASSERT_TRUE(TextFile::writeLines(path, {QString::fromUtf8("ÿþ1")}, &error));
         EXPECT_EQ(TextFile::readLines(path, &error), QStringList({QString::fromUtf8("ÿþ1")}));
+    }
+}
+
+// The first lines alone are the first lines of the whole list, whatever the encoding and line ends.
+TEST(TextFile, TheFirstLinesAloneAreTheFirstOfAllLines)
+{
+    const QByteArray texts[] = {
+        "a\r\nb\rc\n\nd\r\n",
+        "\xEF\xBB\xBF\xEF\xBB\xBFx\r\n\xD0\x92\r\n\r\n",  // a second mark is text
+        QByteArray("\xFF\xFE" "a\0\r\0\n\0\r\0" "b\0", 12),
+        "Caf\xE9\nna\xEFve",
+        "\n\n\n",
+        "",
+    };
+    QTemporaryDir dir;
+    const QString path = dir.filePath("lines.ln");
+    for (const QByteArray &text : texts) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(text) == text.size());
+        f.close();
+        QString error;
+        const std::optional<QStringList> all = TextFile::readLines(path, &error);
+        ASSERT_TRUE(all) << error.toStdString();
+        for (const qsizetype n : {0, 1, 2, 3, 100})
+            EXPECT_EQ(TextFile::readLines(path, &error, n), all->mid(0, n)) << text.toHex().constData() << " " << n;
     }
 }
 
