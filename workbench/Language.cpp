@@ -198,7 +198,7 @@ std::optional<QStringList> read(const QString &lan, QString *error)
         return std::nullopt;
     }
     QString readError;
-    std::optional<QStringList> lines = TextFile::readLines(path, &readError);
+    std::optional<QStringList> lines = TextFile::readLines(path, &readError, LineCount);
     if (!lines) {
         *error = readError + QStringLiteral(" The interface texts stay as they are.");
         return std::nullopt;
