@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -72,7 +73,12 @@ int main(int argc, char **argv)
     for (int run = 0; run < runs; ++run) {
         messages.clear();
         clock.restart();
+        // The job runs on a worker thread: the time runs to its outcome, shown in the window.
+        QEventLoop wait;
+        QObject::connect(&form, &ConverterWindow::conversionFinished, &wait, &QEventLoop::quit);
         form.ToolButton6->click();
+        if (form.isConverting())
+            wait.exec();
         const double ms = clock.nsecsElapsed() / 1e6;
         if (messages != QStringList{QStringLiteral("Converting completed")}) {
             std::fprintf(stderr, "Convert did not complete: %s\n", qPrintable(messages.join(u'\n')));
