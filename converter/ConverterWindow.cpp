@@ -328,6 +328,7 @@ void ConverterWindow::startConversion(const Formats::FileFormat &format)
     job.chosenPath = TargetName;
     job.cancelled = &m_cancelled;
     m_cancelled = false;
+    m_conversionTarget = Formats::targetPath(job.chosenPath, job.writer);
 
     // Nothing that changes the table or the target runs meanwhile.
     m_beforeConversion = {OpenAction->isEnabled(), SaveAction->isEnabled(), ConvertAction->isEnabled()};
@@ -350,7 +351,7 @@ void ConverterWindow::showProgress()
         m_progress->setAutoReset(false);
         connect(m_progress, &QProgressDialog::canceled, this, [this] { m_cancelled = true; });
     }
-    m_progress->setLabelText(QStringLiteral("Converting to \"%1\"…").arg(QFileInfo(targetFileName(selectedItem() >= 0 ? selectedItem() : 0)).fileName()));
+    m_progress->setLabelText(QStringLiteral("Converting to \"%1\"…").arg(QFileInfo(m_conversionTarget).fileName()));
     m_progress->show();
 }
 

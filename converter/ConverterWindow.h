@@ -109,6 +109,7 @@ private:
     QFutureWatcher<Formats::ConversionOutcome> m_conversion;
     std::atomic<bool> m_cancelled{false};
     bool m_converting = false;
+    QString m_conversionTarget;
     QProgressDialog *m_progress = nullptr;
     QTimer m_progressDelay;
     int m_progressDelayMs = 500;

@@ -236,6 +236,22 @@ bool writeThenCancel(const QString &path, const TextTable &table, QString *error
 }
 } // namespace
 
+TEST(Conversion, AWriterOutOfMemoryIsAFailedOutcome)
+{
+    // The job runs on a worker thread, where an exception would end the program.
+    Folder dir;
+    dir.write("t.qsdb", "old");
+    TextTable table(1, 1);
+    table.setCell(0, 0, QStringLiteral("A"));
+    Formats::Writer writer = *dataBase()->writer;
+    writer.write = [](const QString &, const TextTable &, QString *) -> bool { throw std::bad_alloc(); };
+    const Formats::ConversionOutcome outcome = Formats::convert({&table, writer, dir.path("t"), nullptr});
+    EXPECT_EQ(outcome.result, Formats::ConversionOutcome::Result::Failed);
+    EXPECT_EQ(outcome.message, QStringLiteral("There is not enough memory to convert this table."));
+    EXPECT_EQ(dir.entries(), QStringList{"t.qsdb"});
+    EXPECT_EQ(dir.read("t.qsdb"), "old");
+}
+
 TEST(Conversion, CancelLeavesTheFilesAsTheyWere)
 {
     Folder dir;

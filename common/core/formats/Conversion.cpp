@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <exception>
+#include <new>
 
 namespace Formats {
 
@@ -15,6 +17,8 @@ ConversionOutcome failed(const QString &path, const QString &message)
 {
     return {ConversionOutcome::Result::Failed, path, message};
 }
+
+ConversionOutcome convertOrThrow(const Conversion &job);
 
 bool isCancelled(const Conversion &job) { return job.cancelled && job.cancelled->load(); }
 
@@ -52,6 +56,21 @@ QString targetPath(const QString &chosen, const Writer &writer)
 
 ConversionOutcome convert(const Conversion &job)
 {
+    // The job may run on a worker thread, where an exception would reach no one: it becomes the outcome.
+    try {
+        return convertOrThrow(job);
+    } catch (const std::bad_alloc &) {
+        return failed(targetPath(job.chosenPath, job.writer),
+                      QStringLiteral("There is not enough memory to convert this table."));
+    } catch (const std::exception &e) {
+        return failed(targetPath(job.chosenPath, job.writer), QString::fromLocal8Bit(e.what()));
+    }
+}
+
+namespace {
+
+ConversionOutcome convertOrThrow(const Conversion &job)
+{
     const QString path = targetPath(job.chosenPath, job.writer);
     const QFileInfo target(path);
     if (!job.source || job.chosenPath.isEmpty())
@@ -78,5 +97,7 @@ ConversionOutcome convert(const Conversion &job)
                                 .arg(target.fileName(), QString::fromLocal8Bit(std::strerror(errno))));
     return {ConversionOutcome::Result::Written, path, QString()};
 }
+
+} // namespace
 
 } // namespace Formats

@@ -37,7 +37,8 @@ QString targetPath(const QString &chosen, const Writer &writer);
 
 // Writes the table. A table larger than the format holds is refused before anything is written; the
 // file is made beside the target and takes its place only when complete and not cancelled, so a
-// failure or a cancel leaves the old file (or none) as it was.
+// failure or a cancel leaves the old file (or none) as it was. It throws nothing: a lack of memory or
+// a writer's exception is a failed outcome.
 ConversionOutcome convert(const Conversion &job);
 
 } // namespace Formats
