@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -137,6 +138,13 @@ TEST(FileFormats, OpenedTablesAndFilesThatHoldNone)
         error.clear();
         EXPECT_FALSE(Formats::open(dir.write(name, bytes), nullptr, 65535, &error)) << name;
         EXPECT_EQ(error, QStringLiteral("\"%1\" holds no table: there is no cell in it to show.").arg(name));
+    }
+
+    // A pipe (a reader would wait on it for ever) and a folder are no tables.
+    ASSERT_EQ(::mkfifo(QFile::encodeName(dir.path("pipe.txt")).constData(), 0600), 0);
+    for (const char *name : {"pipe.txt", "."}) {
+        EXPECT_FALSE(Formats::open(dir.path(name), nullptr, 65535, &error)) << name;
+        EXPECT_TRUE(error.endsWith(QStringLiteral("\" is not a file that holds a table."))) << qPrintable(error);
     }
 
     // A text file longer than the table's limit.

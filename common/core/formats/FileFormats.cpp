@@ -220,9 +220,16 @@ std::optional<OpenedTable> open(const QString &path, const FileFormat *shown, in
 std::optional<OpenedTable> open(const QString &path, const FileFormat *named, const FileFormat *shown, int limit,
                                 QString *error)
 {
+    // A pipe or a device would keep the read waiting; a file that is missing or cannot be read is
+    // reported by the reader.
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile()) {
+        *error = QStringLiteral("\"%1\" is not a file that holds a table.").arg(info.fileName());
+        return std::nullopt;
+    }
     QByteArray head;
     if (QFile file(path); file.open(QIODevice::ReadOnly))
-        head = file.read(HeadBytes); // a file that cannot be read is reported by the reader
+        head = file.read(HeadBytes);
     const FileFormat &format = choose(head, named, shown);
     std::optional<TextTable> grid = format.read(path, limit, error);
     if (!grid)
