@@ -17,13 +17,10 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QMenuBar>
-#include <QProgressDialog>
 #include <QSettings>
 #include <QTableView>
-#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
-#include <QtConcurrent/QtConcurrentRun>
 #include <exception>
 #include <new>
 
@@ -181,18 +178,12 @@ ConverterWindow::ConverterWindow(QWidget *parent) : QMainWindow(parent), m_model
     resize(489, 295 + MainMenu1->sizeHint().height());
     centreOnScreen(this);
 
-    m_progressDelay.setSingleShot(true);
-    connect(&m_progressDelay, &QTimer::timeout, this, &ConverterWindow::showProgress);
-    connect(&m_conversion, &QFutureWatcher<Formats::ConversionOutcome>::finished, this,
-            [this] { showOutcome(m_conversion.result()); });
+    // Nothing that changes the table or the target runs while a table is read or written.
+    m_work = std::make_unique<BackgroundWork>(this, std::vector<QAction *>{OpenAction, SaveAction, ConvertAction});
+    connect(m_work.get(), &BackgroundWork::finished, this, &ConverterWindow::workFinished);
 }
 
-ConverterWindow::~ConverterWindow()
-{
-    // A conversion still running reads the table: it is cancelled and waited for.
-    m_cancelled = true;
-    m_conversion.waitForFinished();
-}
+ConverterWindow::~ConverterWindow() = default;
 
 QAction *ConverterWindow::makeAction(const char *name, const QString &text)
 {
@@ -248,8 +239,6 @@ QString ConverterWindow::targetFileName(int item) const
     return Formats::targetPath(TargetName, *targets().at(std::size_t(item))->writer);
 }
 
-bool ConverterWindow::isConverting() const { return m_converting; }
-
 bool ConverterWindow::runDialog(QFileDialog *dialog)
 {
     // The dialog starts where the user last took a file from or saved one to (the DialogFolder set up
@@ -266,23 +255,42 @@ void ConverterWindow::openTable()
         // The file's extension and contents choose the reader; the filter shown only breaks a tie.
         const Formats::FileFormat *shown =
             Formats::formatOfOpenFilter(OpenDialog1->nameFilters().indexOf(OpenDialog1->selectedNameFilter()));
-        QString error;
-        std::optional<Formats::OpenedTable> opened = Formats::open(path, shown, ConverterLimit, &error);
-        if (!opened) {
-            Messages::error(this, error);
-            return;
-        }
-        // Only now that the file is read does anything change.
-        if (TableLoaded)
-            ConvertAction->setEnabled(false);
-        if (opened->format->paddingRows > 0) {
-            WorkbookRows = opened->usedRows;
-            WorkbookCols = opened->usedColumns;
-        }
-        m_model->setTable(std::move(opened->grid));
-        TableLoaded = true;
-        SaveAction->setEnabled(true);
+        auto opened = std::make_shared<std::optional<Formats::OpenedTable>>();
+        auto error = std::make_shared<QString>();
+        m_work->start(
+            QStringLiteral("Opening \"%1\"…").arg(QFileInfo(path).fileName()),
+            [path, shown, opened, error] {
+                try {
+                    *opened = Formats::open(path, shown, ConverterLimit, error.get());
+                } catch (const std::bad_alloc &) {
+                    *error = QStringLiteral("There is not enough memory for this table.");
+                } catch (const std::exception &e) {
+                    *error = QString::fromLocal8Bit(e.what());
+                }
+            },
+            [this, opened, error](bool cancelled) {
+                // A cancelled open leaves the table that was open.
+                if (cancelled)
+                    return;
+                if (!*opened)
+                    Messages::error(this, *error);
+                else
+                    showTable(std::move(**opened));
+            });
     });
+}
+
+void ConverterWindow::showTable(Formats::OpenedTable opened)
+{
+    if (TableLoaded)
+        ConvertAction->setEnabled(false);
+    if (opened.format->paddingRows > 0) {
+        WorkbookRows = opened.usedRows;
+        WorkbookCols = opened.usedColumns;
+    }
+    m_model->setTable(std::move(opened.grid));
+    TableLoaded = true;
+    SaveAction->setEnabled(true);
 }
 
 void ConverterWindow::chooseTarget()
@@ -319,50 +327,23 @@ void ConverterWindow::convertToSelected()
 
 void ConverterWindow::startConversion(const Formats::FileFormat &format)
 {
-    if (TargetName.isEmpty() || m_converting)
+    if (TargetName.isEmpty())
         return;
-    m_converting = true;
     Formats::Conversion job;
-    job.source = &m_model->table();
+    job.source = &m_model->table(); // unchanged meanwhile: opening is locked
     job.writer = *format.writer;
     job.chosenPath = TargetName;
-    job.cancelled = &m_cancelled;
-    m_cancelled = false;
-    m_conversionTarget = Formats::targetPath(job.chosenPath, job.writer);
-
-    // Nothing that changes the table or the target runs meanwhile.
-    m_beforeConversion = {OpenAction->isEnabled(), SaveAction->isEnabled(), ConvertAction->isEnabled()};
-    for (QAction *action : {OpenAction, SaveAction, ConvertAction})
-        action->setEnabled(false);
-    m_conversion.setFuture(QtConcurrent::run([job] { return Formats::convert(job); }));
-    m_progressDelay.start(m_progressDelayMs);
-}
-
-void ConverterWindow::showProgress()
-{
-    if (!m_progress) {
-        m_progress = new QProgressDialog(this);
-        m_progress->setObjectName(QStringLiteral("ConvertProgress"));
-        m_progress->setWindowTitle(windowTitle());
-        m_progress->setWindowModality(Qt::WindowModal);
-        m_progress->setRange(0, 0); // the writers do not say how far they are
-        m_progress->setMinimumDuration(0);
-        m_progress->setAutoClose(false);
-        m_progress->setAutoReset(false);
-        connect(m_progress, &QProgressDialog::canceled, this, [this] { m_cancelled = true; });
-    }
-    m_progress->setLabelText(QStringLiteral("Converting to \"%1\"…").arg(QFileInfo(m_conversionTarget).fileName()));
-    m_progress->show();
+    job.cancelled = &m_work->cancelled();
+    auto outcome = std::make_shared<Formats::ConversionOutcome>();
+    m_work->start(
+        QStringLiteral("Converting to \"%1\"…").arg(QFileInfo(Formats::targetPath(job.chosenPath, job.writer)).fileName()),
+        [job, outcome] { *outcome = Formats::convert(job); },
+        // The outcome says whether the file was written, also when Cancel came too late to stop it.
+        [this, outcome](bool) { showOutcome(*outcome); });
 }
 
 void ConverterWindow::showOutcome(const Formats::ConversionOutcome &outcome)
 {
-    m_progressDelay.stop();
-    if (m_progress)
-        m_progress->hide();
-    OpenAction->setEnabled(m_beforeConversion.open);
-    SaveAction->setEnabled(m_beforeConversion.save);
-    ConvertAction->setEnabled(m_beforeConversion.convert);
     switch (outcome.result) {
     case Formats::ConversionOutcome::Result::Written:
         Messages::info(this, QStringLiteral("Converting completed"));
@@ -373,17 +354,12 @@ void ConverterWindow::showOutcome(const Formats::ConversionOutcome &outcome)
     case Formats::ConversionOutcome::Result::Cancelled: // the user asked for it; every file is as it was
         break;
     }
-    m_converting = false;
-    emit conversionFinished();
 }
 
 void ConverterWindow::closeEvent(QCloseEvent *event)
 {
-    // Closing cancels a running conversion; the window goes once it has left the files as they were.
-    if (isConverting()) {
-        m_cancelled = true;
-        m_conversion.waitForFinished();
-    }
+    // Closing cancels a running open or conversion; the window goes once it has ended.
+    m_work->cancelAndWait();
     QMainWindow::closeEvent(event);
 }
 

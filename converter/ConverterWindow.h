@@ -1,17 +1,16 @@
 // The converter's main window: opens a table from any format of the format table into the grid and
 // writes the grid as a data base file (.qsdb), a workbook (.xlsx) or a CSV file (.csv). The window
-// only fills a conversion job from its controls and shows the outcome; the job runs on a worker
-// thread (Formats::convert), with a progress bar and Cancel when it takes longer than half a second.
+// only fills an open or a conversion job from its controls and shows the outcome; the job runs on a
+// worker thread (Formats::open, Formats::convert), with a progress bar and Cancel when it takes
+// longer than half a second.
 #pragma once
 
+#include "BackgroundWork.h"
 #include "Conversion.h"
 #include "TextTable.h"
 
-#include <QFutureWatcher>
 #include <QMainWindow>
 #include <QString>
-#include <QTimer>
-#include <atomic>
 #include <memory>
 
 class QAction;
@@ -19,7 +18,6 @@ class QComboBox;
 class QFileDialog;
 class QMenu;
 class QMenuBar;
-class QProgressDialog;
 class QTableView;
 class QToolBar;
 class QToolButton;
@@ -39,10 +37,10 @@ public:
     QString targetFileName(int item) const;
     // The ComboBox1 item whose text the box shows, or -1 when text typed into it matches none.
     int selectedItem() const;
-    // Whether a conversion is running (its outcome has not been shown yet).
-    bool isConverting() const;
-    // How long a conversion runs before its progress bar shows: half a second unless changed.
-    void setProgressDelay(int milliseconds) { m_progressDelayMs = milliseconds; }
+    // Whether an open or a conversion is running (its outcome has not been shown yet).
+    bool isBusy() const { return m_work->isRunning(); }
+    // How long an open or a conversion runs before its progress bar shows: half a second unless changed.
+    void setProgressDelay(int milliseconds) { m_work->setProgressDelay(milliseconds); }
 
     // Components.
     QTableView *StringGrid1;
@@ -77,8 +75,8 @@ public:
     int WorkbookCols = 0;
 
 signals:
-    // A conversion has ended and its outcome has been shown.
-    void conversionFinished();
+    // An open or a conversion has ended and its outcome has been shown.
+    void workFinished();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -97,23 +95,14 @@ private:
     void chooseTarget();
     void convertToSelected();
     void startConversion(const Formats::FileFormat &format);
+    void showTable(Formats::OpenedTable opened);
     void showOutcome(const Formats::ConversionOutcome &outcome);
-    void showProgress();
     void toggleToolBar();
     void showAbout();
 
     TableModel *m_model;
     // One action per writer, in the list's order; Convert runs the selected item's.
     std::vector<QAction *> m_convertActions;
-    // The running conversion, its cancel flag and its progress bar (made when it is wanted).
-    QFutureWatcher<Formats::ConversionOutcome> m_conversion;
-    std::atomic<bool> m_cancelled{false};
-    bool m_converting = false;
-    QString m_conversionTarget;
-    QProgressDialog *m_progress = nullptr;
-    QTimer m_progressDelay;
-    int m_progressDelayMs = 500;
-    struct ActionStates {
-        bool open, save, convert;
-    } m_beforeConversion{};
+    // The open or conversion running on a worker thread (made once the actions it locks exist).
+    std::unique_ptr<BackgroundWork> m_work;
 };

@@ -1,6 +1,7 @@
 // The converter's window driven as a user drives it: its dialogs answered, its actions run, the
 // files it writes read back.
 #include "About.h"
+#include "BackgroundWork.h"
 #include "DataBaseFile.h"
 #include "Messages.h"
 #include "NumberText.h"
@@ -28,6 +29,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -128,12 +130,13 @@ class ConverterTest : public QObject {
     {
         answer(form.OpenDialog1, path, filter);
         form.OpenAction->trigger();
+        QTRY_VERIFY(!form.isBusy()); // the file is read on another thread
     }
     // Convert, as the menu item runs it, and the wait for its outcome (the job runs on another thread).
     void convert(ConverterWindow &form)
     {
         form.ConvertAction->trigger();
-        QTRY_VERIFY(!form.isConverting());
+        QTRY_VERIFY(!form.isBusy());
     }
     void saveAs(ConverterWindow &form, const QString &path, int filter)
     {
@@ -670,17 +673,17 @@ private slots:
         // The bar shows at once here; its Cancel leaves the old file and nothing else behind.
         form.setProgressDelay(0);
         form.ConvertAction->trigger();
-        QVERIFY(form.isConverting());
+        QVERIFY(form.isBusy());
         for (QAction *a : {form.OpenAction, form.SaveAction, form.ConvertAction})
             QVERIFY(!a->isEnabled());
         QProgressDialog *progress = nullptr;
-        QTRY_VERIFY((progress = form.findChild<QProgressDialog *>()) && progress->isVisible());
+        QVERIFY(QTest::qWaitFor([&] { return (progress = form.findChild<QProgressDialog *>()) && progress->isVisible(); }));
         QVERIFY(progress->isModal());
-        QVERIFY(form.isConverting());
+        QVERIFY(form.isBusy());
         auto *cancel = progress->findChild<QPushButton *>();
         QVERIFY(cancel);
         QTest::mouseClick(cancel, Qt::LeftButton);
-        QTRY_VERIFY(!form.isConverting());
+        QTRY_VERIFY(!form.isBusy());
         QVERIFY2(messages.isEmpty(), qPrintable(messages.join(u'\n')));
         QVERIFY(!progress->isVisible());
         QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
@@ -698,6 +701,48 @@ private slots:
         const std::optional<TextTable> back = XlsToGrid(book, INT_MAX, &error);
         QVERIFY2(back, qPrintable(error));
         QCOMPARE(back->cell(19, 65534), QStringLiteral("32786"));
+    }
+
+    void backgroundWorkLocksShowsProgressAndCancels()
+    {
+        // Work that runs until the test lets it end, as a long read or write does.
+        QWidget window;
+        window.show();
+        QAction locked(&window), disabled(&window);
+        disabled.setEnabled(false);
+        BackgroundWork work(&window, {&locked, &disabled});
+        work.setProgressDelay(0);
+        std::atomic<bool> release{false};
+        int finishes = 0;
+        bool seenCancelled = false;
+        QVERIFY(work.start(QStringLiteral("Working…"), [&release] { while (!release) QThread::msleep(1); },
+                           [&](bool cancelled) {
+                               ++finishes;
+                               seenCancelled = cancelled;
+                           }));
+        QVERIFY(work.isRunning());
+        QVERIFY(!locked.isEnabled() && !disabled.isEnabled());
+        QVERIFY(!work.start(QStringLiteral("more"), [] {}, [&](bool) { ++finishes; })); // one piece at a time
+        QProgressDialog *progress = nullptr;
+        QVERIFY(QTest::qWaitFor([&] { return (progress = window.findChild<QProgressDialog *>()) && progress->isVisible(); }));
+        QCOMPARE(progress->labelText(), QStringLiteral("Working…"));
+        QTest::mouseClick(progress->findChild<QPushButton *>(), Qt::LeftButton);
+        QVERIFY(work.cancelled());
+        QTest::qWait(20);
+        QVERIFY(work.isRunning()); // until the work itself has ended
+        release = true;
+        QVERIFY(QTest::qWaitFor([&] { return !work.isRunning(); }));
+        QCOMPARE(finishes, 1);
+        QVERIFY(seenCancelled);
+        QVERIFY(locked.isEnabled() && !disabled.isEnabled()); // each as it was
+        QVERIFY(!progress->isVisible());
+
+        // Quick work ends before its bar would show.
+        work.setProgressDelay(500);
+        QVERIFY(work.start(QStringLiteral("quick"), [] {}, [&](bool cancelled) { seenCancelled = cancelled; }));
+        QVERIFY(QTest::qWaitFor([&] { return !work.isRunning(); }));
+        QVERIFY(!seenCancelled && !work.cancelled());
+        QVERIFY(!progress->isVisible());
     }
 
     void aShortConversionShowsNoProgress()
