@@ -60,7 +60,8 @@ Recognition recogniseDataBase(QByteArrayView head)
         if (lines.size() < 3)
             lines.append(line);
     });
-    auto whole = [](QByteArrayView line) { return NumberText::parseWhole(QString::fromUtf8(line)).has_value(); };
+    // As the reader takes them: a U+FEFF inside the text is a character, not a byte-order mark to drop.
+    auto whole = [](QByteArrayView line) { return NumberText::parseWhole(TextFile::fromUtf8(line)).has_value(); };
     if (lines.size() < 2 || !whole(lines[0]) || !whole(lines[1]))
         return Recognition::No;
     return lines.size() == 2 || !NumberText::isReal(lines[2]) ? Recognition::Likely : Recognition::Possible;
