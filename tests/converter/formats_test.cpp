@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -182,6 +183,12 @@ TEST(Conversion, WrittenRefusedAndFailed)
     EXPECT_EQ(outcome.path, dir.path("t.qsdb"));
     EXPECT_EQ(dir.read("t.qsdb"), DataBaseFile::fileBytes(table));
     EXPECT_EQ(dir.entries(), QStringList{"t.qsdb"});
+    // A file replaced keeps its permissions.
+    QFile::setPermissions(dir.path("t.qsdb"), QFile::ReadOwner | QFile::WriteOwner);
+    EXPECT_EQ(Formats::convert(job).result, Formats::ConversionOutcome::Result::Written);
+    const QFile::Permissions kept = QFileInfo(dir.path("t.qsdb")).permissions();
+    EXPECT_TRUE(kept.testFlags(QFile::ReadOwner | QFile::WriteOwner));
+    EXPECT_FALSE(kept & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther));
 
     // A table larger than the format holds is refused before anything is written; padding rows and
     // cells beyond the declared size do not count.

@@ -92,6 +92,8 @@ ConversionOutcome convertOrThrow(const Conversion &job)
         return failed(path, error);
     if (isCancelled(job))
         return {ConversionOutcome::Result::Cancelled, path, QString()};
+    if (target.isFile()) // a file replaced keeps who may read and write it
+        QFile::setPermissions(written, target.permissions());
     if (std::rename(QFile::encodeName(written).constData(), QFile::encodeName(target.absoluteFilePath()).constData()) != 0)
         return failed(path, QStringLiteral("\"%1\" cannot be written: %2.")
                                 .arg(target.fileName(), QString::fromLocal8Bit(std::strerror(errno))));
