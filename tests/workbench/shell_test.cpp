@@ -252,6 +252,14 @@ private slots:
             QCOMPARE(form.windowTitle(), Design);
             QVERIFY(!form.consGraph->isEnabled());
         }
+        {
+            // A file that holds no table says so, as a broken one does.
+            messages.clear();
+            MainWindow form(QStringList{"QUARLEN_system", file("nothing.txt", "")});
+            QCOMPARE(messages, QStringList({"\"nothing.txt\" holds no table: there is no cell in it to show."}));
+            QVERIFY(!form.DataOpened);
+            QCOMPARE(form.windowTitle(), Design);
+        }
     }
 
     void openThroughTheDialog()
