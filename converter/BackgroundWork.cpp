@@ -46,7 +46,7 @@ void BackgroundWork::showProgress()
 {
     if (!m_progress) {
         m_progress = new QProgressDialog(m_window);
-        m_progress->setObjectName(QStringLiteral("ConvertProgress"));
+        m_progress->setObjectName(QStringLiteral("WorkProgress"));
         m_progress->setWindowTitle(m_window->windowTitle());
         m_progress->setWindowModality(Qt::WindowModal);
         m_progress->setRange(0, 0); // the readers and writers do not say how far they are

@@ -272,10 +272,12 @@ void ConverterWindow::openTable()
                 // A cancelled open leaves the table that was open.
                 if (cancelled)
                     return;
-                if (!*opened)
-                    Messages::error(this, *error);
-                else
-                    showTable(std::move(**opened));
+                guarded([&] {
+                    if (!*opened)
+                        Messages::error(this, *error);
+                    else
+                        showTable(std::move(**opened));
+                });
             });
     });
 }
