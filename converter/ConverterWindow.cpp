@@ -1,17 +1,15 @@
 #include "ConverterWindow.h"
 
 #include "About.h"
-#include "CsvFile.h"
-#include "DataBaseFile.h"
 #include "DialogFolder.h"
+#include "FileFormats.h"
 #include "TableModel.h"
 #include "Messages.h"
-#include "TextFile.h"
 #include "Resources.h"
 #include "WindowPlacement.h"
-#include "Workbook.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QFileDialog>
@@ -26,20 +24,12 @@
 #include <exception>
 #include <new>
 
-ConverterWindow *Form1 = nullptr;
-
 namespace {
 
 // The converter counts rows and columns in 32 bits, but the grid lays its rows and columns out in
 // pixels counted in 32 bits too: 30 million columns of 64 pixels still fit, more would overflow the
 // view. A file declaring a larger table is refused with a message.
 constexpr int ConverterLimit = 30'000'000;
-
-const QStringList openFilters{QStringLiteral("Excel files (*.xls *.xlsx)"),
-                              QStringLiteral("QUARLEN system data base (*.qsdb)"),
-                              QStringLiteral("Txt files (*.txt)"), QStringLiteral("CSV files (*.csv *.tsv)")};
-const QStringList saveFilters{QStringLiteral("QUARLEN system data base (*.qsdb)"),
-                              QStringLiteral("Excel files (*.xls *.xlsx)"), QStringLiteral("CSV files (*.csv)")};
 
 // The converter's own settings file, beside the workbench's ("SoftWare" / "Quarlen System").
 QString converterSettingsFile()
@@ -58,12 +48,26 @@ void follow(QAction *item, QAction *action)
     sync();
 }
 
+// The formats Convert writes, in the order of ComboBox1's items and of the save dialog's filters.
+const std::vector<const Formats::FileFormat *> &targets()
+{
+    static const std::vector<const Formats::FileFormat *> formats = Formats::writable();
+    return formats;
+}
+
+QStringList saveFilters()
+{
+    QStringList filters;
+    for (const Formats::FileFormat *f : targets())
+        filters << f->saveFilter();
+    return filters;
+}
+
 } // namespace
 
 ConverterWindow::ConverterWindow(QWidget *parent) : QMainWindow(parent), m_model(new TableModel(this))
 {
     initConverterResources();
-    Form1 = this;
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("\"QUARLEN\" Converter"));
     setWindowIcon(QIcon(QStringLiteral(":/converter/convert.png")));
@@ -80,15 +84,15 @@ ConverterWindow::ConverterWindow(QWidget *parent) : QMainWindow(parent), m_model
     ConvertAction->setToolTip(QStringLiteral("Conver"));
     ConvertAction->setShortcut(QKeySequence(QStringLiteral("Ctrl+Alt+C")));
     ConvertAction->setEnabled(false);
-    ConvQSDBAction = makeAction("ConvQSDBAction", QStringLiteral("Convert To *.qsdb"));
-    ConvXLSAction = makeAction("ConvXLSAction", QStringLiteral("Convert To *.xls"));
-    ConvCSVAction = makeAction("ConvCSVAction", QStringLiteral("Convert To *.csv"));
-    connect(OpenAction, &QAction::triggered, this, &ConverterWindow::OpenActionExecute);
-    connect(SaveAction, &QAction::triggered, this, &ConverterWindow::SaveActionExecute);
-    connect(ConvertAction, &QAction::triggered, this, &ConverterWindow::ConvertActionExecute);
-    connect(ConvQSDBAction, &QAction::triggered, this, &ConverterWindow::ConvQSDBActionExecute);
-    connect(ConvXLSAction, &QAction::triggered, this, &ConverterWindow::ConvXLSActionExecute);
-    connect(ConvCSVAction, &QAction::triggered, this, &ConverterWindow::ConvCSVActionExecute);
+    // One action for each format written, on no menu or button: Convert runs the selected one.
+    for (const Formats::FileFormat *format : targets()) {
+        QAction *action = makeAction(format->writer->actionName, QLatin1StringView(format->writer->actionCaption));
+        connect(action, &QAction::triggered, this, [this, format] { startConversion(*format); });
+        m_convertActions.push_back(action);
+    }
+    connect(OpenAction, &QAction::triggered, this, &ConverterWindow::openTable);
+    connect(SaveAction, &QAction::triggered, this, &ConverterWindow::chooseTarget);
+    connect(ConvertAction, &QAction::triggered, this, &ConverterWindow::convertToSelected);
 
     // Main menu.
     MainMenu1 = new QMenuBar(this);
@@ -102,7 +106,7 @@ ConverterWindow::ConverterWindow(QWidget *parent) : QMainWindow(parent), m_model
     Exit1 = File1->addAction(QStringLiteral("Exit"));
     Exit1->setObjectName(QStringLiteral("Exit1"));
     Exit1->setShortcut(QKeySequence(QStringLiteral("Alt+F4")));
-    connect(Exit1, &QAction::triggered, this, &ConverterWindow::Exit1Click);
+    connect(Exit1, &QAction::triggered, this, &ConverterWindow::close);
     Tools1 = MainMenu1->addMenu(QStringLiteral("&Tools"));
     Tools1->setObjectName(QStringLiteral("Tools1"));
     Conver1 = menuItem(Tools1, "Conver1", ConvertAction);
@@ -111,12 +115,12 @@ ConverterWindow::ConverterWindow(QWidget *parent) : QMainWindow(parent), m_model
     Hidetoolbar1 = Service1->addAction(QStringLiteral("Hide toolbar"));
     Hidetoolbar1->setObjectName(QStringLiteral("Hidetoolbar1"));
     Hidetoolbar1->setCheckable(true);
-    connect(Hidetoolbar1, &QAction::triggered, this, &ConverterWindow::Hidetoolbar1Click);
+    connect(Hidetoolbar1, &QAction::triggered, this, &ConverterWindow::toggleToolBar);
     Help1 = MainMenu1->addMenu(QStringLiteral("&Help"));
     Help1->setObjectName(QStringLiteral("Help1"));
     About1 = Help1->addAction(QStringLiteral("About"));
     About1->setObjectName(QStringLiteral("About1"));
-    connect(About1, &QAction::triggered, this, &ConverterWindow::About1Click);
+    connect(About1, &QAction::triggered, this, &ConverterWindow::showAbout);
 
     // Tool bar: open, save as, the target format, convert.
     ToolBar1 = new QToolBar(QStringLiteral("ToolBar1"), this);
@@ -133,7 +137,8 @@ ConverterWindow::ConverterWindow(QWidget *parent) : QMainWindow(parent), m_model
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
     ComboBox1->setEditable(true);
     ComboBox1->setInsertPolicy(QComboBox::NoInsert);
-    ComboBox1->addItems({QStringLiteral("qsdb"), QStringLiteral("xls, xlsx"), QStringLiteral("csv")});
+    for (const Formats::FileFormat *format : targets())
+        ComboBox1->addItem(QLatin1StringView(format->writer->listItem));
     ComboBox1->setCurrentIndex(0);
     ComboBox1->setMinimumContentsLength(9);
     ComboBox1->setToolTip(QStringLiteral("The format that Convert writes"));
@@ -158,12 +163,12 @@ ConverterWindow::ConverterWindow(QWidget *parent) : QMainWindow(parent), m_model
     OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
     OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
     OpenDialog1->setFileMode(QFileDialog::ExistingFile);
-    OpenDialog1->setNameFilters(openFilters);
+    OpenDialog1->setNameFilters(Formats::openFilters(Formats::Program::Converter));
     SaveDialog1 = new QFileDialog(this, QStringLiteral("Save as..."));
     SaveDialog1->setObjectName(QStringLiteral("SaveDialog1"));
     SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
     SaveDialog1->setFileMode(QFileDialog::AnyFile);
-    SaveDialog1->setNameFilters(saveFilters);
+    SaveDialog1->setNameFilters(saveFilters());
     SaveDialog1->setOption(QFileDialog::DontConfirmOverwrite); // Convert replaces the target
     new DialogFolder(this, converterSettingsFile, {OpenDialog1, SaveDialog1});
 
@@ -172,14 +177,13 @@ ConverterWindow::ConverterWindow(QWidget *parent) : QMainWindow(parent), m_model
     // Client area 489 x 295 below the menu, centred on the desktop.
     resize(489, 295 + MainMenu1->sizeHint().height());
     centreOnScreen(this);
-    FormCreate();
+
+    // Nothing that changes the table or the target runs while a table is read or written.
+    m_work = std::make_unique<BackgroundWork>(this, std::vector<QAction *>{OpenAction, SaveAction, ConvertAction});
+    connect(m_work.get(), &BackgroundWork::finished, this, &ConverterWindow::workFinished);
 }
 
-ConverterWindow::~ConverterWindow()
-{
-    if (Form1 == this)
-        Form1 = nullptr;
-}
+ConverterWindow::~ConverterWindow() = default;
 
 QAction *ConverterWindow::makeAction(const char *name, const QString &text)
 {
@@ -232,22 +236,7 @@ int ConverterWindow::selectedItem() const { return ComboBox1->findText(ComboBox1
 
 QString ConverterWindow::targetFileName(int item) const
 {
-    if (item == 0)
-        return TargetName.endsWith(QStringLiteral(".qsdb"), Qt::CaseInsensitive) ? TargetName
-                                                                                 : TargetName + QStringLiteral(".qsdb");
-    if (item == 2)
-        return TargetName.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive) ? TargetName
-                                                                                : TargetName + QStringLiteral(".csv");
-    if (TargetName.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive))
-        return TargetName;
-    if (TargetName.endsWith(QStringLiteral(".xls"), Qt::CaseInsensitive))
-        return TargetName + u'x';
-    return TargetName + QStringLiteral(".xlsx");
-}
-
-void ConverterWindow::FormCreate()
-{
-    TableLoaded = false;
+    return Formats::targetPath(TargetName, *targets().at(std::size_t(item))->writer);
 }
 
 bool ConverterWindow::runDialog(QFileDialog *dialog)
@@ -257,134 +246,125 @@ bool ConverterWindow::runDialog(QFileDialog *dialog)
     return dialog->exec() == QDialog::Accepted && !dialog->selectedFiles().isEmpty();
 }
 
-bool ConverterWindow::loadFile(const QString &path, int filter, QString *error)
-{
-    TextTable loaded;
-    int rows = WorkbookRows, cols = WorkbookCols;
-    switch (filter) {
-    case 1: { // Excel files
-        std::optional<TextTable> grid = XlsToGrid(path, ConverterLimit, error);
-        if (!grid)
-            return false;
-        cols = grid->columnCount();
-        rows = grid->rowCount() - 2;
-        loaded = std::move(*grid);
-        break;
-    }
-    case 2: { // QUARLEN system data base
-        std::optional<TextTable> grid = DataBaseFile::read(path, ConverterLimit, error);
-        if (!grid)
-            return false;
-        loaded = std::move(*grid);
-        break;
-    }
-    case 4: { // CSV files
-        std::optional<TextTable> grid = CsvFile::read(path, ConverterLimit, error);
-        if (!grid)
-            return false;
-        loaded = std::move(*grid);
-        break;
-    }
-    default: { // Txt files: one line a row, in the first column
-        std::optional<TextTable> column = TextFile::readColumn(path, ConverterLimit, error);
-        if (!column)
-            return false;
-        if (column->rowCount() > ConverterLimit) {
-            *error = QStringLiteral("\"%1\" has more lines than the grid can hold.").arg(QFileInfo(path).fileName());
-            return false;
-        }
-        loaded = std::move(*column);
-        break;
-    }
-    }
-    // Only now that the file is read does anything change.
-    if (TableLoaded)
-        ConvertAction->setEnabled(false);
-    WorkbookRows = rows;
-    WorkbookCols = cols;
-    m_model->setTable(std::move(loaded));
-    return true;
-}
-
-void ConverterWindow::OpenActionExecute()
+void ConverterWindow::openTable()
 {
     guarded([&] {
         if (!runDialog(OpenDialog1))
             return;
         const QString path = OpenDialog1->selectedFiles().constFirst();
-        const int filter = int(openFilters.indexOf(OpenDialog1->selectedNameFilter())) + 1;
-        QString error;
-        if (!loadFile(path, filter > 0 ? filter : 1, &error)) {
-            Messages::error(this, error);
-            return;
-        }
-        TableLoaded = true;
-        SaveAction->setEnabled(true);
+        // The file's extension and contents choose the reader; the filter shown only breaks a tie.
+        const Formats::FileFormat *shown =
+            Formats::formatOfOpenFilter(OpenDialog1->nameFilters().indexOf(OpenDialog1->selectedNameFilter()));
+        auto opened = std::make_shared<std::optional<Formats::OpenedTable>>();
+        auto error = std::make_shared<QString>();
+        m_work->start(
+            QStringLiteral("Opening \"%1\"…").arg(QFileInfo(path).fileName()),
+            [path, shown, opened, error] {
+                try {
+                    *opened = Formats::open(path, shown, ConverterLimit, error.get());
+                } catch (const std::bad_alloc &) {
+                    *error = QStringLiteral("There is not enough memory for this table.");
+                } catch (const std::exception &e) {
+                    *error = QString::fromLocal8Bit(e.what());
+                }
+            },
+            [this, opened, error](bool cancelled) {
+                // A cancelled open leaves the table that was open.
+                if (cancelled)
+                    return;
+                guarded([&] {
+                    if (!*opened)
+                        Messages::error(this, *error);
+                    else
+                        showTable(std::move(**opened));
+                });
+            });
     });
 }
 
-void ConverterWindow::SaveActionExecute()
+void ConverterWindow::showTable(Formats::OpenedTable opened)
+{
+    if (TableLoaded)
+        ConvertAction->setEnabled(false);
+    if (opened.format->paddingRows > 0) {
+        WorkbookRows = opened.usedRows;
+        WorkbookCols = opened.usedColumns;
+    }
+    m_model->setTable(std::move(opened.grid));
+    TableLoaded = true;
+    SaveAction->setEnabled(true);
+}
+
+void ConverterWindow::chooseTarget()
 {
     guarded([&] {
         // The dialog opens on the filter of the target the list shows.
         if (const int item = selectedItem(); item >= 0)
-            SaveDialog1->selectNameFilter(saveFilters.at(item));
+            SaveDialog1->selectNameFilter(SaveDialog1->nameFilters().at(item));
         if (!runDialog(SaveDialog1))
             return;
         TargetName = SaveDialog1->selectedFiles().constFirst();
-        SaveFilterIndex = std::max(1, int(saveFilters.indexOf(SaveDialog1->selectedNameFilter())) + 1);
-        ComboBox1->setCurrentIndex(SaveFilterIndex - 1);
+        ComboBox1->setCurrentIndex(std::max(0, int(SaveDialog1->nameFilters().indexOf(SaveDialog1->selectedNameFilter()))));
         ConvertAction->setEnabled(true);
     });
 }
 
-void ConverterWindow::ConvertActionExecute()
+void ConverterWindow::convertToSelected()
 {
     guarded([&] {
-        switch (selectedItem()) {
-        case 0:
-            ConvQSDBAction->trigger();
-            break;
-        case 1:
-            ConvXLSAction->trigger();
-            break;
-        case 2:
-            ConvCSVAction->trigger();
-            break;
-        default:
-            Messages::error(this, QStringLiteral("\"%1\" is not a format that can be written. Choose \"qsdb\", "
-                                                 "\"xls, xlsx\" or \"csv\" in the list on the tool bar (Service › Hide toolbar "
-                                                 "shows it again), then Convert.")
-                                      .arg(ComboBox1->currentText()));
+        const int item = selectedItem();
+        if (item >= 0) {
+            m_convertActions.at(std::size_t(item))->trigger();
+            return;
         }
+        QStringList names;
+        for (const Formats::FileFormat *f : targets())
+            names << u'"' + QLatin1StringView(f->writer->listItem) + u'"';
+        const QString choices = names.mid(0, names.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" or ") + names.last();
+        Messages::error(this, QStringLiteral("\"%1\" is not a format that can be written. Choose %2 in the list on the tool "
+                                             "bar (Service › Hide toolbar shows it again), then Convert.")
+                                  .arg(ComboBox1->currentText(), choices));
     });
 }
 
-void ConverterWindow::convertTo(int target, bool (*write)(const QString &, const TextTable &, QString *))
+void ConverterWindow::startConversion(const Formats::FileFormat &format)
 {
-    guarded([&] {
-        if (TargetName.isEmpty())
-            return;
-        QString error;
-        if (!write(targetFileName(target), table(), &error)) {
-            Messages::error(this, error);
-            return;
-        }
+    if (TargetName.isEmpty())
+        return;
+    Formats::Conversion job;
+    job.source = &m_model->table(); // unchanged meanwhile: opening is locked
+    job.writer = *format.writer;
+    job.chosenPath = TargetName;
+    job.cancelled = &m_work->cancelled();
+    auto outcome = std::make_shared<Formats::ConversionOutcome>();
+    m_work->start(
+        QStringLiteral("Converting to \"%1\"…").arg(QFileInfo(Formats::targetPath(job.chosenPath, job.writer)).fileName()),
+        [job, outcome] { *outcome = Formats::convert(job); },
+        // The outcome says whether the file was written, also when Cancel came too late to stop it.
+        [this, outcome](bool) { showOutcome(*outcome); });
+}
+
+void ConverterWindow::showOutcome(const Formats::ConversionOutcome &outcome)
+{
+    switch (outcome.result) {
+    case Formats::ConversionOutcome::Result::Written:
         Messages::info(this, QStringLiteral("Converting completed"));
-    });
+        break;
+    case Formats::ConversionOutcome::Result::Failed:
+        Messages::error(this, outcome.message);
+        break;
+    case Formats::ConversionOutcome::Result::Cancelled: // the user asked for it; every file is as it was
+        break;
+    }
 }
 
-void ConverterWindow::ConvQSDBActionExecute() { convertTo(0, DataBaseFile::write); }
-
-void ConverterWindow::ConvXLSActionExecute()
+void ConverterWindow::closeEvent(QCloseEvent *event)
 {
-    convertTo(1, [](const QString &path, const TextTable &grid, QString *error) { return GridToXls(grid, path, error); });
+    // Closing cancels a running open or conversion; the window goes once it has ended.
+    m_work->cancelAndWait();
+    QMainWindow::closeEvent(event);
 }
 
-void ConverterWindow::ConvCSVActionExecute() { convertTo(2, CsvFile::write); }
+void ConverterWindow::toggleToolBar() { ToolBar1->setVisible(ToolBar1->isHidden()); }
 
-void ConverterWindow::Hidetoolbar1Click() { ToolBar1->setVisible(ToolBar1->isHidden()); }
-
-void ConverterWindow::Exit1Click() { close(); }
-
-void ConverterWindow::About1Click() { AboutBox->exec(); }
+void ConverterWindow::showAbout() { AboutBox->exec(); }

@@ -1,11 +1,17 @@
-// The converter's main window: opens a workbook, a data base file, a text file or a CSV file into the
-// grid and writes the grid as a data base file (.qsdb), a workbook (.xlsx) or a CSV file (.csv).
+// The converter's main window: opens a table from any format of the format table into the grid and
+// writes the grid as a data base file (.qsdb), a workbook (.xlsx) or a CSV file (.csv). The window
+// only fills an open or a conversion job from its controls and shows the outcome; the job runs on a
+// worker thread (Formats::open, Formats::convert), with a progress bar and Cancel when it takes
+// longer than half a second.
 #pragma once
 
+#include "BackgroundWork.h"
+#include "Conversion.h"
 #include "TextTable.h"
 
 #include <QMainWindow>
 #include <QString>
+#include <memory>
 
 class QAction;
 class QComboBox;
@@ -26,12 +32,15 @@ public:
 
     // The table the grid shows.
     const TextTable &table() const;
-    // The file that "Convert" writes for the selected ComboBox1 item (0 "qsdb", 1 "xls, xlsx",
-    // 2 "csv"): TargetName with ".qsdb", ".xlsx" or ".csv" added where that extension is missing (a
-    // name ending in ".xls" becomes ".xlsx", since the workbook written is always of that format).
+    // The file that "Convert" writes for ComboBox1 item `item` (0 "qsdb", 1 "xls, xlsx", 2 "csv"):
+    // TargetName with the writer's extension added where it is missing.
     QString targetFileName(int item) const;
     // The ComboBox1 item whose text the box shows, or -1 when text typed into it matches none.
     int selectedItem() const;
+    // Whether an open or a conversion is running (its outcome has not been shown yet).
+    bool isBusy() const { return m_work->isRunning(); }
+    // How long an open or a conversion runs before its progress bar shows: half a second unless changed.
+    void setProgressDelay(int milliseconds) { m_work->setProgressDelay(milliseconds); }
 
     // Components.
     QTableView *StringGrid1;
@@ -54,9 +63,6 @@ public:
     QAction *OpenAction;
     QAction *SaveAction;
     QAction *ConvertAction;
-    QAction *ConvQSDBAction;
-    QAction *ConvXLSAction;
-    QAction *ConvCSVAction;
     QFileDialog *OpenDialog1;
     QFileDialog *SaveDialog1;
     AboutWindow *AboutBox;
@@ -64,22 +70,16 @@ public:
     // Working state.
     bool TableLoaded = false;
     QString TargetName;
+    // The used range of the last table read from a sheet (a workbook).
     int WorkbookRows = 0;
     int WorkbookCols = 0;
-    // The filter (from 1) chosen in the last "Save as...".
-    int SaveFilterIndex = 1;
 
-public slots:
-    void FormCreate();
-    void OpenActionExecute();
-    void SaveActionExecute();
-    void ConvertActionExecute();
-    void ConvQSDBActionExecute();
-    void ConvXLSActionExecute();
-    void ConvCSVActionExecute();
-    void Hidetoolbar1Click();
-    void Exit1Click();
-    void About1Click();
+signals:
+    // An open or a conversion has ended and its outcome has been shown.
+    void workFinished();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     QAction *makeAction(const char *name, const QString &text);
@@ -87,14 +87,22 @@ private:
     QToolButton *toolButton(const char *name, QAction *action, const QString &hint);
     // Runs one user action, turning any exception into a message box.
     template <class F> void guarded(F &&body);
-    // Writes the table as target 0 (qsdb), 1 (xls, xlsx) or 2 (csv) with `write` and says how it went.
-    void convertTo(int target, bool (*write)(const QString &path, const TextTable &table, QString *error));
     // Shows an open or save dialog; true when a file was chosen.
     bool runDialog(QFileDialog *dialog);
-    bool loadFile(const QString &path, int filter, QString *error);
+
+    // The handlers of the actions.
+    void openTable();
+    void chooseTarget();
+    void convertToSelected();
+    void startConversion(const Formats::FileFormat &format);
+    void showTable(Formats::OpenedTable opened);
+    void showOutcome(const Formats::ConversionOutcome &outcome);
+    void toggleToolBar();
+    void showAbout();
 
     TableModel *m_model;
+    // One action per writer, in the list's order; Convert runs the selected item's.
+    std::vector<QAction *> m_convertActions;
+    // The open or conversion running on a worker thread (made once the actions it locks exist).
+    std::unique_ptr<BackgroundWork> m_work;
 };
-
-// The one main window of the program, for the other windows.
-extern ConverterWindow *Form1;

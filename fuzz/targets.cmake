@@ -25,3 +25,5 @@ quarlen_fuzz_target(NAME formula LIBS graphmaker_math SEEDS fuzz/corpus/formula 
 quarlen_fuzz_target(NAME scan LIBS graphmaker_math Qt6::Widgets SOURCES fuzz/FuzzApplication.cpp NEEDS graphmaker/Scan.cpp SEEDS fuzz/corpus/scan)
 quarlen_fuzz_target(NAME settings LIBS workbench_ui SOURCES fuzz/FuzzApplication.cpp NEEDS workbench/settings/WorkbenchSettings.cpp
   SEEDS tests/options/fixtures DICT settings.dict)
+quarlen_fuzz_target(NAME formats LIBS core
+  SEEDS tests/workbook/fixtures/*.xls* tests/common/fixtures/*.qsdb fuzz/corpus/csv fuzz/corpus/text)

@@ -5,7 +5,6 @@
 #include "Chart.h"
 #include "ChartPicture.h"
 #include "Controls.h"
-#include "CsvFile.h"
 #include "DataBaseFile.h"
 #include "DialogFolder.h"
 #include "Messages.h"
@@ -13,11 +12,9 @@
 #include "pages/ChartPage.h"
 #include "ProjectFile.h"
 #include "ManagementWindow.h"
-#include "Workbook.h"
 #include "settings/PageBindings.h"
 #include "SplashWindow.h"
 #include "TableModel.h"
-#include "TextFile.h"
 
 #include <QAction>
 #include <QApplication>
@@ -116,9 +113,7 @@ MainWindow::MainWindow(const QStringList &arguments, QWidget *parent) : QMainWin
     OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
     OpenDialog1->setFileMode(QFileDialog::ExistingFile);
     OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
-    OpenDialog1->setNameFilters({QStringLiteral("Excel files (*.xls *.xlsx)"),
-                                 QStringLiteral("QUARLEN system data base (*.qsdb)"), QStringLiteral("TXT (*.txt)"),
-                                 QStringLiteral("CSV files (*.csv *.tsv)")});
+    OpenDialog1->setNameFilters(Formats::openFilters(Formats::Program::Workbench));
     SaveDialog1 = new QFileDialog(this, QStringLiteral("Save"));
     SaveDialog1->setObjectName(QStringLiteral("SaveDialog1"));
     SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
@@ -369,28 +364,13 @@ void MainWindow::FormCreate(const QStringList &arguments)
     if (path.isEmpty() || !QFileInfo(path).isFile())
         return;
 
-    const QString name = QFileInfo(path).fileName();
-    const qsizetype point = name.lastIndexOf(u'.');
-    const QString ext = point < 0 ? QString() : name.mid(point);
-    auto is = [&ext](std::initializer_list<const char *> forms) {
-        for (const char *f : forms)
-            if (ext == QLatin1String(f))
-                return true;
-        return false;
-    };
-
-    std::optional<Loader> loader;
-    if (is({".XLS", ".xls", ".xlsx", ".XLSx"}))
-        loader = Loader::Workbook;
-    else if (is({".qsdb", ".QSDB"}))
-        loader = Loader::DataBase;
-    else if (is({".txt", ".TXT"}))
-        loader = Loader::Text;
-    else if (is({".csv", ".CSV", ".tsv", ".TSV"}))
-        loader = Loader::Csv;
+    // The command line opens the forms of extension it has always opened; the file's contents may
+    // still choose another reader (a workbook saved as ".txt").
+    const Formats::FileFormat *format = Formats::formatOfCommandLine(path);
+    const QString extension = QFileInfo(path).suffix();
 
     // A file is read and checked completely before anything changes; a failure leaves the empty window.
-    if (is({".qsp", ".QSP"})) {
+    if (extension == u"qsp" || extension == u"QSP") {
         const std::optional<ProjectFile> project = readProject(path);
         if (!project)
             return;
@@ -399,13 +379,13 @@ void MainWindow::FormCreate(const QStringList &arguments)
         OpenProjPostr(*project);
         ProjectFileName = path;
         m_schedule->consGraph->setEnabled(m_schedule->curveCount() < 6);
-    } else if (loader) {
-        std::optional<TextTable> table = loadTable(*loader, path);
+    } else if (format) {
+        std::optional<Formats::OpenedTable> table = loadTable(path, format, nullptr);
         if (!table)
             return;
         DataOpened = true;
         m_project.clearSchedule();
-        showTable(std::move(*table), *loader);
+        showTable(std::move(*table));
         ZapolnenieComboboxov();
         m_schedule->consGraph->setEnabled(true);
     } else {
@@ -425,44 +405,23 @@ void MainWindow::setTitleFor(const QString &path)
     setWindowTitle(QStringLiteral("\"QUARLEN\" system - ") + QFileInfo(path).fileName());
 }
 
-std::optional<TextTable> MainWindow::loadTable(Loader loader, const QString &path)
+std::optional<Formats::OpenedTable> MainWindow::loadTable(const QString &path, const Formats::FileFormat *named,
+                                                      const Formats::FileFormat *shown)
 {
     QString error;
-    std::optional<TextTable> table;
-    switch (loader) {
-    case Loader::Workbook:
-        table = XlsToGrid(path, DataBaseFile::WorkbenchLimit, &error);
-        break;
-    case Loader::DataBase:
-        table = DataBaseFile::read(path, DataBaseFile::WorkbenchLimit, &error);
-        break;
-    case Loader::Csv:
-        table = CsvFile::read(path, DataBaseFile::WorkbenchLimit, &error);
-        break;
-    case Loader::Text:
-        table = TextFile::readColumn(path, DataBaseFile::WorkbenchLimit, &error);
-        if (table && table->rowCount() > DataBaseFile::WorkbenchLimit) {
-            error = QStringLiteral("\"%1\" has %2 lines; a table holds at most %3 rows.")
-                        .arg(QFileInfo(path).fileName())
-                        .arg(table->rowCount())
-                        .arg(DataBaseFile::WorkbenchLimit);
-            table.reset();
-        }
-        break;
-    }
+    std::optional<Formats::OpenedTable> table = Formats::open(path, named, shown, DataBaseFile::WorkbenchLimit, &error);
     if (!table)
         Messages::error(this, error);
     return table;
 }
 
-void MainWindow::showTable(TextTable table, std::optional<Loader> loader)
+void MainWindow::showTable(Formats::OpenedTable table)
 {
-    TableColumns = std::uint16_t(table.columnCount());
-    // A workbook's grid has two empty rows below the sheet's used rows; the table is the used rows.
-    TableRows = std::uint16_t(std::max(table.rowCount() - (loader == Loader::Workbook ? 2 : 0), 0));
+    TableColumns = std::uint16_t(table.usedColumns);
+    TableRows = std::uint16_t(table.usedRows);
     // A grid keeps at least one column and one row.
-    table.resize(std::max(table.columnCount(), 1), std::max(table.rowCount(), 1));
-    m_tableModel->setTable(std::move(table));
+    table.grid.resize(std::max(table.grid.columnCount(), 1), std::max(table.grid.rowCount(), 1));
+    m_tableModel->setTable(std::move(table.grid));
 }
 
 void MainWindow::OpenActionExecute()
@@ -470,14 +429,12 @@ void MainWindow::OpenActionExecute()
     if (OpenDialog1->exec() != QDialog::Accepted || OpenDialog1->selectedFiles().isEmpty())
         return;
     const QString path = OpenDialog1->selectedFiles().constFirst();
-    const qsizetype filter = OpenDialog1->nameFilters().indexOf(OpenDialog1->selectedNameFilter());
-    const Loader loader = filter == 0   ? Loader::Workbook
-                          : filter == 2 ? Loader::Text
-                          : filter == 3 ? Loader::Csv
-                                        : Loader::DataBase;
+    // The file's extension and contents choose the reader; the filter shown only breaks a tie.
+    const Formats::FileFormat *shown =
+        Formats::formatOfOpenFilter(OpenDialog1->nameFilters().indexOf(OpenDialog1->selectedNameFilter()));
 
     // Read and check the whole file first: on any error the user keeps what is shown.
-    std::optional<TextTable> table = loadTable(loader, path);
+    std::optional<Formats::OpenedTable> table = loadTable(path, Formats::formatNamedBy(path), shown);
     if (!table)
         return;
 
@@ -488,7 +445,7 @@ void MainWindow::OpenActionExecute()
         m_fiveColumnNames->clear();
         RedoAction->setEnabled(false);
     }
-    showTable(std::move(*table), loader);
+    showTable(std::move(*table));
     ZapolnenieComboboxov();
     for (QPushButton *b : {m_schedule->consGraph, m_phase->Button5, m_pseudo->Button6, m_five->Button9})
         b->setEnabled(true);

@@ -4,6 +4,7 @@
 // here under the names the suite's tests use, as forwarding members (see docs/ARCHITECTURE.md).
 #pragma once
 
+#include "FileFormats.h"
 #include "TextTable.h"
 #include "pages/DrawingCoordinator.h"
 #include "pages/FivePage.h"
@@ -257,8 +258,6 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    enum class Loader { Workbook, DataBase, Text, Csv };
-
     // Writes the project to `path`; false after a message naming the reason.
     bool writeProject(const QString &path);
     // Reads and checks a project file; nullopt after a message naming the file and the line.
@@ -284,10 +283,13 @@ private:
     void forwardFivePage();
     void setTitleFor(const QString &path);
 
-    // Reads a table with the given loader without touching the window; nullopt after a message.
-    std::optional<TextTable> loadTable(Loader loader, const QString &path);
-    // Puts a loaded table into the grid and sets TableColumns and TableRows.
-    void showTable(TextTable table, std::optional<Loader> loader = std::nullopt);
+    // Reads a table without touching the window, with the reader the format table chooses for the
+    // file (`named`: the format its name names; `shown`: the open dialog's filter); nullopt after a
+    // message.
+    std::optional<Formats::OpenedTable> loadTable(const QString &path, const Formats::FileFormat *named,
+                                                  const Formats::FileFormat *shown);
+    // Puts a table into the grid and sets TableColumns and TableRows to the size it uses.
+    void showTable(Formats::OpenedTable table);
 
     QStringList m_arguments;
     bool m_shown = false;

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -60,7 +61,14 @@ int main(int argc, char **argv)
     QElapsedTimer clock;
     clock.start();
     answer(form.OpenDialog1, table, 2);
-    form.ToolButton1->click();
+    {
+        // The file is read on a worker thread: the time runs to the table shown.
+        QEventLoop wait;
+        QObject::connect(&form, &ConverterWindow::workFinished, &wait, &QEventLoop::quit);
+        form.ToolButton1->click();
+        if (form.isBusy())
+            wait.exec();
+    }
     const double openMs = clock.nsecsElapsed() / 1e6;
     answer(form.SaveDialog1, target, format);
     form.ToolButton2->click();
@@ -72,7 +80,12 @@ int main(int argc, char **argv)
     for (int run = 0; run < runs; ++run) {
         messages.clear();
         clock.restart();
+        // The job runs on a worker thread: the time runs to its outcome, shown in the window.
+        QEventLoop wait;
+        QObject::connect(&form, &ConverterWindow::workFinished, &wait, &QEventLoop::quit);
         form.ToolButton6->click();
+        if (form.isBusy())
+            wait.exec();
         const double ms = clock.nsecsElapsed() / 1e6;
         if (messages != QStringList{QStringLiteral("Converting completed")}) {
             std::fprintf(stderr, "Convert did not complete: %s\n", qPrintable(messages.join(u'\n')));

@@ -1,6 +1,7 @@
 // The converter's window driven as a user drives it: its dialogs answered, its actions run, the
 // files it writes read back.
 #include "About.h"
+#include "BackgroundWork.h"
 #include "DataBaseFile.h"
 #include "Messages.h"
 #include "NumberText.h"
@@ -22,10 +23,13 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QSettings>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -126,6 +130,13 @@ class ConverterTest : public QObject {
     {
         answer(form.OpenDialog1, path, filter);
         form.OpenAction->trigger();
+        QTRY_VERIFY(!form.isBusy()); // the file is read on another thread
+    }
+    // Convert, as the menu item runs it, and the wait for its outcome (the job runs on another thread).
+    void convert(ConverterWindow &form)
+    {
+        form.ConvertAction->trigger();
+        QTRY_VERIFY(!form.isBusy());
     }
     void saveAs(ConverterWindow &form, const QString &path, int filter)
     {
@@ -189,12 +200,13 @@ private slots:
         QCOMPARE(form.ToolButton1->toolTip(), QStringLiteral("Open data base"));
         QCOMPARE(form.ToolButton2->toolTip(), QStringLiteral("Save as..."));
         QCOMPARE(form.ToolButton6->toolTip(), QStringLiteral("Convert"));
-        QCOMPARE(form.ConvQSDBAction->text(), QStringLiteral("Convert To *.qsdb"));
-        QCOMPARE(form.ConvXLSAction->text(), QStringLiteral("Convert To *.xls"));
-        QCOMPARE(form.ConvCSVAction->text(), QStringLiteral("Convert To *.csv"));
+        QCOMPARE(form.findChild<QAction *>("ConvQSDBAction")->text(), QStringLiteral("Convert To *.qsdb"));
+        QCOMPARE(form.findChild<QAction *>("ConvXLSAction")->text(), QStringLiteral("Convert To *.xls"));
+        QCOMPARE(form.findChild<QAction *>("ConvCSVAction")->text(), QStringLiteral("Convert To *.csv"));
         QCOMPARE(form.OpenDialog1->windowTitle(), QStringLiteral("Open data base"));
-        QCOMPARE(form.OpenDialog1->nameFilters().size(), 4);
+        QCOMPARE(form.OpenDialog1->nameFilters().size(), 5);
         QCOMPARE(form.OpenDialog1->nameFilters().at(3), QStringLiteral("CSV files (*.csv *.tsv)"));
+        QCOMPARE(form.OpenDialog1->nameFilters().at(4), QStringLiteral("All tables (*.xls *.xlsx *.qsdb *.txt *.csv *.tsv)"));
         QCOMPARE(form.SaveDialog1->windowTitle(), QStringLiteral("Save as..."));
         QCOMPARE(form.SaveDialog1->nameFilters().size(), 3);
         QCOMPARE(form.SaveDialog1->nameFilters().at(2), QStringLiteral("CSV files (*.csv)"));
@@ -230,7 +242,7 @@ private slots:
         saveAs(form, path(QStringLiteral("table")), 1);
         QCOMPARE(form.ComboBox1->currentIndex(), 0);
         QVERIFY(form.ConvertAction->isEnabled());
-        form.ConvertAction->trigger();
+        convert(form);
         QCOMPARE(messages, QStringList{QStringLiteral("Converting completed")});
         const QStringList lines = fileLines(path(QStringLiteral("table.qsdb")));
         QCOMPARE(lines.mid(0, 3), (QStringList{"7", "14", "Время"}));
@@ -247,10 +259,10 @@ private slots:
         QCOMPARE(back->cell(1, 0), QStringLiteral("послепропуска")); // a text in a column of numbers starts a column
 
         // Convert can be repeated into the same target; a name already ending in .qsdb keeps one.
-        form.ConvertAction->trigger();
+        convert(form);
         QCOMPARE(messages.size(), 2);
         saveAs(form, path(QStringLiteral("named.qsdb")), 1);
-        form.ConvertAction->trigger();
+        convert(form);
         QVERIFY(QFile::exists(path(QStringLiteral("named.qsdb"))));
         QVERIFY(!QFile::exists(path(QStringLiteral("named.qsdb.qsdb"))));
     }
@@ -263,7 +275,7 @@ private slots:
         writeLines(full, {"3", "5", "A", "1", "2", "3", "4", "B", "5", "6", "7", "8", "C", "9", "1", "2", "3"});
         open(form, full, 2);
         saveAs(form, path(QStringLiteral("full-out")), 1);
-        form.ConvertAction->trigger();
+        convert(form);
         QCOMPARE(fileLines(path(QStringLiteral("full-out.qsdb"))).size(), 2 + 15);
 
         // A sheet A1:C5 written by openpyxl with one empty cell: 14 cells, declared 3 x 7.
@@ -277,7 +289,7 @@ private slots:
         QVERIFY(python.waitForFinished(60000) && python.exitCode() == 0);
         open(form, path(QStringLiteral("holey.xlsx")), 1);
         saveAs(form, path(QStringLiteral("holey-out")), 1);
-        form.ConvertAction->trigger();
+        convert(form);
         const QStringList lines = fileLines(path(QStringLiteral("holey-out.qsdb")));
         QCOMPARE(lines.size(), 2 + 14);
         QCOMPARE(lines.mid(0, 2), (QStringList{"3", "7"}));
@@ -287,7 +299,7 @@ private slots:
         writeLines(text, {"Peak value", "0.25", "   ", "1 234,5", "0,25"});
         open(form, text, 3);
         saveAs(form, path(QStringLiteral("cells-out")), 1);
-        form.ConvertAction->trigger();
+        convert(form);
         QCOMPARE(fileLines(path(QStringLiteral("cells-out.qsdb"))),
                  (QStringList{"1", "5", "Peakvalue", "0,25", "1234,5", "0,25"}));
         QVERIFY(messages.size() == 3 && messages.count(QStringLiteral("Converting completed")) == 3);
@@ -307,7 +319,7 @@ private slots:
         QTest::mouseClick(form.ToolButton2, Qt::LeftButton);
         QCOMPARE(shownFilter, form.SaveDialog1->nameFilters().at(1));
         QCOMPARE(form.ComboBox1->currentText(), QStringLiteral("xls, xlsx"));
-        form.ConvertAction->trigger();
+        convert(form);
         QVERIFY2(QFile::exists(path(QStringLiteral("book.xlsx"))), qPrintable(messages.join(u'\n')));
 
         // And back: "qsdb" in the list opens the dialog on the data base filter.
@@ -317,7 +329,7 @@ private slots:
         QTest::mouseClick(form.ToolButton2, Qt::LeftButton);
         QCOMPARE(shownFilter, form.SaveDialog1->nameFilters().at(0));
         QCOMPARE(form.ComboBox1->currentIndex(), 0);
-        form.ConvertAction->trigger();
+        convert(form);
         QVERIFY(QFile::exists(path(QStringLiteral("base.qsdb"))));
     }
 
@@ -389,7 +401,7 @@ private slots:
         saveAs(form, path(QStringLiteral("mixed")), 2);
         QCOMPARE(form.ComboBox1->currentIndex(), 1);
         form.ComboBox1->setCurrentIndex(0);
-        form.ConvertAction->trigger();
+        convert(form);
         QVERIFY(QFile::exists(path(QStringLiteral("mixed.qsdb"))));
         QVERIFY(!QFile::exists(path(QStringLiteral("mixed.xlsx"))));
 
@@ -400,7 +412,7 @@ private slots:
         for (const Case &c : {Case{"book", "book.xlsx"}, Case{"old.xls", "old.xlsx"}, Case{"kept.XLSX", "kept.XLSX"}}) {
             saveAs(form, path(QLatin1StringView(c.chosen)), 2);
             QCOMPARE(form.ComboBox1->currentIndex(), 1);
-            form.ConvertAction->trigger();
+            convert(form);
             QVERIFY2(QFile::exists(path(QLatin1StringView(c.written))), qPrintable(messages.join(u'\n')));
             QString error;
             const std::optional<TextTable> back = XlsToGrid(path(QLatin1StringView(c.written)), INT_MAX, &error);
@@ -426,7 +438,7 @@ private slots:
         ConverterWindow form;
         open(form, text, 3);
         saveAs(form, path(QStringLiteral("cells")), 2);
-        form.ConvertAction->trigger();
+        convert(form);
         QCOMPARE(messages, QStringList{QStringLiteral("Converting completed")});
         const QString book = path(QStringLiteral("cells.xlsx"));
 
@@ -549,7 +561,7 @@ private slots:
 
         // To a data base file, as from any other source.
         saveAs(form, path(QStringLiteral("measured")), 1);
-        form.ConvertAction->trigger();
+        convert(form);
         QCOMPARE(fileLines(path(QStringLiteral("measured.qsdb"))),
                  (QStringList{"3", "3", "Время", "0,5", "1", "U;V", "1,25", "-2,5", "Peakvalue", "3"}));
 
@@ -558,7 +570,7 @@ private slots:
         saveAs(form, path(QStringLiteral("again")), 3);
         QCOMPARE(form.ComboBox1->currentIndex(), 2);
         QCOMPARE(form.ComboBox1->currentText(), QStringLiteral("csv"));
-        form.ConvertAction->trigger();
+        convert(form);
         QCOMPARE(messages, QStringList{QStringLiteral("Converting completed")});
         const QString written = path(QStringLiteral("again.csv"));
         QVERIFY(!QFile::exists(path(QStringLiteral("again"))));
@@ -578,7 +590,7 @@ private slots:
 
         // The converted file opens as it was written.
         saveAs(form, written, 3);
-        form.ConvertAction->trigger();
+        convert(form);
         open(form, written, 4);
         QCOMPARE(form.table().cell(1, 2), QStringLiteral("-2.5"));
         QCOMPARE(form.table().cell(1, 0), QStringLiteral("U; V"));
@@ -594,6 +606,155 @@ private slots:
                                                       "double quotes.")});
         QCOMPARE(form.table().cell(1, 2), QStringLiteral("-2.5"));
         QVERIFY(form.TableLoaded && form.SaveAction->isEnabled());
+    }
+
+    void theFileChoosesItsReaderWhateverTheFilter()
+    {
+        ConverterWindow form;
+        // A CSV file typed in under "Excel files", a workbook under "Txt files".
+        {
+            QFile f(path(QStringLiteral("sunspot.csv")));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("Year,Spots\r\n1700,5\r\n1701,11\r\n");
+        }
+        open(form, path(QStringLiteral("sunspot.csv")), 1);
+        QVERIFY2(messages.isEmpty(), qPrintable(messages.join(u'\n')));
+        QCOMPARE(gridCell(form, 1, 2), QStringLiteral("11"));
+        QVERIFY(form.TableLoaded && form.SaveAction->isEnabled());
+        open(form, workbookFixture("libreoffice.xlsx"), 3);
+        QVERIFY2(messages.isEmpty(), qPrintable(messages.join(u'\n')));
+        QCOMPARE(form.WorkbookRows, 12);
+        QCOMPARE(form.StringGrid1->model()->rowCount(), 14);
+
+        // The dialog comes up on the filter used last; "All tables" reads any of them.
+        open(form, fourColumns(), 5);
+        QCOMPARE(shownFilter, form.OpenDialog1->nameFilters().at(2));
+        QCOMPARE(form.StringGrid1->model()->columnCount(), 4);
+        open(form, QString(), 0);
+        QCOMPARE(shownFilter, form.OpenDialog1->nameFilters().at(4));
+
+        // A file that holds no table says so and keeps the table that was open.
+        saveAs(form, path(QStringLiteral("kept")), 1);
+        for (const char *name : {"empty.txt", "sizes.qsdb"}) {
+            messages.clear();
+            QFile f(path(QLatin1StringView(name)));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray(name) == "empty.txt" ? "" : "3\r\n4\r\n");
+            f.close();
+            open(form, f.fileName(), 0);
+            QCOMPARE(messages, QStringList{QStringLiteral("\"%1\" holds no table: there is no cell in it to show.").arg(name)});
+            QCOMPARE(gridCell(form, 3, 0), QStringLiteral("D"));
+            QVERIFY(form.ConvertAction->isEnabled());
+        }
+    }
+
+    void aLongConversionShowsProgressAndCancelLeavesTheFile()
+    {
+        // 20 columns of 65534 values: a workbook that takes a while to write.
+        QStringList lines{"20", "65535"};
+        for (int c = 0; c < 20; ++c) {
+            lines << QStringLiteral("C%1").arg(c);
+            for (int r = 1; r < 65535; ++r)
+                lines << QString::number(r * 0.5 + c, 'f', 1).replace(u'.', u',');
+        }
+        writeLines(path(QStringLiteral("big.qsdb")), lines);
+        ConverterWindow form;
+        form.show();
+        open(form, path(QStringLiteral("big.qsdb")), 2);
+        saveAs(form, path(QStringLiteral("big")), 2);
+        const QString book = path(QStringLiteral("big.xlsx"));
+        {
+            QFile f(book);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("old");
+        }
+        const QStringList before = QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+
+        // The bar shows at once here; its Cancel leaves the old file and nothing else behind.
+        form.setProgressDelay(0);
+        form.ConvertAction->trigger();
+        QVERIFY(form.isBusy());
+        for (QAction *a : {form.OpenAction, form.SaveAction, form.ConvertAction})
+            QVERIFY(!a->isEnabled());
+        QProgressDialog *progress = nullptr;
+        QVERIFY(QTest::qWaitFor([&] { return (progress = form.findChild<QProgressDialog *>()) && progress->isVisible(); }));
+        QVERIFY(progress->isModal());
+        QVERIFY(form.isBusy());
+        auto *cancel = progress->findChild<QPushButton *>();
+        QVERIFY(cancel);
+        QTest::mouseClick(cancel, Qt::LeftButton);
+        QTRY_VERIFY(!form.isBusy());
+        QVERIFY2(messages.isEmpty(), qPrintable(messages.join(u'\n')));
+        QVERIFY(!progress->isVisible());
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
+        QFile f(book);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray("old"));
+        f.close();
+        for (QAction *a : {form.OpenAction, form.SaveAction, form.ConvertAction})
+            QVERIFY(a->isEnabled());
+
+        // Not cancelled, it writes the workbook.
+        convert(form);
+        QCOMPARE(messages, QStringList{QStringLiteral("Converting completed")});
+        QString error;
+        const std::optional<TextTable> back = XlsToGrid(book, INT_MAX, &error);
+        QVERIFY2(back, qPrintable(error));
+        QCOMPARE(back->cell(19, 65534), QStringLiteral("32786"));
+    }
+
+    void backgroundWorkLocksShowsProgressAndCancels()
+    {
+        // Work that runs until the test lets it end, as a long read or write does.
+        QWidget window;
+        window.show();
+        QAction locked(&window), disabled(&window);
+        disabled.setEnabled(false);
+        BackgroundWork work(&window, {&locked, &disabled});
+        work.setProgressDelay(0);
+        std::atomic<bool> release{false};
+        int finishes = 0;
+        bool seenCancelled = false;
+        QVERIFY(work.start(QStringLiteral("Working…"), [&release] { while (!release) QThread::msleep(1); },
+                           [&](bool cancelled) {
+                               ++finishes;
+                               seenCancelled = cancelled;
+                           }));
+        QVERIFY(work.isRunning());
+        QVERIFY(!locked.isEnabled() && !disabled.isEnabled());
+        QVERIFY(!work.start(QStringLiteral("more"), [] {}, [&](bool) { ++finishes; })); // one piece at a time
+        QProgressDialog *progress = nullptr;
+        QVERIFY(QTest::qWaitFor([&] { return (progress = window.findChild<QProgressDialog *>()) && progress->isVisible(); }));
+        QCOMPARE(progress->labelText(), QStringLiteral("Working…"));
+        QTest::mouseClick(progress->findChild<QPushButton *>(), Qt::LeftButton);
+        QVERIFY(work.cancelled());
+        QTest::qWait(20);
+        QVERIFY(work.isRunning()); // until the work itself has ended
+        release = true;
+        QVERIFY(QTest::qWaitFor([&] { return !work.isRunning(); }));
+        QCOMPARE(finishes, 1);
+        QVERIFY(seenCancelled);
+        QVERIFY(locked.isEnabled() && !disabled.isEnabled()); // each as it was
+        QVERIFY(!progress->isVisible());
+
+        // Quick work ends before its bar would show.
+        work.setProgressDelay(500);
+        QVERIFY(work.start(QStringLiteral("quick"), [] {}, [&](bool cancelled) { seenCancelled = cancelled; }));
+        QVERIFY(QTest::qWaitFor([&] { return !work.isRunning(); }));
+        QVERIFY(!seenCancelled && !work.cancelled());
+        QVERIFY(!progress->isVisible());
+    }
+
+    void aShortConversionShowsNoProgress()
+    {
+        ConverterWindow form;
+        form.show();
+        open(form, fourColumns(), 2);
+        saveAs(form, path(QStringLiteral("short")), 1);
+        convert(form);
+        QCOMPARE(messages, QStringList{QStringLiteral("Converting completed")});
+        const QProgressDialog *progress = form.findChild<QProgressDialog *>();
+        QVERIFY(!progress || !progress->isVisible());
     }
 
     void aFailedOpenChangesNothing()
@@ -639,7 +800,7 @@ private slots:
         for (int filter : {1, 2, 3}) {
             messages.clear();
             saveAs(form, path(QStringLiteral("blocked")), filter);
-            form.ConvertAction->trigger();
+            convert(form);
             QCOMPARE(messages.size(), 1);
             QVERIFY2(messages[0].contains(QStringLiteral("blocked.")), qPrintable(messages[0]));
             QVERIFY(!messages.contains(QStringLiteral("Converting completed")));
@@ -657,7 +818,7 @@ private slots:
             if (hidden)
                 form.Hidetoolbar1->trigger();
             messages.clear();
-            form.ConvertAction->trigger();
+            convert(form);
             QCOMPARE(messages.size(), 1);
             QVERIFY2(messages[0].contains(QStringLiteral("\"ods\"")), qPrintable(messages[0]));
         }

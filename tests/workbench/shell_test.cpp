@@ -252,6 +252,14 @@ private slots:
             QCOMPARE(form.windowTitle(), Design);
             QVERIFY(!form.consGraph->isEnabled());
         }
+        {
+            // A file that holds no table says so, as a broken one does.
+            messages.clear();
+            MainWindow form(QStringList{"QUARLEN_system", file("nothing.txt", "")});
+            QCOMPARE(messages, QStringList({"\"nothing.txt\" holds no table: there is no cell in it to show."}));
+            QVERIFY(!form.DataOpened);
+            QCOMPARE(form.windowTitle(), Design);
+        }
     }
 
     void openThroughTheDialog()
@@ -289,18 +297,51 @@ private slots:
         QCOMPARE(form.table().cell(0, 2), "9");
         QCOMPARE(form.windowTitle(), QStringLiteral("\"QUARLEN\" system - values.dat"));
 
-        // An empty text file: one column with an empty name and one empty row.
-        answerOpenDialog(form, file("empty.txt", ""), 2);
+        // A file that holds no table says so and keeps the table that was open.
+        for (const auto &[name, bytes] : {std::pair<const char *, QByteArray>{"empty.txt", ""}, {"sizes.qsdb", "2\r\n3\r\n"}}) {
+            messages.clear();
+            answerOpenDialog(form, file(name, bytes), 2);
+            form.OpenAction->trigger();
+            QCOMPARE(messages, QStringList{QStringLiteral("\"%1\" holds no table: there is no cell in it to show.").arg(name)});
+            QCOMPARE(items(form.ComboBox1), QStringList({"5"}));
+            QCOMPARE(form.TableRows, 3);
+            QCOMPARE(form.windowTitle(), QStringLiteral("\"QUARLEN\" system - values.dat"));
+        }
+    }
+
+    void theFileChoosesItsReaderWhateverTheFilter()
+    {
+        MainWindow form(QStringList{"QUARLEN_system"});
+        // "sunspot.csv" typed in under "Excel files"; a workbook under "TXT".
+        answerOpenDialog(form, file("sunspot.csv", "Year,Spots\r\n1700,5\r\n1701,11\r\n"), 0);
         form.OpenAction->trigger();
-        QCOMPARE(items(form.ComboBox1), QStringList({""}));
-        QCOMPARE(form.StringGrid1->model()->rowCount(), 1);
-        QCOMPARE(form.TableRows, 0);
+        QVERIFY2(messages.isEmpty(), qPrintable(messages.join('|')));
+        QCOMPARE(items(form.ComboBox1), QStringList({"Year", "Spots"}));
+        QCOMPARE(form.TableRows, 3);
+        answerOpenDialog(form, QDir::cleanPath(QStringLiteral(FIXTURES_DIR "/../../workbook/fixtures/openpyxl.xlsx")), 2);
+        form.OpenAction->trigger();
+        QVERIFY2(messages.isEmpty(), qPrintable(messages.join('|')));
+        QCOMPARE(form.TableRows, 12);
+        QCOMPARE(form.StringGrid1->model()->rowCount(), 14);
+
+        // The designed filters, then every readable extension; the dialog comes up on the one used last.
+        QCOMPARE(form.OpenDialog1->nameFilters().at(4), QStringLiteral("All tables (*.xls *.xlsx *.qsdb *.txt *.csv *.tsv)"));
+        answerOpenDialog(form, file("all.qsdb", "1\n3\nA\n1\n2\n"), 4);
+        form.OpenAction->trigger();
+        QCOMPARE(items(form.ComboBox1), QStringList({"A"}));
+        QString shown;
+        QTimer::singleShot(0, &form, [&form, &shown] {
+            shown = form.OpenDialog1->selectedNameFilter();
+            form.OpenDialog1->reject();
+        });
+        form.OpenAction->trigger();
+        QCOMPARE(shown, form.OpenDialog1->nameFilters().at(4));
     }
 
     void openCsvThroughTheDialog()
     {
         MainWindow form(QStringList{"QUARLEN_system"});
-        QCOMPARE(form.OpenDialog1->nameFilters(),
+        QCOMPARE(form.OpenDialog1->nameFilters().mid(0, 4),
                  QStringList({"Excel files (*.xls *.xlsx)", "QUARLEN system data base (*.qsdb)", "TXT (*.txt)",
                               "CSV files (*.csv *.tsv)"}));
         // As a spreadsheet program saves it under a comma-decimal locale: semicolons, CR LF, a byte-order mark.
