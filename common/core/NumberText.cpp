@@ -1,11 +1,14 @@
 #include "NumberText.h"
 
 #include <QLocale>
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <limits>
 #include <string>
 
 QChar NumberText::localeDecimalSeparator()
@@ -16,58 +19,139 @@ QChar NumberText::localeDecimalSeparator()
 
 QString NumberText::general(long double value) { return general(value, localeDecimalSeparator()); }
 
-QString NumberText::general(long double value, QChar sep, int digits)
+namespace {
+
+// The general form before the decimal separator goes in: ASCII text and where the separator stands.
+struct GeneralLayout {
+    char text[48];
+    int size = 0;
+    int separatorAt = -1; // the separator goes before text[separatorAt]; -1: no separator
+};
+
+void append(GeneralLayout &l, const char *p, int n)
+{
+    std::memcpy(l.text + l.size, p, std::size_t(n));
+    l.size += n;
+}
+
+void appendZeros(GeneralLayout &l, int n)
+{
+    std::memset(l.text + l.size, '0', std::size_t(n));
+    l.size += n;
+}
+
+// `value` rounded to `digits` significant digits as printf's %.*e writes it: "d.ddde±x". A long
+// double that is a double takes libstdc++'s to_chars, exact as printf is and several times faster.
+int roundedScientific(long double value, int digits, char (&buf)[64])
+{
+    if (digits <= 17 && std::fabs(value) <= std::numeric_limits<double>::max()) {
+        const auto asDouble = static_cast<double>(value);
+        if (static_cast<long double>(asDouble) == value) {
+            const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, asDouble, std::chars_format::scientific, digits - 1);
+            if (ec == std::errc())
+                return int(end - buf);
+        }
+    }
+    return std::snprintf(buf, sizeof buf, "%.*Le", digits - 1, value);
+}
+
+// The general form of a finite non-zero value.
+GeneralLayout generalLayout(long double value, int digits)
+{
+    char buf[64];
+    const int length = roundedScientific(value, digits, buf);
+    const char *p = buf;
+    GeneralLayout l;
+    if (*p == '-') {
+        l.text[l.size++] = '-';
+        ++p;
+    }
+    const char *const e = static_cast<const char *>(std::memchr(p, 'e', std::size_t(buf + length - p)));
+    int exponent = 0;
+    std::from_chars(e + 1 + (e[1] == '+'), buf + length, exponent);
+    // The significant digits: the one before the point and those after it, trailing zeros dropped.
+    char mantissa[32];
+    int count = 0;
+    mantissa[count++] = p[0];
+    for (const char *q = p + 2; q < e; ++q)
+        mantissa[count++] = *q;
+    while (count > 1 && mantissa[count - 1] == '0')
+        --count;
+
+    if (exponent < -4 || exponent >= digits) {
+        append(l, mantissa, 1);
+        if (count > 1) {
+            l.separatorAt = l.size;
+            append(l, mantissa + 1, count - 1);
+        }
+        l.text[l.size++] = 'E';
+        l.size = int(std::to_chars(l.text + l.size, l.text + sizeof l.text, exponent).ptr - l.text);
+    } else if (exponent < 0) {
+        l.text[l.size++] = '0';
+        l.separatorAt = l.size;
+        appendZeros(l, -exponent - 1);
+        append(l, mantissa, count);
+    } else if (count <= exponent + 1) {
+        append(l, mantissa, count);
+        appendZeros(l, exponent + 1 - count);
+    } else {
+        append(l, mantissa, exponent + 1);
+        l.separatorAt = l.size;
+        append(l, mantissa + exponent + 1, count - exponent - 1);
+    }
+    return l;
+}
+
+// The texts of zero, the infinities and NaN, or null for any other value.
+const char *specialText(long double value)
 {
     if (std::isnan(value))
-        return QStringLiteral("NAN");
+        return "NAN";
     if (std::isinf(value))
-        return value < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
+        return value < 0 ? "-INF" : "INF";
     if (value == 0)
-        return QStringLiteral("0");
+        return "0";
+    return nullptr;
+}
 
-    // d.ddddddddddddddE±x: the value rounded to `digits` significant digits.
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.*Le", digits - 1, value);
-    std::string s(buf);
-    const bool negative = s[0] == '-';
-    if (negative)
-        s.erase(0, 1);
-    const std::size_t ePos = s.find('e');
-    const int exponent = std::atoi(s.c_str() + ePos + 1);
-    std::string mantissa = s.substr(0, 1) + s.substr(2, ePos - 2);
-    while (mantissa.size() > 1 && mantissa.back() == '0')
-        mantissa.pop_back();
+} // namespace
 
-    QString out;
-    if (negative)
-        out += u'-';
-    if (exponent < -4 || exponent >= digits) {
-        out += QLatin1Char(mantissa[0]);
-        if (mantissa.size() > 1) {
-            out += sep;
-            out += QLatin1String(mantissa.data() + 1, qsizetype(mantissa.size() - 1));
-        }
-        out += u'E';
-        out += QString::number(exponent);
-        return out;
-    }
-    if (exponent < 0) {
-        out += u'0';
-        out += sep;
-        out += QString(-exponent - 1, u'0');
-        out += QLatin1String(mantissa.data(), qsizetype(mantissa.size()));
-        return out;
-    }
-    const std::size_t intDigits = std::size_t(exponent) + 1;
-    if (mantissa.size() <= intDigits) {
-        out += QLatin1String(mantissa.data(), qsizetype(mantissa.size()));
-        out += QString(qsizetype(intDigits - mantissa.size()), u'0');
-    } else {
-        out += QLatin1String(mantissa.data(), qsizetype(intDigits));
-        out += sep;
-        out += QLatin1String(mantissa.data() + intDigits, qsizetype(mantissa.size() - intDigits));
-    }
+QString NumberText::general(long double value, QChar sep, int digits)
+{
+    if (const char *special = specialText(value))
+        return QString::fromLatin1(special);
+    digits = std::clamp(digits, 1, MaxGeneralDigits);
+    const GeneralLayout l = generalLayout(value, digits);
+    if (l.separatorAt < 0)
+        return QString::fromLatin1(l.text, l.size);
+    QString out(l.size + 1, Qt::Uninitialized);
+    QChar *o = out.data();
+    for (int i = 0; i < l.separatorAt; ++i)
+        *o++ = QLatin1Char(l.text[i]);
+    *o++ = sep;
+    for (int i = l.separatorAt; i < l.size; ++i)
+        *o++ = QLatin1Char(l.text[i]);
     return out;
+}
+
+std::size_t NumberText::generalUtf8(double value, QByteArrayView separator, char *out)
+{
+    if (const char *special = specialText(value)) {
+        const std::size_t n = std::strlen(special);
+        std::memcpy(out, special, n);
+        return n;
+    }
+    const GeneralLayout l = generalLayout(value, 15);
+    if (l.separatorAt < 0) {
+        std::memcpy(out, l.text, std::size_t(l.size));
+        return std::size_t(l.size);
+    }
+    const auto before = std::size_t(l.separatorAt), after = std::size_t(l.size - l.separatorAt);
+    const auto sepSize = std::size_t(separator.size());
+    std::memcpy(out, l.text, before);
+    std::memcpy(out + before, separator.data(), sepSize);
+    std::memcpy(out + before + sepSize, l.text + before, after);
+    return before + sepSize + after;
 }
 
 namespace {

@@ -168,7 +168,8 @@ template <class Text> void Renderer::numberInto(double value, const NumberFormat
     const auto [end, ec] = std::to_chars(shortest, shortest + sizeof shortest, value);
     if (ec == std::errc() && plainDecimal(QByteArrayView(shortest, end - shortest), m_separatorUtf8, out))
         return;
-    assign(NumberText::general(value, m_separator).toUtf8());
+    out.resize(qsizetype(NumberText::GeneralUtf8Bytes) + m_separatorUtf8.size());
+    out.resize(NumberText::generalUtf8(value, m_separatorUtf8, out.data()));
 }
 
 QByteArray Renderer::number(double value, const NumberFormat &format) const
