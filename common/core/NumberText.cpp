@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <string>
 
 QChar NumberText::localeDecimalSeparator()
@@ -55,29 +56,15 @@ int roundedScientific(long double value, int digits, char (&buf)[64])
     return std::snprintf(buf, sizeof buf, "%.*Le", digits - 1, value);
 }
 
-// The general form of a finite non-zero value.
-GeneralLayout generalLayout(long double value, int digits)
+// The general form of ±0.d1d2...dn x 10^(exponent + 1): `mantissa` holds the n significant digits,
+// the first not 0, trailing zeros allowed; `digits` is where the exponent form starts.
+GeneralLayout layoutOfDigits(bool negative, const char *mantissa, int count, int exponent, int digits)
 {
-    char buf[64];
-    const int length = roundedScientific(value, digits, buf);
-    const char *p = buf;
     GeneralLayout l;
-    if (*p == '-') {
+    if (negative)
         l.text[l.size++] = '-';
-        ++p;
-    }
-    const char *const e = static_cast<const char *>(std::memchr(p, 'e', std::size_t(buf + length - p)));
-    int exponent = 0;
-    std::from_chars(e + 1 + (e[1] == '+'), buf + length, exponent);
-    // The significant digits: the one before the point and those after it, trailing zeros dropped.
-    char mantissa[32];
-    int count = 0;
-    mantissa[count++] = p[0];
-    for (const char *q = p + 2; q < e; ++q)
-        mantissa[count++] = *q;
     while (count > 1 && mantissa[count - 1] == '0')
         --count;
-
     if (exponent < -4 || exponent >= digits) {
         append(l, mantissa, 1);
         if (count > 1) {
@@ -100,6 +87,124 @@ GeneralLayout generalLayout(long double value, int digits)
         append(l, mantissa + exponent + 1, count - exponent - 1);
     }
     return l;
+}
+
+// The general form of a finite non-zero value.
+GeneralLayout generalLayout(long double value, int digits)
+{
+    char buf[64];
+    const int length = roundedScientific(value, digits, buf);
+    const bool negative = buf[0] == '-';
+    const char *p = buf + int(negative);
+    const char *const e = static_cast<const char *>(std::memchr(p, 'e', std::size_t(buf + length - p)));
+    int exponent = 0;
+    std::from_chars(e + 1 + (e[1] == '+'), buf + length, exponent);
+    // The significant digits: the one before the point and those after it.
+    char mantissa[32];
+    int count = 0;
+    mantissa[count++] = p[0];
+    for (const char *q = p + 2; q < e; ++q)
+        mantissa[count++] = *q;
+    return layoutOfDigits(negative, mantissa, count, exponent, digits);
+}
+
+// The general form of the double nearest to a decimal text, told from the text's digits, or
+// nullopt when they cannot tell it (see generalUtf8OfDecimal).
+std::optional<GeneralLayout> decimalLayout(QByteArrayView text)
+{
+    const auto digit = [](char c) { return unsigned(static_cast<unsigned char>(c)) - unsigned('0') < 10; };
+    const char *p = text.data(), *const end = p + text.size();
+    const bool negative = p < end && *p == '-';
+    p += negative; // no plus sign: from_chars takes none
+    const char *const intBegin = p;
+    while (p < end && digit(*p))
+        ++p;
+    const char *const intEnd = p, *fracBegin = p, *fracEnd = p;
+    if (p < end && *p == '.') {
+        fracBegin = ++p;
+        while (p < end && digit(*p))
+            ++p;
+        fracEnd = p;
+    }
+    if (intBegin == intEnd && fracBegin == fracEnd)
+        return std::nullopt;
+    // The value is m 10^scale, m the digits from the first significant one on (at most 19).
+    int scale = -int(fracEnd - fracBegin);
+    if (p < end) {
+        if (*p != 'e' && *p != 'E')
+            return std::nullopt;
+        ++p;
+        const bool minus = p < end && *p == '-';
+        if (p < end && (*p == '-' || *p == '+'))
+            ++p;
+        const char *const expBegin = p;
+        int e = 0;
+        for (; p < end && digit(*p); ++p)
+            if (e < 100000)
+                e = e * 10 + (*p - '0');
+        if (p == expBegin || p != end)
+            return std::nullopt;
+        scale += minus ? -e : e;
+    }
+    const char *first = intBegin;
+    while (first < intEnd && *first == '0')
+        ++first;
+    const bool inInteger = first < intEnd;
+    if (!inInteger) {
+        for (first = fracBegin; first < fracEnd && *first == '0';)
+            ++first;
+        if (first == fracEnd) // zero, which the general form writes as "0" whatever its sign
+            return std::nullopt;
+    }
+    int count = int(inInteger ? (intEnd - first) + (fracEnd - fracBegin) : fracEnd - first);
+    if (count > 19)
+        return std::nullopt;
+    std::uint64_t m = 0;
+    if (inInteger)
+        for (const char *q = first; q < intEnd; ++q)
+            m = m * 10 + unsigned(*q - '0');
+    for (const char *q = inInteger ? fracBegin : first; q < fracEnd; ++q)
+        m = m * 10 + unsigned(*q - '0');
+    // The value is m 10^scale; its first digit stands at 10^exponent. Far from the ends of the
+    // doubles (subnormals, overflow), the double nearest to it is within 2^-53 of its size.
+    int exponent = count - 1 + scale;
+    if (exponent < -300 || exponent > 300)
+        return std::nullopt;
+    if (count > 15) {
+        // Rounded to 15 digits: m = h R + r, R = 10^(count - 15). The double v nearest to the
+        // text lies within half an ulp, below (h + 2) 2^-53 units of the 15th digit, of it; when
+        // r / R is farther than that from one half, v rounds the way the text does.
+        static constexpr std::uint64_t Pow10[] = {1, 10, 100, 1000, 10000};
+        const std::uint64_t R = Pow10[count - 15], h = m / R, r = m % R;
+        const std::uint64_t offHalf = 2 * r > R ? 2 * r - R : R - 2 * r;
+        // offHalf 2^52 > (h + 2) R; the right side is below 1.001e19, within 64 bits.
+        if (offHalf < (1u << 12) && offHalf << 52 <= (h + 2) * R)
+            return std::nullopt;
+        m = h + (2 * r > R);
+        count = 15;
+        if (m == 1000000000000000ull) {
+            m /= 10;
+            ++exponent;
+        }
+    }
+    char mantissa[24];
+    const int n = int(std::to_chars(mantissa, mantissa + sizeof mantissa, m).ptr - mantissa);
+    return layoutOfDigits(negative, mantissa, n, exponent, 15);
+}
+
+// Writes the layout as UTF-8 with the separator into out.
+std::size_t writeUtf8(const GeneralLayout &l, QByteArrayView separator, char *out)
+{
+    if (l.separatorAt < 0) {
+        std::memcpy(out, l.text, std::size_t(l.size));
+        return std::size_t(l.size);
+    }
+    const auto before = std::size_t(l.separatorAt), after = std::size_t(l.size - l.separatorAt);
+    const auto sepSize = std::size_t(separator.size());
+    std::memcpy(out, l.text, before);
+    std::memcpy(out + before, separator.data(), sepSize);
+    std::memcpy(out + before + sepSize, l.text + before, after);
+    return before + sepSize + after;
 }
 
 // The texts of zero, the infinities and NaN, or null for any other value.
@@ -141,17 +246,13 @@ std::size_t NumberText::generalUtf8(double value, QByteArrayView separator, char
         std::memcpy(out, special, n);
         return n;
     }
-    const GeneralLayout l = generalLayout(value, 15);
-    if (l.separatorAt < 0) {
-        std::memcpy(out, l.text, std::size_t(l.size));
-        return std::size_t(l.size);
-    }
-    const auto before = std::size_t(l.separatorAt), after = std::size_t(l.size - l.separatorAt);
-    const auto sepSize = std::size_t(separator.size());
-    std::memcpy(out, l.text, before);
-    std::memcpy(out + before, separator.data(), sepSize);
-    std::memcpy(out + before + sepSize, l.text + before, after);
-    return before + sepSize + after;
+    return writeUtf8(generalLayout(value, 15), separator, out);
+}
+
+std::size_t NumberText::generalUtf8OfDecimal(QByteArrayView decimal, QByteArrayView separator, char *out)
+{
+    const std::optional<GeneralLayout> l = decimalLayout(decimal);
+    return l ? writeUtf8(*l, separator, out) : 0;
 }
 
 namespace {

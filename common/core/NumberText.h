@@ -21,6 +21,12 @@ QString general(long double value);
 // and the separator's bytes; returns the number of bytes written. The same text as general().
 inline constexpr std::size_t GeneralUtf8Bytes = 24;
 std::size_t generalUtf8(double value, QByteArrayView decimalSeparator, char *out);
+// The same for the double a decimal text reads as ("-1.2345678901234567e-05": an optional minus,
+// digits with an optional point, an optional exponent), told from the text's digits without
+// reading the double: the general form of the value from_chars would give. Returns 0, writing
+// nothing useful, where the digits cannot tell it: more than 19 significant digits, 16 or more
+// whose rounding to 15 lies too near a half, zero, a magnitude beyond 10^±300, any other text.
+std::size_t generalUtf8OfDecimal(QByteArrayView decimal, QByteArrayView decimalSeparator, char *out);
 
 // The current locale's decimal separator.
 QChar localeDecimalSeparator();

@@ -9,6 +9,7 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <string_view>
 
 #include <gtest/gtest.h>
 
@@ -122,6 +123,93 @@ TEST(NumberText, GeneralFormOfEveryDoubleIsPrintfsFifteenDigitForm)
     expectPrintfGeneral(std::numeric_limits<double>::max());
     expectPrintfGeneral(std::numeric_limits<double>::denorm_min());
     expectPrintfGeneral(std::numeric_limits<double>::min());
+}
+
+namespace {
+
+// What the workbook readers did before: the text read as a double, then its general form.
+std::string generalOfParsed(std::string_view text)
+{
+    double value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size())
+        return "not a number";
+    return NumberText::general(value, u',').toStdString();
+}
+
+// The general form from the digits alone, or "undecided".
+std::string generalOfDecimal(std::string_view text)
+{
+    char out[NumberText::GeneralUtf8Bytes + 1];
+    const std::size_t n = NumberText::generalUtf8OfDecimal(QByteArrayView(text.data(), qsizetype(text.size())),
+                                                           QByteArrayView(","), out);
+    return n ? std::string(out, n) : "undecided";
+}
+
+} // namespace
+
+// The digits of a decimal text decide its general form, the one of the double it reads as, or
+// say they cannot: the text as workbooks write doubles (shortest, 17 digits, exponents), digits
+// beyond a double's, roundings near a half, exact ties and texts that are not numbers.
+TEST(NumberText, GeneralFormOfADecimalTextIsTheGeneralFormOfItsDouble)
+{
+    std::mt19937_64 rng(17);
+    std::uint64_t decided = 0, asWritten = 0;
+    const auto check = [&](const std::string &text) {
+        const std::string got = generalOfDecimal(text);
+        if (got != "undecided") {
+            ++decided;
+            ASSERT_EQ(got, generalOfParsed(text)) << text;
+        }
+    };
+    const std::uint64_t cases = randomCases() / 8;
+    char buf[64];
+    for (std::uint64_t k = 0; k < cases; ++k) {
+        // Doubles of every magnitude, written as workbooks write them.
+        const std::uint64_t bits = (rng() & 0x800FFFFFFFFFFFFFull) | ((1023 - 1050 + rng() % 2100) << 52);
+        const double v = std::bit_cast<double>(bits);
+        if (!std::isfinite(v) || v == 0)
+            continue;
+        const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+        const std::size_t before = decided;
+        check(std::string(buf, end));
+        asWritten += decided - before;
+        for (const char *form : {"%.17g", "%.16e", "%.18e", "%.19g", "%.20g"}) {
+            std::snprintf(buf, sizeof buf, form, v);
+            check(buf);
+        }
+        // Digits that no double has, near and far from a half at the 16th.
+        std::string digits = std::to_string(100000000000000ull + rng() % 900000000000000ull);
+        static const char *const tails[] = {"5", "50", "500", "5000", "4999", "5001", "49", "51", "1", "9", "0001", "9999"};
+        digits += tails[rng() % std::size(tails)];
+        const int at = int(rng() % digits.size()) + 1;
+        const std::string text = (k % 2 ? "-" : "") + digits.substr(0, std::size_t(at)) + "." + digits.substr(std::size_t(at)) +
+                                 (k % 3 ? "e" + std::to_string(int(rng() % 600) - 300) : "");
+        check(text);
+    }
+    // Most doubles as a workbook writes them are decided.
+    EXPECT_GT(asWritten, cases * 8 / 10);
+    // Exact ties at 15 digits (q / 2^j, see above) are left to the double.
+    std::uint64_t five = 1;
+    for (int j = 1; j <= 22; ++j) {
+        five *= 5;
+        const std::uint64_t q = ((1000000000000000ull + five - 1) / five) | 1;
+        std::snprintf(buf, sizeof buf, "%.15e", std::ldexp(double(q), -j));
+        EXPECT_EQ(generalOfDecimal(buf), "undecided") << buf;
+    }
+    const struct {
+        const char *text, *general;
+    } cases2[] = {
+        {"0.25", "0,25"}, {"-1e-5", "-1E-5"}, {"1E+15", "1E15"}, {"123456789012345", "123456789012345"},
+        {"999999999999999.7", "1E15"}, {"999999999999999.5", "undecided"}, {"0.000123", "0,000123"}, {".5", "0,5"}, {"5.", "5"},
+        {"1.50000000000000000000000", "undecided"}, {"0", "undecided"}, {"-0.0", "undecided"},
+        {"1e400", "undecided"}, {"1e-400", "undecided"}, {"+1", "undecided"}, {"1e", "undecided"},
+        {".", "undecided"}, {"-", "undecided"}, {"", "undecided"}, {"1e5x", "undecided"},
+        {"0x10", "undecided"}, {"inf", "undecided"}, {"nan", "undecided"}, {"1.2.3", "undecided"},
+        {" 1", "undecided"}, {"1,5", "undecided"},
+    };
+    for (const auto &c : cases2)
+        EXPECT_EQ(generalOfDecimal(c.text), c.general) << c.text;
 }
 
 // Long doubles that are not doubles keep printf's rounding too, and a separator of several bytes
