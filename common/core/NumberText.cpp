@@ -108,9 +108,9 @@ GeneralLayout generalLayout(long double value, int digits)
     return layoutOfDigits(negative, mantissa, count, exponent, digits);
 }
 
-// The general form of the double nearest to a decimal text, told from the text's digits, or
-// nullopt when they cannot tell it (see generalUtf8OfDecimal).
-std::optional<GeneralLayout> decimalLayout(QByteArrayView text)
+// The general form of the double nearest to a decimal text, told from the text's digits, into l;
+// false when they cannot tell it (see generalUtf8OfDecimal).
+bool decimalLayout(QByteArrayView text, GeneralLayout &l)
 {
     const auto digit = [](char c) { return unsigned(static_cast<unsigned char>(c)) - unsigned('0') < 10; };
     const char *p = text.data(), *const end = p + text.size();
@@ -127,25 +127,24 @@ std::optional<GeneralLayout> decimalLayout(QByteArrayView text)
         fracEnd = p;
     }
     if (intBegin == intEnd && fracBegin == fracEnd)
-        return std::nullopt;
-    // The value is m 10^scale, m the digits from the first significant one on (at most 19).
-    int scale = -int(fracEnd - fracBegin);
+        return false;
+    int exponent = 0; // the power of ten the text writes after its digits
     if (p < end) {
         if (*p != 'e' && *p != 'E')
-            return std::nullopt;
+            return false;
         ++p;
         const bool minus = p < end && *p == '-';
         if (p < end && (*p == '-' || *p == '+'))
             ++p;
         const char *const expBegin = p;
-        int e = 0;
         for (; p < end && digit(*p); ++p)
-            if (e < 100000)
-                e = e * 10 + (*p - '0');
+            if (exponent < 100000)
+                exponent = exponent * 10 + (*p - '0');
         if (p == expBegin || p != end)
-            return std::nullopt;
-        scale += minus ? -e : e;
+            return false;
+        exponent = minus ? -exponent : exponent;
     }
+    // The first significant digit, and the power of ten it stands at.
     const char *first = intBegin;
     while (first < intEnd && *first == '0')
         ++first;
@@ -154,42 +153,56 @@ std::optional<GeneralLayout> decimalLayout(QByteArrayView text)
         for (first = fracBegin; first < fracEnd && *first == '0';)
             ++first;
         if (first == fracEnd) // zero, which the general form writes as "0" whatever its sign
-            return std::nullopt;
+            return false;
     }
-    int count = int(inInteger ? (intEnd - first) + (fracEnd - fracBegin) : fracEnd - first);
-    if (count > 19)
-        return std::nullopt;
-    std::uint64_t m = 0;
-    if (inInteger)
-        for (const char *q = first; q < intEnd; ++q)
-            m = m * 10 + unsigned(*q - '0');
-    for (const char *q = inInteger ? fracBegin : first; q < fracEnd; ++q)
-        m = m * 10 + unsigned(*q - '0');
-    // The value is m 10^scale; its first digit stands at 10^exponent. Far from the ends of the
-    // doubles (subnormals, overflow), the double nearest to it is within 2^-53 of its size.
-    int exponent = count - 1 + scale;
+    exponent += inInteger ? int(intEnd - first) - 1 : -int(first - fracBegin) - 1;
+    // Far from the ends of the doubles (subnormals, overflow), the double nearest to the text is
+    // within 2^-53 of its size.
     if (exponent < -300 || exponent > 300)
-        return std::nullopt;
+        return false;
+    // The significant digits, at most 19 of them.
+    char mantissa[24];
+    int count = 0;
+    const auto take = [&](const char *from, const char *to) {
+        if (count + (to - from) > 19)
+            return false;
+        std::memcpy(mantissa + count, from, std::size_t(to - from));
+        count += int(to - from);
+        return true;
+    };
+    if (inInteger ? !take(first, intEnd) || !take(fracBegin, fracEnd) : !take(first, fracEnd))
+        return false;
     if (count > 15) {
-        // Rounded to 15 digits: m = h R + r, R = 10^(count - 15). The double v nearest to the
-        // text lies within half an ulp, below (h + 2) 2^-53 units of the 15th digit, of it; when
-        // r / R is farther than that from one half, v rounds the way the text does.
+        // Rounded to 15 digits: the digits are h, then r of the R = 10^(count - 15) below the 15th.
+        // The double v nearest to the text lies within half an ulp of it, less than (h + 2) 2^-53
+        // units of the 15th digit, with h + 2 at most (d1d2d3 + 1) 10^12; when r / R is farther
+        // than that from one half, v rounds the way the text does.
         static constexpr std::uint64_t Pow10[] = {1, 10, 100, 1000, 10000};
-        const std::uint64_t R = Pow10[count - 15], h = m / R, r = m % R;
+        const std::uint64_t R = Pow10[count - 15];
+        std::uint64_t r = 0;
+        for (int i = 15; i < count; ++i)
+            r = r * 10 + unsigned(mantissa[i] - '0');
+        const std::uint64_t lead =
+            unsigned(mantissa[0] - '0') * 100 + unsigned(mantissa[1] - '0') * 10 + unsigned(mantissa[2] - '0');
         const std::uint64_t offHalf = 2 * r > R ? 2 * r - R : R - 2 * r;
-        // offHalf 2^52 > (h + 2) R; the right side is below 1.001e19, within 64 bits.
-        if (offHalf < (1u << 12) && offHalf << 52 <= (h + 2) * R)
-            return std::nullopt;
-        m = h + (2 * r > R);
+        // offHalf 2^52 > (lead + 1) 10^12 R; the right side is below 1.001e19, within 64 bits.
+        if (offHalf < (1u << 12) && offHalf << 52 <= (lead + 1) * 1000000000000ull * R)
+            return false;
         count = 15;
-        if (m == 1000000000000000ull) {
-            m /= 10;
-            ++exponent;
+        if (2 * r > R) { // up, carried through the nines
+            int i = 14;
+            for (; i >= 0 && mantissa[i] == '9'; --i)
+                mantissa[i] = '0';
+            if (i >= 0) {
+                ++mantissa[i];
+            } else {
+                mantissa[0] = '1';
+                ++exponent;
+            }
         }
     }
-    char mantissa[24];
-    const int n = int(std::to_chars(mantissa, mantissa + sizeof mantissa, m).ptr - mantissa);
-    return layoutOfDigits(negative, mantissa, n, exponent, 15);
+    l = layoutOfDigits(negative, mantissa, count, exponent, 15);
+    return true;
 }
 
 // Writes the layout as UTF-8 with the separator into out.
@@ -251,8 +264,8 @@ std::size_t NumberText::generalUtf8(double value, QByteArrayView separator, char
 
 std::size_t NumberText::generalUtf8OfDecimal(QByteArrayView decimal, QByteArrayView separator, char *out)
 {
-    const std::optional<GeneralLayout> l = decimalLayout(decimal);
-    return l ? writeUtf8(*l, separator, out) : 0;
+    GeneralLayout l;
+    return decimalLayout(decimal, l) ? writeUtf8(l, separator, out) : 0;
 }
 
 namespace {
