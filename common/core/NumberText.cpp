@@ -56,8 +56,8 @@ int roundedScientific(long double value, int digits, char (&buf)[64])
     return std::snprintf(buf, sizeof buf, "%.*Le", digits - 1, value);
 }
 
-// The general form of ±0.d1d2...dn x 10^(exponent + 1): `mantissa` holds the n significant digits,
-// the first not 0, trailing zeros allowed; `digits` is where the exponent form starts.
+// The general form of ±d1.d2...dn x 10^exponent: `mantissa` holds the n significant digits, the
+// first not 0, trailing zeros allowed; from 10^digits up the exponent form is used.
 GeneralLayout layoutOfDigits(bool negative, const char *mantissa, int count, int exponent, int digits)
 {
     GeneralLayout l;

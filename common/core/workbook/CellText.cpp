@@ -177,6 +177,13 @@ template <class Text> void Renderer::numberInto(double value, const NumberFormat
     out.resize(qsizetype(size));
 }
 
+// The general form of a value whose decimal digits did not tell it.
+template <class Text> static void generalInto(double value, QByteArrayView separator, Text &out)
+{
+    out.resize(qsizetype(NumberText::GeneralUtf8Bytes) + separator.size());
+    out.resize(qsizetype(NumberText::generalUtf8(value, separator, out.data())));
+}
+
 QByteArray Renderer::number(double value, const NumberFormat &format) const
 {
     QByteArray out;
@@ -204,7 +211,10 @@ template <class Text> bool Renderer::decimalInto(QByteArrayView text, const Numb
     const auto [stop, ec] = std::from_chars(t.data(), t.data() + t.size(), value);
     if (t.isEmpty() || ec != std::errc() || stop != t.data() + t.size())
         return false;
-    numberInto(value, format, out);
+    if (format.isDateOrTime())
+        numberInto(value, format, out);
+    else // mostly the value's shortest digits would not tell it either
+        generalInto(value, m_separatorUtf8, out);
     return true;
 }
 
