@@ -427,6 +427,21 @@ bool lineStaysAsItIs(const char *p, qsizetype size, qsizetype readable)
     return true;
 }
 
+// Whether the first 64 KiB of a store hold nothing the writer would change: no blank, point or
+// non-ASCII byte, and CR LF line ends only. A file that another program wrote mostly fails here.
+bool startsAsWritten(const QByteArray &store)
+{
+    const char *p = store.constData(), *const end = p + std::min<qsizetype>(store.size(), 64 * 1024);
+    for (; p < end; ++p) {
+        const char c = *p;
+        if (c == ' ' || c == '\t' || c == '.' || static_cast<unsigned char>(c) >= 0x80)
+            return false;
+        if ((c == '\r' && p + 1 < end && p[1] != '\n') || (c == '\n' && (p == store.constData() || p[-1] != '\r')))
+            return false;
+    }
+    return true;
+}
+
 // Whether the table's store is, byte for byte, the file fileBytes would make: the declared size,
 // then every cell in order and nothing else, each as it stands and followed by CR LF. So it is for
 // a table read from a data base file and not changed since, and then the store is the file.
@@ -477,9 +492,10 @@ QByteArray DataBaseFile::fileBytes(const TextTable &table)
 
 bool DataBaseFile::write(const QString &path, const TextTable &table, QString *error)
 {
-    // A table read from a data base file and not changed since is its own file: its store goes to
-    // the disk at once and is checked against the table while the disk takes it.
-    if (table.store().startsWith(sizeLines(table))) {
+    // A table read from a data base file as this writer writes them and not changed since is its
+    // own file: its store goes to the disk at once and is checked against the table while the disk
+    // takes it.
+    if (table.store().startsWith(sizeLines(table)) && startsAsWritten(table.store())) {
         const TextFile::Replacement written =
             TextFile::replaceIf(path, table.store(), [&table] { return storeIsTheFile(table); }, error);
         if (written != TextFile::Replacement::Withdrawn)
