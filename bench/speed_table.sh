@@ -80,6 +80,15 @@ peer_rows "$out" \
   'convert_qsdb' "converter: write the 65535 × 20 table as \`.qsdb\`, Convert click to \"Converting completed\"" \
     'data.table `fwrite`, one thread, as CSV' "≥ 3 ×"
 
+step "Writing a data base file beside a copy of its bytes (bench/converter/write_qsdb_bench.cpp) ..."
+written=$(mktemp -d)
+"$bin/bench_open_table" --make "$written" >/dev/null 2>&1 || true
+out=$(run "${pin[@]}" "$bin/bench_write_qsdb" "$written/table.qsdb" 15 || true)
+rm -rf "$written"
+peer_rows "$out" 'write_qsdb' \
+  "the data base writer alone: the 65535 × 20 table read from a \`.qsdb\` and written again, fdatasync and rename included" \
+  'a copy of the same bytes from memory, fdatasync and rename included' "≥ 0.67 × (within 1.5 × of the copy)"
+
 step "Reading a CSV file (bench/csv) ..."
 out=$(run "${pin[@]}" "$bin/bench_csv" || true)
 peer_rows "$out" 'read 65534x20 CSV' "read a 65534 × 20 CSV file (1.3 M cells) into a table" \
@@ -97,6 +106,11 @@ for kind in xlsx xls; do
       'readxl `read_excel`' "≥ 4 ×"
   row "… memory the $kind read needs beyond the table it yields" "${extra:+$extra × the file size}" "" "" "≤ 2 ×"
 done
+peer_rows "$out" \
+  "read a 65534 x 20 \\.xlsx of full" "read a 65534 × 20 \`.xlsx\` of full-precision reals (17 digits, 1e-8 … 1e20, openpyxl) into a table" \
+    'readxl `read_excel`' "≥ 4 ×" \
+  "open a 65534 x 20 \\.xlsx of full" "… the same file from the command line until the window shows it" \
+    'readxl `read_excel`' "≥ 4 ×"
 
 step "Writing a workbook beside LibreOffice (bench/converter/speed.sh) ..."
 out=$(run "${pin[@]}" bash "$here/bench/converter/speed.sh" "$build" 5 || true)

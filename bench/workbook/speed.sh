@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Reading the 65534 x 20 numeric workbook (make_workbook.py, openpyxl) and the same values as .xls
-# (converted by LibreOffice), ours against readxl's read_excel on the same files, interleaved round by
-# round. Ours: the reader alone (workbook_read_once) and through the workbench window, the file named
+# Reading the 65534 x 20 numeric workbook (make_workbook.py, openpyxl), the same values as .xls
+# (converted by LibreOffice) and a workbook of full-precision reals (make_workbook.py --full), ours
+# against readxl's read_excel on the same files, interleaved round by round. Ours: the reader alone (workbook_read_once) and through the workbench window, the file named
 # on its command line (workbook_open_window: the time the file adds to making and showing the window).
 # readxl: one R process that times each read_excel call inside R.
 # Prints one line per task, the medians of ROUNDS rounds:
@@ -29,8 +29,10 @@ mkdir -p "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 
 xlsx=$data/numeric_65534x20.xlsx
 xls=$data/numeric_65534x20.xls
+full=$data/full_65534x20.xlsx
 mkdir -p "$data"
 [ -f "$xlsx" ] || $py "$here/make_workbook.py" "$xlsx" >&2
+[ -f "$full" ] || $py "$here/make_workbook.py" --full "$full" >&2
 if [ ! -f "$xls" ]; then
   soffice -env:UserInstallation=file://"$work"/profile --headless --convert-to xls --outdir "$data" "$xlsx" >&2
 fi
@@ -49,10 +51,10 @@ readxl() { echo "$1" >&"${READXL[1]}"; local ms; read -r ms <&"${READXL[0]}"; ec
 declare -A samples
 add() { samples[$1]+="$2 "; }
 
-for file in "$xlsx" "$xls"; do readxl "$file" >/dev/null; done # R's first call loads what it needs
+for file in "$xlsx" "$xls" "$full"; do readxl "$file" >/dev/null; done # R's first call loads what it needs
 for ((i = 0; i < rounds; i++)); do
-  for kind in xlsx xls; do
-    file=$xlsx; [ $kind = xls ] && file=$xls
+  for kind in xlsx xls full; do
+    file=${!kind}
     read -r ms extra _ < <("${pin[@]}" "$bin/workbook_read_once" "$file")
     add "$kind.read" "$ms"
     add "$kind.extra" "$(awk -v e="$extra" -v s="$(stat -c %s "$file")" 'BEGIN {printf "%.3f", e * 1024 / s}')"
@@ -63,10 +65,11 @@ done
 exec {READXL[1]}>&-
 wait
 
-for kind in xlsx xls; do
+for kind in xlsx xls full; do
   size=$(awk -v s="$(stat -c %s "${!kind}")" 'BEGIN {printf "%.1f MB", s / 1048576}')
-  printf 'read a 65534 x 20 .%s (%s) into a table\t%s\t%s\t%s\n' "$kind" "$size" \
+  name=.$kind; [ $kind = full ] && name=".xlsx of full-precision reals"
+  printf 'read a 65534 x 20 %s (%s) into a table\t%s\t%s\t%s\n' "$name" "$size" \
     "$(median ${samples[$kind.read]})" "$(median ${samples[$kind.readxl]})" "$(median ${samples[$kind.extra]})"
-  printf 'open a 65534 x 20 .%s (%s) in the workbench window\t%s\t%s\t-\n' "$kind" "$size" \
+  printf 'open a 65534 x 20 %s (%s) in the workbench window\t%s\t%s\t-\n' "$name" "$size" \
     "$(median ${samples[$kind.window]})" "$(median ${samples[$kind.readxl]})"
 done

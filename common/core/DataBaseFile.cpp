@@ -399,9 +399,73 @@ private:
     bool m_ascii = true;
 };
 
-} // namespace
+// The file's first two lines: the declared column and row counts.
+QByteArray sizeLines(const TextTable &table)
+{
+    return QByteArray::number(table.columnCount()) + "\r\n" + QByteArray::number(table.rowCount()) + "\r\n";
+}
 
-QByteArray DataBaseFile::fileBytes(const TextTable &table)
+// Whether the line at p, `size` bytes and its line end, is written as it stands: CR LF follows it, and
+// it holds no blank, no point and no byte of a non-ASCII character, which the writer would change
+// or encode. At least 16 bytes from p on are readable when `readable` says so.
+bool lineStaysAsItIs(const char *p, qsizetype size, qsizetype readable)
+{
+#if defined(__SSE2__)
+    if (size <= 14 && readable >= 16) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+        const auto mask = [&x](char c) { return unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(x, _mm_set1_epi8(c)))); };
+        const unsigned inLine = (1u << size) - 1;
+        const unsigned changed = (mask(' ') | mask('\t') | mask('.') | unsigned(_mm_movemask_epi8(x))) & inLine;
+        return changed == 0 && (mask('\r') >> size & 1) && (mask('\n') >> (size + 1) & 1);
+    }
+#endif
+    if (readable < size + 2 || p[size] != '\r' || p[size + 1] != '\n')
+        return false;
+    for (const char *e = p + size; p < e; ++p)
+        if (*p == ' ' || *p == '\t' || *p == '.' || static_cast<unsigned char>(*p) >= 0x80)
+            return false;
+    return true;
+}
+
+// Whether the first 64 KiB of a store hold nothing the writer would change: no blank, point or
+// non-ASCII byte, and CR LF line ends only. A file that another program wrote mostly fails here.
+bool startsAsWritten(const QByteArray &store)
+{
+    const char *p = store.constData(), *const end = p + std::min<qsizetype>(store.size(), 64 * 1024);
+    for (; p < end; ++p) {
+        const char c = *p;
+        if (c == ' ' || c == '\t' || c == '.' || static_cast<unsigned char>(c) >= 0x80)
+            return false;
+        if ((c == '\r' && p + 1 < end && p[1] != '\n') || (c == '\n' && (p == store.constData() || p[-1] != '\r')))
+            return false;
+    }
+    return true;
+}
+
+// Whether the table's store is, byte for byte, the file fileBytes would make: the declared size,
+// then every cell in order and nothing else, each as it stands and followed by CR LF. So it is for
+// a table read from a data base file and not changed since, and then the store is the file.
+bool storeIsTheFile(const TextTable &table)
+{
+    const QByteArray &store = table.store();
+    const QByteArray header = sizeLines(table);
+    if (!store.startsWith(header))
+        return false;
+    const char *const base = store.constData();
+    const qsizetype size = store.size();
+    qsizetype at = header.size();
+    bool same = true;
+    for (int c = 0; same && c < table.columnCount() && c < table.storedColumnCount(); ++c)
+        table.forEachCell(c, [&](int row, QByteArrayView text) {
+            same = same && row < table.rowCount() && text.data() == base + at &&
+                   lineStaysAsItIs(text.data(), text.size(), size - at);
+            at += text.size() + 2;
+        });
+    return same && at == size;
+}
+
+// The lines of format() made one by one, as fileBytes gives them.
+QByteArray formattedBytes(const TextTable &table)
 {
     const char *storeEnd = table.store().constData() + table.store().size();
     LineWriter out(qsizetype(table.storedCellCount()) * 2 + table.store().size() + 32);
@@ -419,7 +483,23 @@ QByteArray DataBaseFile::fileBytes(const TextTable &table)
     return ascii ? bytes : TextFile::encode(TextFile::fromUtf8(bytes));
 }
 
+} // namespace
+
+QByteArray DataBaseFile::fileBytes(const TextTable &table)
+{
+    return storeIsTheFile(table) ? table.store() : formattedBytes(table);
+}
+
 bool DataBaseFile::write(const QString &path, const TextTable &table, QString *error)
 {
-    return TextFile::writeAtomically(path, fileBytes(table), error);
+    // A table read from a data base file as this writer writes them and not changed since is its
+    // own file: its store goes to the disk at once and is checked against the table while the disk
+    // takes it.
+    if (table.store().startsWith(sizeLines(table)) && startsAsWritten(table.store())) {
+        const TextFile::Replacement written =
+            TextFile::replaceIf(path, table.store(), [&table] { return storeIsTheFile(table); }, error);
+        if (written != TextFile::Replacement::Withdrawn)
+            return written == TextFile::Replacement::Done;
+    }
+    return TextFile::writeAtomically(path, formattedBytes(table), error);
 }

@@ -1,11 +1,15 @@
 #include "NumberText.h"
 
 #include <QLocale>
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <optional>
 #include <string>
 
 QChar NumberText::localeDecimalSeparator()
@@ -16,58 +20,252 @@ QChar NumberText::localeDecimalSeparator()
 
 QString NumberText::general(long double value) { return general(value, localeDecimalSeparator()); }
 
-QString NumberText::general(long double value, QChar sep, int digits)
+namespace {
+
+// The general form before the decimal separator goes in: ASCII text and where the separator stands.
+struct GeneralLayout {
+    char text[48];
+    int size = 0;
+    int separatorAt = -1; // the separator goes before text[separatorAt]; -1: no separator
+};
+
+void append(GeneralLayout &l, const char *p, int n)
+{
+    std::memcpy(l.text + l.size, p, std::size_t(n));
+    l.size += n;
+}
+
+void appendZeros(GeneralLayout &l, int n)
+{
+    std::memset(l.text + l.size, '0', std::size_t(n));
+    l.size += n;
+}
+
+// `value` rounded to `digits` significant digits as printf's %.*e writes it: "d.ddde±x". A long
+// double that is a double takes libstdc++'s to_chars, exact as printf is and several times faster.
+int roundedScientific(long double value, int digits, char (&buf)[64])
+{
+    if (digits <= 17 && std::fabs(value) <= std::numeric_limits<double>::max()) {
+        const auto asDouble = static_cast<double>(value);
+        if (static_cast<long double>(asDouble) == value) {
+            const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, asDouble, std::chars_format::scientific, digits - 1);
+            if (ec == std::errc())
+                return int(end - buf);
+        }
+    }
+    return std::snprintf(buf, sizeof buf, "%.*Le", digits - 1, value);
+}
+
+// The general form of ±d1.d2...dn x 10^exponent: `mantissa` holds the n significant digits, the
+// first not 0, trailing zeros allowed; from 10^digits up the exponent form is used.
+GeneralLayout layoutOfDigits(bool negative, const char *mantissa, int count, int exponent, int digits)
+{
+    GeneralLayout l;
+    if (negative)
+        l.text[l.size++] = '-';
+    while (count > 1 && mantissa[count - 1] == '0')
+        --count;
+    if (exponent < -4 || exponent >= digits) {
+        append(l, mantissa, 1);
+        if (count > 1) {
+            l.separatorAt = l.size;
+            append(l, mantissa + 1, count - 1);
+        }
+        l.text[l.size++] = 'E';
+        l.size = int(std::to_chars(l.text + l.size, l.text + sizeof l.text, exponent).ptr - l.text);
+    } else if (exponent < 0) {
+        l.text[l.size++] = '0';
+        l.separatorAt = l.size;
+        appendZeros(l, -exponent - 1);
+        append(l, mantissa, count);
+    } else if (count <= exponent + 1) {
+        append(l, mantissa, count);
+        appendZeros(l, exponent + 1 - count);
+    } else {
+        append(l, mantissa, exponent + 1);
+        l.separatorAt = l.size;
+        append(l, mantissa + exponent + 1, count - exponent - 1);
+    }
+    return l;
+}
+
+// The general form of a finite non-zero value.
+GeneralLayout generalLayout(long double value, int digits)
+{
+    char buf[64];
+    const int length = roundedScientific(value, digits, buf);
+    const bool negative = buf[0] == '-';
+    const char *p = buf + int(negative);
+    const char *const e = static_cast<const char *>(std::memchr(p, 'e', std::size_t(buf + length - p)));
+    int exponent = 0;
+    std::from_chars(e + 1 + (e[1] == '+'), buf + length, exponent);
+    // The significant digits: the one before the point and those after it.
+    char mantissa[32];
+    int count = 0;
+    mantissa[count++] = p[0];
+    for (const char *q = p + 2; q < e; ++q)
+        mantissa[count++] = *q;
+    return layoutOfDigits(negative, mantissa, count, exponent, digits);
+}
+
+// The general form of the double nearest to a decimal text, told from the text's digits, into l;
+// false when they cannot tell it (see generalUtf8OfDecimal).
+bool decimalLayout(QByteArrayView text, GeneralLayout &l)
+{
+    const auto digit = [](char c) { return unsigned(static_cast<unsigned char>(c)) - unsigned('0') < 10; };
+    const char *p = text.data(), *const end = p + text.size();
+    const bool negative = p < end && *p == '-';
+    p += negative; // no plus sign: from_chars takes none
+    const char *const intBegin = p;
+    while (p < end && digit(*p))
+        ++p;
+    const char *const intEnd = p, *fracBegin = p, *fracEnd = p;
+    if (p < end && *p == '.') {
+        fracBegin = ++p;
+        while (p < end && digit(*p))
+            ++p;
+        fracEnd = p;
+    }
+    if (intBegin == intEnd && fracBegin == fracEnd)
+        return false;
+    int exponent = 0; // the power of ten the text writes after its digits
+    if (p < end) {
+        if (*p != 'e' && *p != 'E')
+            return false;
+        ++p;
+        const bool minus = p < end && *p == '-';
+        if (p < end && (*p == '-' || *p == '+'))
+            ++p;
+        const char *const expBegin = p;
+        for (; p < end && digit(*p); ++p)
+            if (exponent < 100000)
+                exponent = exponent * 10 + (*p - '0');
+        if (p == expBegin || p != end)
+            return false;
+        exponent = minus ? -exponent : exponent;
+    }
+    // The first significant digit, and the power of ten it stands at.
+    const char *first = intBegin;
+    while (first < intEnd && *first == '0')
+        ++first;
+    const bool inInteger = first < intEnd;
+    if (!inInteger) {
+        for (first = fracBegin; first < fracEnd && *first == '0';)
+            ++first;
+        if (first == fracEnd) // zero, which the general form writes as "0" whatever its sign
+            return false;
+    }
+    exponent += inInteger ? int(intEnd - first) - 1 : -int(first - fracBegin) - 1;
+    // Far from the ends of the doubles (subnormals, overflow), the double nearest to the text is
+    // within 2^-53 of its size.
+    if (exponent < -300 || exponent > 300)
+        return false;
+    // The significant digits, at most 19 of them.
+    char mantissa[24];
+    int count = 0;
+    const auto take = [&](const char *from, const char *to) {
+        if (count + (to - from) > 19)
+            return false;
+        std::memcpy(mantissa + count, from, std::size_t(to - from));
+        count += int(to - from);
+        return true;
+    };
+    if (inInteger ? !take(first, intEnd) || !take(fracBegin, fracEnd) : !take(first, fracEnd))
+        return false;
+    if (count > 15) {
+        // Rounded to 15 digits: the digits are h, then r of the R = 10^(count - 15) below the 15th.
+        // The double v nearest to the text lies within half an ulp of it, less than (h + 2) 2^-53
+        // units of the 15th digit, with h + 2 at most (d1d2d3 + 1) 10^12; when r / R is farther
+        // than that from one half, v rounds the way the text does.
+        static constexpr std::uint64_t Pow10[] = {1, 10, 100, 1000, 10000};
+        const std::uint64_t R = Pow10[count - 15];
+        std::uint64_t r = 0;
+        for (int i = 15; i < count; ++i)
+            r = r * 10 + unsigned(mantissa[i] - '0');
+        const std::uint64_t lead =
+            unsigned(mantissa[0] - '0') * 100 + unsigned(mantissa[1] - '0') * 10 + unsigned(mantissa[2] - '0');
+        const std::uint64_t offHalf = 2 * r > R ? 2 * r - R : R - 2 * r;
+        // offHalf 2^52 > (lead + 1) 10^12 R; the right side is below 1.001e19, within 64 bits.
+        if (offHalf < (1u << 12) && offHalf << 52 <= (lead + 1) * 1000000000000ull * R)
+            return false;
+        count = 15;
+        if (2 * r > R) { // up, carried through the nines
+            int i = 14;
+            for (; i >= 0 && mantissa[i] == '9'; --i)
+                mantissa[i] = '0';
+            if (i >= 0) {
+                ++mantissa[i];
+            } else {
+                mantissa[0] = '1';
+                ++exponent;
+            }
+        }
+    }
+    l = layoutOfDigits(negative, mantissa, count, exponent, 15);
+    return true;
+}
+
+// Writes the layout as UTF-8 with the separator into out.
+std::size_t writeUtf8(const GeneralLayout &l, QByteArrayView separator, char *out)
+{
+    if (l.separatorAt < 0) {
+        std::memcpy(out, l.text, std::size_t(l.size));
+        return std::size_t(l.size);
+    }
+    const auto before = std::size_t(l.separatorAt), after = std::size_t(l.size - l.separatorAt);
+    const auto sepSize = std::size_t(separator.size());
+    std::memcpy(out, l.text, before);
+    std::memcpy(out + before, separator.data(), sepSize);
+    std::memcpy(out + before + sepSize, l.text + before, after);
+    return before + sepSize + after;
+}
+
+// The texts of zero, the infinities and NaN, or null for any other value.
+const char *specialText(long double value)
 {
     if (std::isnan(value))
-        return QStringLiteral("NAN");
+        return "NAN";
     if (std::isinf(value))
-        return value < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
+        return value < 0 ? "-INF" : "INF";
     if (value == 0)
-        return QStringLiteral("0");
+        return "0";
+    return nullptr;
+}
 
-    // d.ddddddddddddddE±x: the value rounded to `digits` significant digits.
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.*Le", digits - 1, value);
-    std::string s(buf);
-    const bool negative = s[0] == '-';
-    if (negative)
-        s.erase(0, 1);
-    const std::size_t ePos = s.find('e');
-    const int exponent = std::atoi(s.c_str() + ePos + 1);
-    std::string mantissa = s.substr(0, 1) + s.substr(2, ePos - 2);
-    while (mantissa.size() > 1 && mantissa.back() == '0')
-        mantissa.pop_back();
+} // namespace
 
-    QString out;
-    if (negative)
-        out += u'-';
-    if (exponent < -4 || exponent >= digits) {
-        out += QLatin1Char(mantissa[0]);
-        if (mantissa.size() > 1) {
-            out += sep;
-            out += QLatin1String(mantissa.data() + 1, qsizetype(mantissa.size() - 1));
-        }
-        out += u'E';
-        out += QString::number(exponent);
-        return out;
-    }
-    if (exponent < 0) {
-        out += u'0';
-        out += sep;
-        out += QString(-exponent - 1, u'0');
-        out += QLatin1String(mantissa.data(), qsizetype(mantissa.size()));
-        return out;
-    }
-    const std::size_t intDigits = std::size_t(exponent) + 1;
-    if (mantissa.size() <= intDigits) {
-        out += QLatin1String(mantissa.data(), qsizetype(mantissa.size()));
-        out += QString(qsizetype(intDigits - mantissa.size()), u'0');
-    } else {
-        out += QLatin1String(mantissa.data(), qsizetype(intDigits));
-        out += sep;
-        out += QLatin1String(mantissa.data() + intDigits, qsizetype(mantissa.size() - intDigits));
-    }
+QString NumberText::general(long double value, QChar sep, int digits)
+{
+    if (const char *special = specialText(value))
+        return QString::fromLatin1(special);
+    digits = std::clamp(digits, 1, MaxGeneralDigits);
+    const GeneralLayout l = generalLayout(value, digits);
+    if (l.separatorAt < 0)
+        return QString::fromLatin1(l.text, l.size);
+    QString out(l.size + 1, Qt::Uninitialized);
+    QChar *o = out.data();
+    for (int i = 0; i < l.separatorAt; ++i)
+        *o++ = QLatin1Char(l.text[i]);
+    *o++ = sep;
+    for (int i = l.separatorAt; i < l.size; ++i)
+        *o++ = QLatin1Char(l.text[i]);
     return out;
+}
+
+std::size_t NumberText::generalUtf8(double value, QByteArrayView separator, char *out)
+{
+    if (const char *special = specialText(value)) {
+        const std::size_t n = std::strlen(special);
+        std::memcpy(out, special, n);
+        return n;
+    }
+    return writeUtf8(generalLayout(value, 15), separator, out);
+}
+
+std::size_t NumberText::generalUtf8OfDecimal(QByteArrayView decimal, QByteArrayView separator, char *out)
+{
+    GeneralLayout l;
+    return decimalLayout(decimal, l) ? writeUtf8(l, separator, out) : 0;
 }
 
 namespace {

@@ -14,6 +14,10 @@
 #include <cstring>
 #include <iconv.h>
 
+#if defined(__linux__)
+#include <fcntl.h>
+#endif
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -484,20 +488,42 @@ std::optional<TextTable> TextFile::readColumn(const QString &path, int limit, QS
     return column(std::move(*utf8), limit);
 }
 
-bool TextFile::writeAtomically(const QString &path, const QByteArray &bytes, QString *error)
+TextFile::Replacement TextFile::replaceIf(const QString &path, QByteArrayView bytes,
+                                          const std::function<bool()> &stillValid, QString *error)
 {
     const QString name = QFileInfo(path).fileName();
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         *error = QStringLiteral("Cannot write \"%1\": %2.").arg(name, file.errorString());
-        return false;
+        return Replacement::Failed;
     }
-    if (file.write(bytes) != bytes.size() || !file.commit()) {
+    if (file.write(bytes.data(), bytes.size()) != bytes.size() || !file.flush()) {
         *error = QStringLiteral("Cannot write \"%1\": %2. The file was left as it was.").arg(name, file.errorString());
         file.cancelWriting();
-        return false;
+        return Replacement::Failed;
     }
-    return true;
+    if (stillValid) {
+        // The disk takes the bytes while the check runs; commit() below waits for them (fdatasync).
+#if defined(__linux__)
+        if (file.handle() >= 0)
+            ::sync_file_range(file.handle(), 0, 0, SYNC_FILE_RANGE_WRITE);
+#endif
+        if (!stillValid()) {
+            file.cancelWriting();
+            return Replacement::Withdrawn;
+        }
+    }
+    if (!file.commit()) {
+        *error = QStringLiteral("Cannot write \"%1\": %2. The file was left as it was.").arg(name, file.errorString());
+        file.cancelWriting();
+        return Replacement::Failed;
+    }
+    return Replacement::Done;
+}
+
+bool TextFile::writeAtomically(const QString &path, const QByteArray &bytes, QString *error)
+{
+    return replaceIf(path, bytes, {}, error) == Replacement::Done;
 }
 
 bool TextFile::writeLines(const QString &path, const QStringList &lines, QString *error)

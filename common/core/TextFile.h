@@ -93,5 +93,11 @@ std::optional<TextTable> readColumn(const QString &path, int limit, QString *err
 bool writeLines(const QString &path, const QStringList &lines, QString *error);
 // The same for bytes already encoded.
 bool writeAtomically(const QString &path, const QByteArray &bytes, QString *error);
+// writeAtomically for bytes that make the right file only if stillValid() (when given) says so: it
+// runs once they are written, while the disk takes them, and when it returns false the temporary
+// file is dropped and `path` left as it was (Withdrawn, no message).
+enum class Replacement { Done, Failed, Withdrawn };
+Replacement replaceIf(const QString &path, QByteArrayView bytes, const std::function<bool()> &stillValid,
+                      QString *error);
 
 } // namespace TextFile

@@ -245,15 +245,21 @@ TEST(Spline, PiecesJoinAtKnots)
             EXPECT_NEAR(Analysis::F3p(B, C, D, i, static_cast<double>(i)), Analysis::F3p(B, C, D, i + 1, static_cast<double>(i)), 1e-12);
         }
     }
-    // The sampling is F3 and F3p at u = (i - 1) + 0.02 j, to the last bit.
+    // The sampling is F3 and F3p at u = (i - 1) + 0.02 j, to the last bit, at the longest column
+    // and again into the same, now longer, arrays.
     TArray values, derivative;
-    Analysis::sampleSpline(A, B, C, D, values, derivative);
-    ASSERT_EQ(values.size(), 50 * (y.size() - 1));
-    for (std::size_t i = 1, k = 0; i < y.size(); ++i) {
-        for (int j = 1; j <= 50; ++j, ++k) {
-            const double u = static_cast<double>(i - 1) + 0.02 * j;
-            ASSERT_EQ(values[k], Analysis::F3(A, B, C, D, i, u)) << k;
-            ASSERT_EQ(derivative[k], Analysis::F3p(B, C, D, i, u)) << k;
+    for (const std::size_t n : {1311u, 12u}) {
+        const TArray z = randomWalk(n, 0.0, 4);
+        Analysis::SetSystem3D(z, A, B, C, D);
+        Analysis::sampleSpline(A, B, C, D, values, derivative);
+        ASSERT_EQ(values.size(), 50 * (n - 1));
+        ASSERT_EQ(derivative.size(), 50 * (n - 1));
+        for (std::size_t i = 1, k = 0; i < n; ++i) {
+            for (int j = 1; j <= 50; ++j, ++k) {
+                const double u = static_cast<double>(i - 1) + 0.02 * j;
+                ASSERT_EQ(values[k], Analysis::F3(A, B, C, D, i, u)) << k;
+                ASSERT_EQ(derivative[k], Analysis::F3p(B, C, D, i, u)) << k;
+            }
         }
     }
 }

@@ -1,8 +1,12 @@
 #include "DataBaseFile.h"
+#include "TextFile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QLocale>
 #include <QTemporaryDir>
+#include <functional>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -182,5 +186,57 @@ TEST(DataBaseFile, WriterTransformsCellsAndReadsBackAsTheSameTable)
     EXPECT_EQ(back->cell(0, 4), "7");
     EXPECT_EQ(back->cell(1, 0), "Time1");
     EXPECT_EQ(back->cell(1, 1), "3");
+    QLocale::setDefault(QLocale::c());
+}
+
+// A table read from a data base file and not changed since is written back as the bytes it was
+// read from; any difference between the file and what the writer makes of the table (line ends,
+// points, blanks, code page, a change to the table) gives the formatted lines instead.
+TEST(DataBaseFile, WriterGivesBackTheFileATableWasReadFromOrFormatsWhatChanged)
+{
+    QLocale::setDefault(QLocale(QLocale::English));
+    const QByteArray canonical = "3\r\n4\r\nPeak\r\n0,25\r\n-1E-5\r\n7\r\nTime1\r\n3\r\n4\r\n";
+    const struct {
+        const char *what;
+        QByteArray file;
+        std::function<void(TextTable &)> change;
+    } cases[] = {
+        {"unchanged", canonical, {}},
+        {"LF line ends", "2\n2\nA\n1\nB\n2\n", {}},
+        {"a point", "1\r\n2\r\nA\r\n1.5\r\n", {}},
+        {"a blank in a name", "1\r\n2\r\nA B\r\n1\r\n", {}},
+        {"no line end at the end", "1\r\n2\r\nA\r\n1", {}},
+        {"a name outside ASCII", "1\r\n2\r\n\xD0\x9A\xD0\xB0\r\n1\r\n", {}},
+        {"a cell beyond the declared rows", "1\r\n1\r\nA\r\n1\r\n", {}},
+        {"a value changed", canonical, [](TextTable &t) { t.setCell(0, 2, u"8"); }},
+        {"a value removed", canonical, [](TextTable &t) { t.setCell(1, 2, u""); }},
+        {"a value with a point", canonical, [](TextTable &t) { t.setCell(1, 3, u"4.5"); }},
+        {"fewer rows declared", canonical, [](TextTable &t) { t.resize(3, 2); }},
+        {"the last cell cleared", canonical, [](TextTable &t) { t.setCell(1, 3, u""); }},
+    };
+    QString error;
+    const std::optional<TextTable> read = DataBaseFile::parse(canonical, 65535, &error);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(DataBaseFile::fileBytes(*read).constData(), read->store().constData()) << "the store itself, not a copy";
+    for (const auto &c : cases) {
+        std::optional<TextTable> t = DataBaseFile::parse(c.file, 65535, &error);
+        ASSERT_TRUE(t) << c.what << ": " << error.toStdString();
+        if (c.change)
+            c.change(*t);
+        QString text;
+        for (const QString &line : DataBaseFile::format(*t))
+            text += line + QStringLiteral("\r\n");
+        const QByteArray expected = TextFile::encode(text);
+        EXPECT_EQ(DataBaseFile::fileBytes(*t), expected) << c.what;
+
+        QTemporaryDir dir;
+        const QString path = dir.filePath("t.qsdb");
+        QFile old(path);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly) && old.write("old") == 3);
+        old.close();
+        ASSERT_TRUE(DataBaseFile::write(path, *t, &error)) << c.what << ": " << error.toStdString();
+        EXPECT_EQ(fileBytes(path), expected) << c.what;
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"t.qsdb"}) << c.what;
+    }
     QLocale::setDefault(QLocale::c());
 }

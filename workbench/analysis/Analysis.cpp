@@ -4,9 +4,16 @@
 
 #include <Eigen/Dense>
 #include <algorithm>
+#include <array>
 #include <cassert>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
 
 namespace Analysis {
 
@@ -311,28 +318,60 @@ double F3p(const TArray &B, const TArray &C, const TArray &D, std::size_t i, dou
     return B[i] + 2 * C[i] * t + 3 * D[i] * t * t;
 }
 
+namespace {
+
+// Sizes v to n values, its old values left undefined. Fresh memory is faulted in by one call into
+// the kernel instead of a page fault for every page the first writes touch: for the spline's two
+// arrays of 0.5 MB that is a third of the time of a call (measured); memory v has is reused.
+void growTo(TArray &v, std::size_t n)
+{
+    if (v.capacity() < n) {
+        v.clear(); // nothing to copy into the new memory
+        v.reserve(n);
+#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
+        const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+        const auto begin = (reinterpret_cast<std::uintptr_t>(v.data()) + page - 1) & ~(page - 1);
+        const auto end = reinterpret_cast<std::uintptr_t>(v.data() + v.capacity()) & ~(page - 1);
+        if (end > begin) // a hint: without it the pages are faulted in one by one
+            madvise(reinterpret_cast<void *>(begin), end - begin, MADV_POPULATE_WRITE);
+#endif
+    }
+    v.resize(n);
+}
+
+} // namespace
+
 void sampleSpline(const TArray &A, const TArray &B, const TArray &C, const TArray &D, TArray &values,
                   TArray &derivative)
 {
     const std::size_t pieces = A.empty() ? 0 : A.size() - 1;
     if (B.size() != A.size() || C.size() != A.size() || D.size() != A.size())
         throw std::invalid_argument("sampleSpline: the coefficient arrays differ in length");
-    values.clear();
-    derivative.clear();
-    values.reserve(pieces * SamplesPerInterval);
-    derivative.reserve(pieces * SamplesPerInterval);
+    growTo(values, pieces * SamplesPerInterval);
+    growTo(derivative, pieces * SamplesPerInterval);
+    // The offsets 0.02 j of the samples within a piece, j = 1 .. 50.
+    static const std::array<double, SamplesPerInterval> offsets = [] {
+        std::array<double, SamplesPerInterval> o{};
+        for (int j = 1; j <= SamplesPerInterval; ++j)
+            o[std::size_t(j - 1)] = 0.02 * j;
+        return o;
+    }();
     // F3 and F3p written out with the piece's coefficients held in registers: the same
-    // arithmetic in the same order, so every sample equals F3(i, u) and F3p(i, u) exactly.
+    // arithmetic in the same order, so every sample equals F3(i, u) and F3p(i, u) exactly, and
+    // a loop without branches that the compiler runs two samples at a time.
+    double *value = values.data(), *slope = derivative.data();
     for (std::size_t i = 1; i <= pieces; ++i) {
         const double a = A[i], b = B[i], c = C[i], d = D[i];
+        const double twoC = 2 * c, threeD = 3 * d;
         const double x = static_cast<double>(i);
         const double left = static_cast<double>(i - 1);
-        for (int j = 1; j <= SamplesPerInterval; ++j) {
-            const double u = left + 0.02 * j;
-            const double t = u - x;
-            values.push_back(a + b * t + c * t * t + d * t * t * t);
-            derivative.push_back(b + 2 * c * t + 3 * d * t * t);
+        for (std::size_t j = 0; j < offsets.size(); ++j) {
+            const double t = (left + offsets[j]) - x;
+            value[j] = a + b * t + c * t * t + d * t * t * t;
+            slope[j] = b + twoC * t + threeD * t * t;
         }
+        value += SamplesPerInterval;
+        slope += SamplesPerInterval;
     }
 }
 

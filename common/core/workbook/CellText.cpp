@@ -164,11 +164,24 @@ template <class Text> void Renderer::numberInto(double value, const NumberFormat
     }
     // The shortest decimal that reads back as the value: when it has at most 15 digits it is what
     // the general form gives (see plainDecimal), and far cheaper to get.
+    // Longer, its digits mostly still tell the general form (generalUtf8OfDecimal).
     char shortest[32];
     const auto [end, ec] = std::to_chars(shortest, shortest + sizeof shortest, value);
-    if (ec == std::errc() && plainDecimal(QByteArrayView(shortest, end - shortest), m_separatorUtf8, out))
+    const QByteArrayView digits(shortest, ec == std::errc() ? end - shortest : 0);
+    if (ec == std::errc() && plainDecimal(digits, m_separatorUtf8, out))
         return;
-    assign(NumberText::general(value, m_separator).toUtf8());
+    out.resize(qsizetype(NumberText::GeneralUtf8Bytes) + m_separatorUtf8.size());
+    std::size_t size = NumberText::generalUtf8OfDecimal(digits, m_separatorUtf8, out.data());
+    if (size == 0)
+        size = NumberText::generalUtf8(value, m_separatorUtf8, out.data());
+    out.resize(qsizetype(size));
+}
+
+// The general form of a value whose decimal digits did not tell it.
+template <class Text> static void generalInto(double value, QByteArrayView separator, Text &out)
+{
+    out.resize(qsizetype(NumberText::GeneralUtf8Bytes) + separator.size());
+    out.resize(qsizetype(NumberText::generalUtf8(value, separator, out.data())));
 }
 
 QByteArray Renderer::number(double value, const NumberFormat &format) const
@@ -185,11 +198,23 @@ template <class Text> bool Renderer::decimalInto(QByteArrayView text, const Numb
     if (!format.isDateOrTime() && plainDecimal(text, m_separatorUtf8, out))
         return true;
     const QByteArrayView t = text.trimmed();
+    // Most decimals with more digits or an exponent tell their general form by their digits.
+    char general[NumberText::GeneralUtf8Bytes + 8];
+    if (!format.isDateOrTime() && m_separatorUtf8.size() <= 8) {
+        if (const std::size_t size = NumberText::generalUtf8OfDecimal(t, m_separatorUtf8, general)) {
+            out.resize(qsizetype(size));
+            std::memcpy(out.data(), general, size);
+            return true;
+        }
+    }
     double value = 0;
     const auto [stop, ec] = std::from_chars(t.data(), t.data() + t.size(), value);
     if (t.isEmpty() || ec != std::errc() || stop != t.data() + t.size())
         return false;
-    numberInto(value, format, out);
+    if (format.isDateOrTime())
+        numberInto(value, format, out);
+    else // mostly the value's shortest digits would not tell it either
+        generalInto(value, m_separatorUtf8, out);
     return true;
 }
 
