@@ -4,7 +4,7 @@
 #include "Chart.h"
 #include "DialogFolder.h"
 #include "Messages.h"
-#include "MyMath.h"
+#include "FormulaEvaluator.h"
 #include "Scan.h"
 #include "Surfaces.h"
 #include "TextFile.h"
@@ -365,7 +365,7 @@ void PlotwrightWindow::Button1Click()
     Button1->setEnabled(false);
     try {
         construct();
-    } catch (const EMathError &e) {
+    } catch (const FormulaError &e) {
         Messages::error(this, e.message());
     } catch (const std::exception &e) {
         Messages::error(this, QString::fromLocal8Bit(e.what()));
@@ -384,9 +384,9 @@ namespace {
 long double fieldNumber(const QLineEdit *edit)
 {
     try {
-        return StrToFloat(PointsToCommas(edit->text()));
-    } catch (const EMathError &) {
-        throw EMathError(MathError::notAValue(edit->text()));
+        return parseNumber(PointsToCommas(edit->text()));
+    } catch (const FormulaError &) {
+        throw FormulaError(MathError::notAValue(edit->text()));
     }
 }
 
@@ -418,20 +418,20 @@ void PlotwrightWindow::construct()
     Shag = fieldNumber(Edit5);
     const long double span = std::fabs(Xkon - Xnach);
     if (std::isinf(span))
-        throw EMathError(MathError::Overflow);
+        throw FormulaError(MathError::Overflow);
     if (Shag > span || Shag < 0) {
         Messages::show(this, Messages::Kind::Warning, WrongStepText);
         return;
     }
     if (Shag == 0)
-        throw EMathError(span == 0 ? MathError::InvalidOperation : MathError::DivisionByZero);
+        throw FormulaError(span == 0 ? MathError::InvalidOperation : MathError::DivisionByZero);
     const long double steps = wholeSteps(span, Shag);
     if (steps + 1 > MaxPoints) {
         Messages::show(this, Messages::Kind::Warning,
                        QStringLiteral("The interval from %1 to %2 with step %3 gives %4 points; at most %5 points "
                                       "can be constructed. Choose a larger step or a shorter interval.")
-                           .arg(FloatToStr(Xnach), FloatToStr(Xkon), FloatToStr(Shag), FloatToStr(steps + 1),
-                                FloatToStr(MaxPoints)));
+                           .arg(formatNumber(Xnach), formatNumber(Xkon), formatNumber(Shag), formatNumber(steps + 1),
+                                formatNumber(MaxPoints)));
         return;
     }
     const int n = int(steps);
@@ -485,7 +485,7 @@ void PlotwrightWindow::Button3Click()
     lines.reserve(qsizetype(Ymas.size()) + 1);
     lines << Edit2->text();
     for (long double y : Ymas)
-        lines << FloatToStr(y);
+        lines << formatNumber(y);
     if (writeSeries(path, lines))
         Messages::info(this, ReadyText);
 }

@@ -4,7 +4,7 @@
 // must grow no faster than N log N; and the column scan of digitizing over a large picture.
 //   graphmaker_bench --benchmark_counters_tabular=true
 #include "Chart.h"
-#include "MyMath.h"
+#include "FormulaEvaluator.h"
 #include "Scan.h"
 #include "PlotwrightWindow.h"
 
@@ -45,7 +45,7 @@ void BM_LongFormula(benchmark::State &state)
     for (auto _ : state) {
         try {
             sum += Znachenie(prepared, 1);
-        } catch (const EMathError &) {
+        } catch (const FormulaError &) {
             ++failed;
         }
     }
@@ -60,6 +60,31 @@ void BM_LongFormula(benchmark::State &state)
 BENCHMARK(BM_LongFormula)
     ->ArgsProduct({{0, 1}, {1000, 2000, 5000}})
     ->ArgNames({"term", "n"})
+    ->Unit(benchmark::kMillisecond);
+
+// One point of a formula nested N deep: 0 "sin(" around x, whose value is a number at every level;
+// 1 "sin(" around an "q" that never becomes one, so the text left at each level is the whole group
+// again. The time per character stays flat as N grows when an evaluation is linear in the depth.
+void BM_NestedFormula(benchmark::State &state)
+{
+    const int n = int(state.range(1));
+    const QString formula = QStringLiteral("sin(").repeated(n) + (state.range(0) == 0 ? u'x' : u'q') +
+                            QString(n, u')');
+    const QString prepared = Podgotovka(formula);
+    for (auto _ : state) {
+        try {
+            benchmark::DoNotOptimize(Znachenie(prepared, 1));
+        } catch (const FormulaError &) {
+        }
+    }
+    state.counters["chars"] = double(prepared.size());
+    state.counters["us_per_kchar"] = benchmark::Counter(double(prepared.size()) / 1000,
+                                                        benchmark::Counter::kIsIterationInvariantRate |
+                                                            benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_NestedFormula)
+    ->ArgsProduct({{0, 1}, {1000, 4000, 13000}})
+    ->ArgNames({"inner", "depth"})
     ->Unit(benchmark::kMillisecond);
 
 // "Construct" on the window: fields read, every point evaluated and added to Chart1, the chart drawn.

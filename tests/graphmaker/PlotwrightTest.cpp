@@ -6,7 +6,7 @@
 #include "Messages.h"
 #include "Surfaces.h"
 #include "TextFile.h"
-#include "MyMath.h"
+#include "FormulaEvaluator.h"
 #include "PlotwrightWindow.h"
 
 #include <QAccessible>
@@ -284,11 +284,11 @@ private slots:
         form->Button1Click();
         QCOMPARE(texts(), QStringList());
         QCOMPARE(form->Chart1->pointCount(0), 7);
-        QCOMPARE(FloatToStr(form->Xmas[3]), QStringLiteral("5,42101086242752E-20"));
+        QCOMPARE(formatNumber(form->Xmas[3]), QStringLiteral("5,42101086242752E-20"));
         QVERIFY(form->Xmas[3] != 0 && std::fabs(double(form->Xmas[3])) < 1e-18);
         QCOMPARE(double(form->Ymas[3]), 0.0);
-        QCOMPARE(FloatToStr(form->Xmas[6]), QStringLiteral("0,9"));
-        QCOMPARE(FloatToStr(form->Ymas[6]), QStringLiteral("0,81"));
+        QCOMPARE(formatNumber(form->Xmas[6]), QStringLiteral("0,9"));
+        QCOMPARE(formatNumber(form->Ymas[6]), QStringLiteral("0,81"));
         QVERIFY(form->Button3->isEnabled());
     }
 
@@ -300,7 +300,7 @@ private slots:
         form->Button1Click();
         QCOMPARE(texts(), QStringList());
         QCOMPARE(form->Chart1->pointCount(0), 2);
-        QCOMPARE(FloatToStr(form->Ymas[1]), QStringLiteral("0,710367746201974")); // 0,5 + sin(1)/4
+        QCOMPARE(formatNumber(form->Ymas[1]), QStringLiteral("0,710367746201974")); // 0,5 + sin(1)/4
         choose(path("points.txt"));
         form->Button3Click();
         QCOMPARE(readSeries(path("points.txt")).first(), QStringLiteral("x*0.5+sin(x)*.25")); // as written
