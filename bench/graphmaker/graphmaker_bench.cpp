@@ -7,6 +7,7 @@
 #include "FormulaEvaluator.h"
 #include "Scan.h"
 #include "PlotwrightWindow.h"
+#include "pages/CreationPage.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -91,13 +92,13 @@ BENCHMARK(BM_NestedFormula)
 void BM_ConstructWindow(benchmark::State &state)
 {
     PlotwrightWindow form;
-    form.Edit2->setText(QStringLiteral("2x+sin x^2"));
-    form.Edit3->setText(QStringLiteral("-50"));
-    form.Edit4->setText(QStringLiteral("50"));
-    form.Edit5->setText(QStringLiteral("0,001"));
+    form.creation->Edit2->setText(QStringLiteral("2x+sin x^2"));
+    form.creation->Edit3->setText(QStringLiteral("-50"));
+    form.creation->Edit4->setText(QStringLiteral("50"));
+    form.creation->Edit5->setText(QStringLiteral("0,001"));
     for (auto _ : state) {
-        form.Button1Click();
-        if (form.Chart1->pointCount(0) != Points + 1) {
+        form.creation->Button1Click();
+        if (form.creation->Chart1->pointCount(0) != Points + 1) {
             state.SkipWithError("construction stopped early");
             break;
         }
