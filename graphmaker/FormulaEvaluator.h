@@ -42,6 +42,8 @@ inline const QString Overflow = QStringLiteral("Floating point overflow");
 
 // Positions in the working text are 1-based and 16-bit, so a text holds at most this many characters.
 constexpr int MaxFormulaLength = 65535;
+// The longest formula that can be evaluated: the working text is the formula in a pair of brackets.
+constexpr int MaxFormulaInput = MaxFormulaLength - 2;
 
 // What one operation gives: the text of its result and the span (1-based, inclusive) of the group
 // text that the result replaces.

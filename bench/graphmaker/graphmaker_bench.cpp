@@ -88,7 +88,8 @@ BENCHMARK(BM_NestedFormula)
     ->ArgNames({"inner", "depth"})
     ->Unit(benchmark::kMillisecond);
 
-// "Construct" on the window: fields read, every point evaluated and added to Chart1, the chart drawn.
+// "Construct" on the window: fields read, every point evaluated on the worker thread and put on Chart1,
+// the chart drawn.
 void BM_ConstructWindow(benchmark::State &state)
 {
     PlotwrightWindow form;
@@ -98,6 +99,9 @@ void BM_ConstructWindow(benchmark::State &state)
     form.creation->Edit5->setText(QStringLiteral("0,001"));
     for (auto _ : state) {
         form.creation->Button1Click();
+        // A construction longer than half a second goes on while the window works.
+        while (form.creation->isConstructing())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
         if (form.creation->Chart1->pointCount(0) != Points + 1) {
             state.SkipWithError("construction stopped early");
             break;

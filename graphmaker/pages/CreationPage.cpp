@@ -6,14 +6,17 @@
 #include "Messages.h"
 #include "SeriesFiles.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
+#include <QDeadlineTimer>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSignalBlocker>
+#include <QThread>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <atomic>
 #include <cmath>
 
 CreationPage::CreationPage(SeriesFiles &files, QFileDialog *saveDialog, QWidget *parent)
@@ -58,6 +61,19 @@ CreationPage::CreationPage(SeriesFiles &files, QFileDialog *saveDialog, QWidget 
     Button3->setObjectName(QStringLiteral("Button3"));
     Button3->setGeometry(3, 276, 70, 28);
     Button3->setEnabled(false);
+    CancelButton = new QPushButton(QStringLiteral("Cancel"), this);
+    CancelButton->setObjectName(QStringLiteral("CancelButton"));
+    CancelButton->setGeometry(76, 276, 70, 28);
+    CancelButton->hide();
+    connect(CancelButton, &QPushButton::clicked, this, &CreationPage::CancelButtonClick);
+    m_progressTimer = new QTimer(this);
+    m_progressTimer->setInterval(50);
+    connect(m_progressTimer, &QTimer::timeout, this, &CreationPage::showProgress);
+    // The field takes a formula as long as the evaluator takes; a longer text (pasted) is refused at
+    // once with a message, and the formula stays as it was.
+    Edit2->setMaxLength(MaxFormulaInput + 1);
+    m_acceptedFormula = Edit2->text();
+    connect(Edit2, &QLineEdit::textChanged, this, &CreationPage::formulaEdited);
     connect(Button1, &QPushButton::clicked, this, &CreationPage::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &CreationPage::Button2Click);
     connect(Button3, &QPushButton::clicked, this, &CreationPage::Button3Click);
@@ -87,28 +103,37 @@ void CreationPage::resizeEvent(QResizeEvent *event)
     Chart1->setGeometry(152, 3, qMax(0, width() - 152), qMax(0, height() - 6));
 }
 
-void CreationPage::Button1Click()
+CreationPage::~CreationPage() { stopConstruction(); }
+
+void CreationPage::formulaEdited(const QString &text)
 {
-    if (m_constructing)
-        return; // a construction is running; its own loop lets the window handle this click
-    Chart1->clearSeries(0);
-    Button3->setEnabled(false);
-    m_constructing = true;
-    m_stopConstruction = false;
-    Button1->setEnabled(false);
-    try {
-        construct();
-    } catch (const FormulaError &e) {
-        Messages::error(this, e.message());
-    } catch (const std::exception &e) {
-        Messages::error(this, QString::fromLocal8Bit(e.what()));
+    if (text.size() <= MaxFormulaInput) {
+        m_acceptedFormula = text;
+        return;
     }
-    m_constructing = false;
-    Button1->setEnabled(true);
-    if (Chart1->pointCount(0) > 0)
-        Chart1->rescaleAxes();
-    Chart1->replot();
+    {
+        const QSignalBlocker blocker(Edit2);
+        Edit2->setText(m_acceptedFormula);
+    }
+    Messages::error(this, QStringLiteral("The text is longer than %1 characters, the most a formula may have; "
+                                         "the formula was left as it was.")
+                              .arg(MaxFormulaInput));
 }
+
+// A construction: what it computes, its progress and its outcome, shared with the worker thread only
+// through the atomics and the outcome, which the thread writes before it ends.
+struct CreationPage::Job {
+    long double start = 0, end = 0, step = 0;
+    std::size_t count = 0;
+    QString prepared;
+    std::atomic<bool> cancel{false};
+    std::atomic<std::size_t> done{0};
+    SeriesOutcome outcome;
+    std::unique_ptr<QThread> thread;
+    // What Cancel or an error gives back.
+    bool saveWasEnabled = false;
+    int gaugeMaximum = 0, gaugeValue = 0;
+};
 
 namespace {
 
@@ -125,66 +150,145 @@ long double fieldNumber(const QLineEdit *edit)
 
 } // namespace
 
-void CreationPage::construct()
+void CreationPage::Button1Click()
 {
-    Xkon = fieldNumber(Edit4);
-    Xnach = fieldNumber(Edit3);
-    if (Xnach > Xkon) {
+    if (m_job)
+        return; // one construction at a time
+    std::unique_ptr<Job> job;
+    try {
+        job = prepareConstruction();
+    } catch (const FormulaError &e) {
+        Messages::error(this, e.message());
+    }
+    if (!job)
+        return;
+    job->saveWasEnabled = Button3->isEnabled();
+    job->gaugeMaximum = Gauge1->maximum();
+    job->gaugeValue = Gauge1->value();
+    Button1->setEnabled(false);
+    Button3->setEnabled(false);
+    Gauge1->setMaximum(int(qMax<std::size_t>(job->count - 1, 1)));
+    Gauge1->setValue(0);
+    Job *j = job.get();
+    job->thread.reset(QThread::create([j] {
+        try {
+            j->outcome = computeSeries(j->prepared, j->start, j->step, j->count, j->cancel, j->done);
+        } catch (const std::exception &e) { // nothing may leave the thread
+            j->outcome.error = QString::fromLocal8Bit(e.what());
+        }
+    }));
+    m_job = std::move(job);
+    m_job->thread->start();
+    if (m_job->thread->wait(QDeadlineTimer(WaitMilliseconds))) {
+        finishConstruction();
+        return;
+    }
+    CancelButton->show();
+    m_progressTimer->start();
+}
+
+// Reads and checks the fields; a refusal shows its message and gives no job, an error in a field
+// raises it.
+std::unique_ptr<CreationPage::Job> CreationPage::prepareConstruction()
+{
+    auto job = std::make_unique<Job>();
+    job->end = fieldNumber(Edit4);
+    job->start = fieldNumber(Edit3);
+    if (job->start > job->end) {
         const QString t = Edit3->text();
         Edit3->setText(Edit4->text());
         Edit4->setText(t);
-        std::swap(Xnach, Xkon);
+        std::swap(job->start, job->end);
     }
-    Shag = fieldNumber(Edit5);
-    const long double span = std::fabs(Xkon - Xnach);
+    job->step = fieldNumber(Edit5);
+    const long double span = std::fabs(job->end - job->start);
     if (std::isinf(span))
         throw FormulaError(MathError::Overflow);
-    if (Shag > span || Shag < 0) {
+    if (job->step > span || job->step < 0) {
         Messages::show(this, Messages::Kind::Warning, QStringLiteral("Неверный шаг"));
-        return;
+        return nullptr;
     }
-    if (Shag == 0)
+    if (job->step == 0)
         throw FormulaError(span == 0 ? MathError::InvalidOperation : MathError::DivisionByZero);
-    const long double steps = wholeSteps(span, Shag);
+    const long double steps = wholeSteps(span, job->step);
     if (steps + 1 > MaxPoints) {
         Messages::show(this, Messages::Kind::Warning,
                        QStringLiteral("The interval from %1 to %2 with step %3 gives %4 points; at most %5 points "
                                       "can be constructed. Choose a larger step or a shorter interval.")
-                           .arg(formatNumber(Xnach), formatNumber(Xkon), formatNumber(Shag), formatNumber(steps + 1),
-                                formatNumber(MaxPoints)));
+                           .arg(formatNumber(job->start), formatNumber(job->end), formatNumber(job->step),
+                                formatNumber(steps + 1), formatNumber(MaxPoints)));
+        return nullptr;
+    }
+    job->count = std::size_t(steps) + 1;
+    job->prepared = Podgotovka(PointsToCommas(Edit2->text()));
+    return job;
+}
+
+void CreationPage::showProgress()
+{
+    if (!m_job)
+        return;
+    if (m_job->thread->isFinished()) {
+        finishConstruction();
         return;
     }
-    const int n = int(steps);
-    Xmas.assign(std::size_t(n) + 1, 0);
-    Ymas.assign(std::size_t(n) + 1, 0);
-    Gauge1->setMaximum(qMax(n, 1));
-    Gauge1->setValue(0);
+    const std::size_t done = m_job->done.load(std::memory_order_relaxed);
+    Gauge1->setValue(int(done > 0 ? done - 1 : 0));
+}
 
-    // A long formula or many points take a while: every few hundredths of a second the progress is shown
-    // and the window handles what has come in (a Clear or closing the window stops the construction).
-    constexpr qint64 YieldEveryMs = 40;
-    QElapsedTimer sinceYield;
-    sinceYield.start();
-    const QString prepared = Podgotovka(PointsToCommas(Edit2->text()));
-    for (int i = 0; i <= n; ++i) {
-        Xmas[std::size_t(i)] = static_cast<long double>(i) * Shag + Xnach;
-        Ymas[std::size_t(i)] = Znachenie(prepared, Xmas[std::size_t(i)]);
-        Chart1->addPoint(0, double(Xmas[std::size_t(i)]), double(Ymas[std::size_t(i)]));
-        if (sinceYield.elapsed() >= YieldEveryMs && i < n) {
-            Gauge1->setValue(i);
-            QCoreApplication::processEvents();
-            sinceYield.restart();
-            if (m_stopConstruction)
-                return;
-        }
+void CreationPage::finishConstruction()
+{
+    const std::unique_ptr<Job> job = std::move(m_job);
+    job->thread->wait();
+    m_progressTimer->stop();
+    CancelButton->hide();
+    Button1->setEnabled(true);
+    SeriesOutcome &outcome = job->outcome;
+    if (job->cancel.load() || outcome.cancelled || !outcome.error.isEmpty()) {
+        Button3->setEnabled(job->saveWasEnabled);
+        Gauge1->setMaximum(job->gaugeMaximum);
+        Gauge1->setValue(job->gaugeValue);
+        if (!job->cancel.load() && !outcome.error.isEmpty())
+            Messages::error(this, outcome.error);
+        return;
     }
-    Gauge1->setValue(n);
+    Xnach = job->start;
+    Xkon = job->end;
+    Shag = job->step;
+    Xmas = std::move(outcome.series.x);
+    Ymas = std::move(outcome.series.y);
+    QList<double> x(qsizetype(Xmas.size())), y(qsizetype(Ymas.size()));
+    for (std::size_t i = 0; i < Xmas.size(); ++i) {
+        x[qsizetype(i)] = double(Xmas[i]);
+        y[qsizetype(i)] = double(Ymas[i]);
+    }
+    Chart1->setPoints(0, x, y);
+    Chart1->rescaleAxes();
+    Chart1->replot();
+    Gauge1->setValue(Gauge1->maximum());
     Button3->setEnabled(true);
+}
+
+void CreationPage::CancelButtonClick()
+{
+    if (m_job)
+        m_job->cancel = true;
+}
+
+void CreationPage::stopConstruction()
+{
+    if (!m_job)
+        return;
+    m_job->cancel = true;
+    finishConstruction();
 }
 
 void CreationPage::Button2Click()
 {
-    m_stopConstruction = true;
+    if (m_job) {
+        m_job->cancel = true;
+        m_job->saveWasEnabled = false;
+    }
     Chart1->clearSeries(0);
     Chart1->replot();
     Button3->setEnabled(false);

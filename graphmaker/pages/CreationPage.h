@@ -1,8 +1,15 @@
 // Tab "Creation": a function y = f(x), given as a formula, plotted over an interval with a fixed step
 // and saved as a series of its y values.
+//
+// "Construct" computes the series on a worker thread (computeSeries, FunctionSeries.h) and waits for
+// it half a second; a construction that takes longer shows its progress in Gauge1 and a Cancel button
+// while the window goes on working. The chart, the points and "Save as..." change only when a
+// construction has computed every point: an error (named with the x where it arose), a Cancel or a
+// refused field leaves them as they were.
 #pragma once
 
 #include <QWidget>
+#include <memory>
 #include <vector>
 
 class Chart;
@@ -12,6 +19,7 @@ class QGroupBox;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
+class QTimer;
 class SeriesFiles;
 
 class CreationPage : public QWidget {
@@ -19,38 +27,51 @@ class CreationPage : public QWidget {
 public:
     // A construction of more points than this is refused before anything is computed.
     static constexpr long MaxPoints = 1000000;
+    // A construction that has not ended after this long shows its progress and Cancel.
+    static constexpr int WaitMilliseconds = 500;
 
     // `saveDialog` is the window's "Save as..." dialog.
     CreationPage(SeriesFiles &files, QFileDialog *saveDialog, QWidget *parent = nullptr);
+    ~CreationPage() override;
 
     QGroupBox *GroupBox1;
     QLineEdit *Edit2, *Edit3, *Edit4, *Edit5;
     QProgressBar *Gauge1;
-    QPushButton *Button1, *Button2, *Button3;
+    QPushButton *Button1, *Button2, *Button3, *CancelButton;
     Chart *Chart1;
     QCPGraph *Series1;
-    // The last construction: interval start, end and step, and its points.
+    // The last complete construction: interval start, end and step, and its points.
     long double Xnach = 0, Xkon = 0, Shag = 0;
     std::vector<long double> Xmas, Ymas;
 
     // "Construct".
     void Button1Click();
     // "Clear": the chart emptied (the last construction's points are kept); a construction that runs
-    // stops.
+    // is stopped.
     void Button2Click();
     // "Save as...": the formula as the title line, then the last construction's y values.
     void Button3Click();
-    // The window closes: a construction that runs stops.
-    void stopConstruction() { m_stopConstruction = true; }
+    // "Cancel": a running construction stops and changes nothing.
+    void CancelButtonClick();
+
+    bool isConstructing() const { return m_job != nullptr; }
+    // A running construction is stopped and its end awaited (the window closes).
+    void stopConstruction();
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    struct Job;
+
     SeriesFiles &m_files;
     QFileDialog *m_saveDialog;
-    bool m_constructing = false;     // a construction is running
-    bool m_stopConstruction = false; // set by Clear or closing the window while it runs
+    std::unique_ptr<Job> m_job;  // the running construction
+    QTimer *m_progressTimer;     // shows its progress and sees it end
+    QString m_acceptedFormula;   // the formula field's last text within the evaluator's limit
 
-    void construct();
+    std::unique_ptr<Job> prepareConstruction();
+    void showProgress();
+    void finishConstruction();
+    void formulaEdited(const QString &text);
 };

@@ -1,6 +1,7 @@
 // The formula evaluator: one table of formulas with their results or errors, the routines on their
 // own, and function values checked against Python's math module.
 #include "FormulaEvaluator.h"
+#include "FunctionSeries.h"
 
 #include "NumberText.h"
 
@@ -477,6 +478,55 @@ TEST(Conversion, ParseNumberAgreesWithExactReader)
         const long double exact = std::strtold(ascii.c_str(), nullptr);
         ASSERT_EQ(parseNumber(t), exact) << ascii;
     }
+}
+
+} // namespace
+
+namespace {
+
+// The x of each point against Python's decimal arithmetic: start + k * step, exact, in 15 digits.
+TEST(Series, IntervalPointsAreTheDecimalSums)
+{
+    const std::pair<const char *, const char *> intervals[] = {
+        {"-0,9", "0,3"}, {"0", "0,1"}, {"-50", "0,001"}, {"0,05", "0,1"}, {"-1,25", "0,0625"},
+        {"1000000", "0,7"}, {"-3", "1"}, {"0,000001", "0,0000003"},
+    };
+    QString script = QStringLiteral("from decimal import Decimal\nfor s, t in [");
+    for (const auto &[start, step] : intervals)
+        script += QStringLiteral("('%1', '%2'),").arg(QString::fromUtf8(start).replace(u',', u'.'), QString::fromUtf8(step).replace(u',', u'.'));
+    script += QStringLiteral("]:\n    for k in range(2000):\n        print('%.15g' % (Decimal(s) + k * Decimal(t)))\n");
+    QProcess python;
+    python.start(QStringLiteral(PYTHON3), {QStringLiteral("-c"), script});
+    ASSERT_TRUE(python.waitForFinished(60000));
+    ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+    const QStringList oracle = QString::fromUtf8(python.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    qsizetype line = 0;
+    for (const auto &[start, step] : intervals) {
+        const IntervalPoints points(parseNumber(QString::fromUtf8(start)), parseNumber(QString::fromUtf8(step)));
+        for (std::size_t k = 0; k < 2000; ++k) {
+            ASSERT_LT(line, oracle.size());
+            const QString expected = formatNumber(parseNumber(QString(oracle[line++]).replace(u'.', u',')));
+            ASSERT_EQ(formatNumber(points.at(k)), expected) << start << " + " << k << " * " << step;
+        }
+    }
+}
+
+// A series is computed to its end, stops at the first error naming its x, or stops when asked.
+TEST(Series, ComputesStopsAtAnErrorOrWhenAsked)
+{
+    std::atomic<bool> cancel{false};
+    std::atomic<std::size_t> done{0};
+    SeriesOutcome whole = computeSeries(Podgotovka("x^2"), -1, 0.5L, 5, cancel, done);
+    EXPECT_TRUE(whole.error.isEmpty());
+    EXPECT_FALSE(whole.cancelled);
+    EXPECT_EQ(whole.series.y, (std::vector<long double>{1, 0.25L, 0, 0.25L, 1}));
+    EXPECT_EQ(done.load(), 5u);
+
+    const SeriesOutcome failed = computeSeries(Podgotovka("1/(x-1)"), -1, 1, 3, cancel, done);
+    EXPECT_EQ(failed.error, QStringLiteral("Floating point division by zero at x = 1"));
+
+    cancel = true;
+    EXPECT_TRUE(computeSeries(Podgotovka("x"), 0, 1, 3, cancel, done).cancelled);
 }
 
 } // namespace

@@ -277,22 +277,38 @@ private slots:
         QVERIFY(!form->creation->Button3->isEnabled());
     }
 
-    void valuesNearZeroEvaluate()
+    // A whole number of steps from the start is the number a person would write: the middle point of
+    // -0,9 ... 0,9 step 0,3 is 0 (extended arithmetic alone gives 5,42101086242752E-20), on the chart and
+    // in the saved file.
+    void wholeStepsFromTheStartAreExact()
     {
-        // In extended arithmetic the fourth x is 5,42101086242752E-20, written in as plain digits; the
-        // seventh is 0,9, the end of the interval.
+        form->creation->Edit2->setText("x");
         form->creation->Edit3->setText("-0,9");
         form->creation->Edit4->setText("0,9");
         form->creation->Edit5->setText("0,3");
         form->creation->Button1Click();
         QCOMPARE(texts(), QStringList());
         QCOMPARE(form->creation->Chart1->pointCount(0), 7);
-        QCOMPARE(formatNumber(form->creation->Xmas[3]), QStringLiteral("5,42101086242752E-20"));
-        QVERIFY(form->creation->Xmas[3] != 0 && std::fabs(double(form->creation->Xmas[3])) < 1e-18);
-        QCOMPARE(double(form->creation->Ymas[3]), 0.0);
-        QCOMPARE(formatNumber(form->creation->Xmas[6]), QStringLiteral("0,9"));
-        QCOMPARE(formatNumber(form->creation->Ymas[6]), QStringLiteral("0,81"));
-        QVERIFY(form->creation->Button3->isEnabled());
+        QStringList xs;
+        for (long double x : form->creation->Xmas)
+            xs << formatNumber(x);
+        QCOMPARE(xs, (QStringList{"-0,9", "-0,6", "-0,3", "0", "0,3", "0,6", "0,9"}));
+        QCOMPARE(form->creation->Chart1->point(0, 3), QPointF(0, 0));
+        choose(path("middle.txt"));
+        form->creation->Button3Click();
+        QCOMPARE(readSeries(path("middle.txt")), (QStringList{"x", "-0,9", "-0,6", "-0,3", "0", "0,3", "0,6", "0,9"}));
+        // Steps in other decimals, and a start with more of them than the step.
+        form->creation->Edit3->setText("-1");
+        form->creation->Edit4->setText("1");
+        form->creation->Edit5->setText("0,001");
+        form->creation->Button1Click();
+        QCOMPARE(formatNumber(form->creation->Xmas[1000]), QStringLiteral("0"));
+        QCOMPARE(formatNumber(form->creation->Xmas[1300]), QStringLiteral("0,3"));
+        form->creation->Edit3->setText("0,05");
+        form->creation->Edit4->setText("1");
+        form->creation->Edit5->setText("0,1");
+        form->creation->Button1Click();
+        QCOMPARE(formatNumber(form->creation->Xmas[7]), QStringLiteral("0,75"));
     }
 
     void formulaTakesDecimalPoints()
@@ -309,41 +325,91 @@ private slots:
         QCOMPARE(readSeries(path("points.txt")).first(), QStringLiteral("x*0.5+sin(x)*.25")); // as written
     }
 
-    // A long construction leaves the window working: the progress bar moves, and Clear stops it.
-    void longConstructionStaysResponsive()
+    // A construction that takes more than half a second runs while the window works: the progress bar
+    // moves and Cancel stops it, leaving the chart, the points and "Save as..." as they were; Clear
+    // stops it too and empties the chart.
+    void longConstructionCanBeCancelled()
     {
+        form->creation->Button1Click(); // the default parabola, 21 points
+        QVERIFY(!form->creation->isConstructing());
+        QVERIFY(form->creation->CancelButton->isHidden());
+        const std::vector<long double> before = form->creation->Ymas;
+
         form->creation->Edit2->setText(QStringLiteral("sin(x)*2+").repeated(2000) + u'0');
-        form->creation->Edit5->setText("0,01");
-        QList<int> progress;
-        QTimer watcher;
-        connect(&watcher, &QTimer::timeout, this, [&] {
-            progress << form->creation->Gauge1->value();
-            QVERIFY(!form->creation->Button1->isEnabled());
-            if (progress.size() == 3)
-                form->creation->Button2->click();
-        });
-        watcher.start(0);
+        form->creation->Edit5->setText("0,001");
         form->creation->Button1Click();
-        watcher.stop();
-        QCOMPARE(progress.size(), 3);
-        QVERIFY2(progress[0] >= 0 && progress[0] < progress[1] && progress[1] < progress[2] && progress[2] < 2000,
-                 qPrintable(QStringLiteral("%1 %2 %3").arg(progress[0]).arg(progress[1]).arg(progress[2])));
+        QVERIFY(form->creation->isConstructing());
+        QVERIFY(!form->creation->CancelButton->isHidden());
+        QVERIFY(!form->creation->Button1->isEnabled() && !form->creation->Button3->isEnabled());
+        QTRY_VERIFY(form->creation->Gauge1->value() > 0);
+        const int reached = form->creation->Gauge1->value();
+        QTRY_VERIFY(form->creation->Gauge1->value() > reached);
+        form->creation->Button1Click(); // one construction at a time
+        form->creation->CancelButton->click();
+        QTRY_VERIFY(!form->creation->isConstructing());
+        QVERIFY(form->creation->CancelButton->isHidden());
+        QCOMPARE(form->creation->Chart1->pointCount(0), 21);
+        QCOMPARE(form->creation->Chart1->point(0, 0), QPointF(-10, 100));
+        QVERIFY(form->creation->Ymas == before);
+        QVERIFY(form->creation->Button3->isEnabled() && form->creation->Button1->isEnabled());
+        QCOMPARE(form->creation->Gauge1->value(), 20);
+        QCOMPARE(texts(), QStringList());
+
+        form->creation->Button1Click();
+        QVERIFY(form->creation->isConstructing());
+        form->creation->Button2->click();
+        QTRY_VERIFY(!form->creation->isConstructing());
         QCOMPARE(form->creation->Chart1->pointCount(0), 0);
         QVERIFY(!form->creation->Button3->isEnabled());
-        QVERIFY(form->creation->Button1->isEnabled());
-        QCOMPARE(texts(), QStringList());
+        QVERIFY(form->creation->Ymas == before);
+
+        // Closing the window stops a construction that runs.
+        form->creation->Button1Click();
+        QVERIFY(form->creation->isConstructing());
+        form->close();
+        QVERIFY(!form->creation->isConstructing());
     }
 
-    void errorStopsAtItsPoint()
+    // An error names the x where it arose and leaves the chart as it was before Construct.
+    void errorLeavesTheChartAsItWas()
     {
+        form->creation->Button1Click();
         form->creation->Edit2->setText("1/x");
         form->creation->Edit3->setText("-1");
         form->creation->Edit4->setText("1");
         form->creation->Button1Click();
-        QCOMPARE(texts(), QStringList{"Floating point division by zero"});
-        QCOMPARE(form->creation->Chart1->pointCount(0), 1);
-        QCOMPARE(form->creation->Chart1->point(0, 0), QPointF(-1, -1));
-        QVERIFY(!form->creation->Button3->isEnabled());
+        QCOMPARE(texts(), QStringList{"Floating point division by zero at x = 0"});
+        QCOMPARE(form->creation->Chart1->pointCount(0), 21);
+        QCOMPARE(form->creation->Chart1->point(0, 0), QPointF(-10, 100));
+        QCOMPARE(form->creation->Ymas.size(), std::size_t(21));
+        QVERIFY(form->creation->Button3->isEnabled());
+        messages.clear();
+        form->creation->Edit2->setText("x^0,5");
+        form->creation->Edit3->setText("-0,5");
+        form->creation->Button1Click();
+        QCOMPARE(texts(), QStringList{"Invalid floating point operation at x = -0,5"});
+    }
+
+    // The formula field takes a formula as long as the evaluator takes (the line edit's own limit is
+    // 32 767 characters) and refuses a longer text at once, keeping the formula it had.
+    void longFormulaIsTakenWhole()
+    {
+        const QString sum = QStringLiteral("x+").repeated(20000) + u'x'; // 40 001 characters
+        form->creation->Edit2->clear();
+        form->creation->Edit2->insert(sum);
+        QCOMPARE(form->creation->Edit2->text().size(), sum.size());
+        form->creation->Edit3->setText("0");
+        form->creation->Edit4->setText("1");
+        form->creation->Button1Click();
+        QCOMPARE(texts(), QStringList());
+        QCOMPARE(formatNumber(form->creation->Ymas[1]), QStringLiteral("20001"));
+
+        form->creation->Edit2->selectAll();
+        form->creation->Edit2->insert(QString(70000, u'1'));
+        QCOMPARE(form->creation->Edit2->text(), sum);
+        QCOMPARE(messages.size(), 1);
+        QCOMPARE(messages[0].kind, Messages::Kind::Error);
+        QVERIFY2(messages[0].text.contains(QStringLiteral("65533")), qPrintable(messages[0].text));
     }
 
     void unbalancedBracketsGiveZero()
