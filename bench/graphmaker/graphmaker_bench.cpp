@@ -110,7 +110,8 @@ void BM_ConstructWindow(benchmark::State &state)
     state.counters["points_per_s"] =
         benchmark::Counter(double(Points + 1), benchmark::Counter::kIsIterationInvariantRate);
 }
-BENCHMARK(BM_ConstructWindow)->Unit(benchmark::kMillisecond);
+// Timed by the clock: the points are computed on the worker thread, not on this one.
+BENCHMARK(BM_ConstructWindow)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Digitizing a 4000 x 3000 picture with a curve across it.
 void BM_ScanPicture(benchmark::State &state)
