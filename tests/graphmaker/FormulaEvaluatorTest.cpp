@@ -16,6 +16,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -527,6 +528,48 @@ TEST(Series, ComputesStopsAtAnErrorOrWhenAsked)
 
     cancel = true;
     EXPECT_TRUE(computeSeries(Podgotovka("x"), 0, 1, 3, cancel, done).cancelled);
+}
+
+} // namespace
+
+namespace {
+
+// Evaluations on several threads at once give what they give one after another.
+TEST(Evaluator, RunsOnSeveralThreadsAtOnce)
+{
+    const QStringList formulas = {"2x+sin x^2", "1/x", "x^0,5", "sin(sin(cos x))", "(x+1)(x-1)/3", "log x*10^20"};
+    std::vector<QString> serial;
+    for (const QString &f : formulas)
+        for (int k = -20; k <= 20; ++k) {
+            try {
+                serial.push_back(formatNumber(Znachenie(Podgotovka(f), k * 0.25L)));
+            } catch (const FormulaError &e) {
+                serial.push_back(e.message());
+            }
+        }
+    std::vector<std::vector<QString>> results(4);
+    std::vector<std::thread> threads;
+    for (auto &result : results)
+        threads.emplace_back([&formulas, &result] {
+            FormulaEvaluator evaluator;
+            for (int round = 0; round < 20; ++round) {
+                result.clear();
+                for (const QString &f : formulas) {
+                    const QString prepared = FormulaEvaluator::prepare(f);
+                    for (int k = -20; k <= 20; ++k) {
+                        try {
+                            result.push_back(formatNumber(evaluator.valueAt(prepared, k * 0.25L)));
+                        } catch (const FormulaError &e) {
+                            result.push_back(e.message());
+                        }
+                    }
+                }
+            }
+        });
+    for (std::thread &t : threads)
+        t.join();
+    for (const auto &result : results)
+        EXPECT_EQ(result, serial);
 }
 
 } // namespace
