@@ -65,7 +65,8 @@ public:
     // One point of a plotted function: the prepared formula at x, read back as a number.
     long double valueAt(const QString &prepared, long double x);
 
-    // The single operations, each reporting its result and span in lastResult().
+    // The single operations (once Deistvie and Funkcia), each reporting its result and span in
+    // lastResult().
     // The two-operand operator at 1-based position p of the group; word is "step", "umn", "del",
     // "drob", "sum" or "min".
     void applyOperator(const QString &group, quint16 p, QStringView word);
@@ -75,7 +76,7 @@ public:
     const OperationResult &lastResult() const { return m_result; }
 
     // Rewrites an exponent-form number text (its "E" at 1-based ePos) as plain digits; exponents beyond
-    // +-30 give "0".
+    // +-30 give "0". This and tidyNumber were RaskrytE and ChistkaChisla.
     static QString expandExponent(const QString &number, quint16 ePos);
     // Tidies a number text: leading and trailing zeros, a lone comma, the sign of zero.
     static QString tidyNumber(QString text);
