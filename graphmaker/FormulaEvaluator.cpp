@@ -775,13 +775,20 @@ qsizetype FormulaEvaluator::reduceSpan(qsizetype start, std::vector<qsizetype>::
     level([](const QString &t, qsizetype elsewhere) { return applyOperators(t, 4, elsewhere); });
     level([](const QString &t, qsizetype elsewhere) { return applyOperators(t, 5, elsewhere); });
 
+    for (const Window &w : windows)
+        notPlainChange += countNotPlain(w.text);
+    if (windows.size() == 1 && windows.front().to == m_done.size()) {
+        // The usual case: one stretch to the end of the text.
+        m_done.truncate(windows.front().from);
+        m_done += windows.front().text;
+        return notPlainChange;
+    }
     QString rest;
     rest.reserve(groupSize);
     qsizetype copied = windows.front().from;
     for (const Window &w : windows) {
         rest += QStringView(m_done).mid(copied, w.from - copied);
         rest += w.text;
-        notPlainChange += countNotPlain(w.text);
         copied = w.to;
     }
     rest += QStringView(m_done).mid(copied);
