@@ -3,14 +3,14 @@
 // back), and the raw formula through Raschet alone. The input is "formula" or "formula\nx" (x with
 // the decimal comma); "#N:" in front repeats the formula N times, so that lengths near the 16-bit
 // limit of the working text are reached, and a repeated "term+" becomes the sum "term+...+term+0".
-// Checks: nothing but EMathError leaves the evaluator; an
-// evaluation ends within libFuzzer's time limit; unbalanced brackets give 0; a result is a finite
-// number or a text that is not one; the value of x, written as plain digits and in the
-// 15-digit form, reads back as the same number, within 15 digits of x; a long sum of one term
-// equals its additions made one at a time, or is refused for its length.
+// Checks: nothing but FormulaError leaves the evaluator; an evaluation ends within libFuzzer's time
+// limit; an evaluator used before gives what a new one gives; unbalanced brackets give 0; a result is
+// a finite number or a text that is not one; the value of x, written as plain digits and in the
+// 15-digit form, reads back as the same number, within 15 digits of x; a long sum of one term equals
+// its additions made one at a time, or is refused for its length.
 #include "FuzzSupport.h"
 
-#include "MyMath.h"
+#include "FormulaEvaluator.h"
 
 #include <cfloat>
 #include <cmath>
@@ -22,8 +22,8 @@ constexpr qsizetype MaxRepeatedLength = MaxFormulaLength + 1000;
 std::optional<long double> tryNumber(const QString &t)
 {
     try {
-        return StrToFloat(t);
-    } catch (const EMathError &) {
+        return parseNumber(t);
+    } catch (const FormulaError &) {
         return std::nullopt;
     }
 }
@@ -32,7 +32,7 @@ void checkX(long double x)
 {
     if (!std::isfinite(x))
         return;
-    const QString general = FloatToStr(x);
+    const QString general = formatNumber(x);
     const QString plain = PlainNumber(x);
     FUZZ_CHECK(!plain.contains(u'E'), plain);
     const std::optional<long double> a = tryNumber(general), b = tryNumber(plain);
@@ -52,24 +52,35 @@ void evaluate(const QString &formula, long double x)
     QString prepared;
     try {
         prepared = Podgotovka(formula);
-    } catch (const EMathError &) {
+    } catch (const FormulaError &) {
         FUZZ_CHECK(false, "Podgotovka raised an error");
     }
     if (depth != 0)
         FUZZ_CHECK(prepared == QLatin1String("0"), "unbalanced brackets gave something other than 0");
 
+    QString fresh, freshError;
     try {
-        const QString result = Raschet(formula);
-        if (const std::optional<long double> v = tryNumber(result))
-            FUZZ_CHECK(std::isfinite(*v), result);
-    } catch (const EMathError &) {
+        fresh = Raschet(formula);
+        if (const std::optional<long double> v = tryNumber(fresh))
+            FUZZ_CHECK(std::isfinite(*v), fresh);
+    } catch (const FormulaError &e) {
+        freshError = e.message();
     }
+    // One evaluator serves every input: it keeps nothing from the formulas before, also after an error.
+    static FormulaEvaluator reused;
+    QString again, againError;
+    try {
+        again = reused.evaluate(formula);
+    } catch (const FormulaError &e) {
+        againError = e.message();
+    }
+    FUZZ_CHECK(again == fresh && againError == freshError, "an evaluator used before gave another result");
 
     if (formula.size() <= MaxFormulaLength) {
         try {
             const long double y = Znachenie(prepared, x);
             FUZZ_CHECK(std::isfinite(y));
-        } catch (const EMathError &) {
+        } catch (const FormulaError &) {
         }
     }
 }
@@ -92,7 +103,7 @@ std::optional<QString> tryRaschet(const QString &formula, QString *error)
 {
     try {
         return Raschet(formula);
-    } catch (const EMathError &e) {
+    } catch (const FormulaError &e) {
         *error = e.message();
         return std::nullopt;
     }

@@ -17,8 +17,12 @@ namespace {
 // Pictures above this many pixels are left out: decoding them costs more than a run allows.
 constexpr qint64 MaxPixels = 1 << 21;
 
-QStringList reference(const QImage &image, QRgb color, int width, int height)
+QStringList reference(const QImage &given, QRgb color, int width, int height)
 {
+    // A picture with a colour table shows an index the table lacks as its conversion paints it (a
+    // one-entry table of a two-colour picture gets white for index 1), where QImage::pixel gives 0; the
+    // user picks, and the scan looks for, what the picture shows.
+    const QImage image = given.colorCount() > 0 ? given.convertToFormat(QImage::Format_ARGB32) : given;
     QStringList lines;
     width = qBound(0, width, image.width());
     height = qBound(0, height, image.height());

@@ -19,7 +19,7 @@ public:
             return widget()->objectName();
         // The swatch's tool tip names what the colour is for; the colour follows it.
         if (t == QAccessible::Description)
-            if (const auto *panel = qobject_cast<const TColorPanel *>(widget()))
+            if (const auto *panel = qobject_cast<const ColorSwatch *>(widget()))
                 return s.isEmpty() ? panel->color().name() : s + QStringLiteral(": ") + panel->color().name();
         return s;
     }
@@ -30,9 +30,9 @@ QAccessibleInterface *surfaceAccessible(const QString &className, QObject *objec
     auto *widget = qobject_cast<QWidget *>(object);
     if (!widget)
         return nullptr;
-    if (className == QLatin1String("TPaintBox"))
+    if (className == QLatin1String("DrawingSurface"))
         return new SurfaceAccessible(widget, QAccessible::Canvas);
-    if (className == QLatin1String("TImageView") || className == QLatin1String("TColorPanel"))
+    if (className == QLatin1String("PictureView") || className == QLatin1String("ColorSwatch"))
         return new SurfaceAccessible(widget, QAccessible::Graphic);
     return nullptr;
 }
@@ -45,7 +45,7 @@ void installSurfaceAccessible()
 
 } // namespace
 
-TPaintBox::TPaintBox(const QString &name, QWidget *parent) : QWidget(parent)
+DrawingSurface::DrawingSurface(const QString &name, QWidget *parent) : QWidget(parent)
 {
     installSurfaceAccessible();
     setObjectName(name);
@@ -53,7 +53,7 @@ TPaintBox::TPaintBox(const QString &name, QWidget *parent) : QWidget(parent)
     setMouseTracking(true);
 }
 
-void TPaintBox::lineTo(QPoint p)
+void DrawingSurface::lineTo(QPoint p)
 {
     if (m_canvas.isNull())
         return;
@@ -71,19 +71,19 @@ void TPaintBox::lineTo(QPoint p)
     m_penPos = p;
 }
 
-void TPaintBox::fill(QColor color)
+void DrawingSurface::fill(QColor color)
 {
     m_canvas.fill(color);
     update();
 }
 
-void TPaintBox::paintEvent(QPaintEvent *event)
+void DrawingSurface::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
     painter.drawImage(event->rect().topLeft(), m_canvas, event->rect());
 }
 
-void TPaintBox::resizeEvent(QResizeEvent *)
+void DrawingSurface::resizeEvent(QResizeEvent *)
 {
     const QSize needed = m_canvas.size().expandedTo(size());
     if (needed == m_canvas.size())
@@ -97,13 +97,13 @@ void TPaintBox::resizeEvent(QResizeEvent *)
     m_canvas = grown;
 }
 
-TImageView::TImageView(const QString &name, QWidget *parent) : QWidget(parent)
+PictureView::PictureView(const QString &name, QWidget *parent) : QWidget(parent)
 {
     installSurfaceAccessible();
     setObjectName(name);
 }
 
-void TImageView::setPicture(const QImage &picture)
+void PictureView::setPicture(const QImage &picture)
 {
     m_picture = picture;
     setMinimumSize(picture.size());
@@ -112,14 +112,14 @@ void TImageView::setPicture(const QImage &picture)
     emit pictureChanged();
 }
 
-void TImageView::paintEvent(QPaintEvent *event)
+void PictureView::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
     painter.fillRect(event->rect(), palette().color(QPalette::Window));
     painter.drawImage(0, 0, m_picture);
 }
 
-TColorPanel::TColorPanel(const QString &name, QWidget *parent) : QFrame(parent)
+ColorSwatch::ColorSwatch(const QString &name, QWidget *parent) : QFrame(parent)
 {
     installSurfaceAccessible();
     setObjectName(name);
@@ -127,7 +127,7 @@ TColorPanel::TColorPanel(const QString &name, QWidget *parent) : QFrame(parent)
     setFrameShadow(QFrame::Sunken);
 }
 
-void TColorPanel::setColor(QColor color)
+void ColorSwatch::setColor(QColor color)
 {
     if (color == m_color)
         return;
@@ -140,7 +140,7 @@ void TColorPanel::setColor(QColor color)
     }
 }
 
-void TColorPanel::paintEvent(QPaintEvent *event)
+void ColorSwatch::paintEvent(QPaintEvent *event)
 {
     {
         QPainter painter(this);

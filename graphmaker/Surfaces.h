@@ -11,10 +11,10 @@
 // A drawing surface whose pixels live in an off-screen image: what it shows is that image, so covering,
 // minimising or resizing the window loses nothing. The image grows with the surface and never shrinks;
 // only its top left part of the surface's size is visible.
-class TPaintBox : public QWidget {
+class DrawingSurface : public QWidget {
     Q_OBJECT
 public:
-    explicit TPaintBox(const QString &name, QWidget *parent = nullptr);
+    explicit DrawingSurface(const QString &name, QWidget *parent = nullptr);
 
     void setPen(const QPen &pen) { m_pen = pen; }
     const QPen &pen() const { return m_pen; }
@@ -46,11 +46,11 @@ private:
 };
 
 // A picture shown unscaled from its top left corner; the view may be larger than the picture.
-class TImageView : public QWidget {
+class PictureView : public QWidget {
     Q_OBJECT
     Q_PROPERTY(QSize pictureSize READ pictureSize NOTIFY pictureChanged)
 public:
-    explicit TImageView(const QString &name, QWidget *parent = nullptr);
+    explicit PictureView(const QString &name, QWidget *parent = nullptr);
     void setPicture(const QImage &picture);
     const QImage &picture() const { return m_picture; }
     QSize pictureSize() const { return m_picture.size(); }
@@ -70,11 +70,11 @@ private:
 
 // A sunken swatch that shows one colour. It paints the colour itself, so no style or palette of the
 // tool bar it sits on can hide it.
-class TColorPanel : public QFrame {
+class ColorSwatch : public QFrame {
     Q_OBJECT
     Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY colorChanged)
 public:
-    explicit TColorPanel(const QString &name, QWidget *parent = nullptr);
+    explicit ColorSwatch(const QString &name, QWidget *parent = nullptr);
     void setColor(QColor color);
     QColor color() const { return m_color; }
 

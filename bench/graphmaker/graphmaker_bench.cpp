@@ -4,9 +4,10 @@
 // must grow no faster than N log N; and the column scan of digitizing over a large picture.
 //   graphmaker_bench --benchmark_counters_tabular=true
 #include "Chart.h"
-#include "MyMath.h"
+#include "FormulaEvaluator.h"
 #include "Scan.h"
 #include "PlotwrightWindow.h"
+#include "pages/CreationPage.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -45,7 +46,7 @@ void BM_LongFormula(benchmark::State &state)
     for (auto _ : state) {
         try {
             sum += Znachenie(prepared, 1);
-        } catch (const EMathError &) {
+        } catch (const FormulaError &) {
             ++failed;
         }
     }
@@ -62,17 +63,46 @@ BENCHMARK(BM_LongFormula)
     ->ArgNames({"term", "n"})
     ->Unit(benchmark::kMillisecond);
 
-// "Construct" on the window: fields read, every point evaluated and added to Chart1, the chart drawn.
+// One point of a formula nested N deep: 0 "sin(" around x, whose value is a number at every level;
+// 1 "sin(" around an "q" that never becomes one, so the text left at each level is the whole group
+// again. The time per character stays flat as N grows when an evaluation is linear in the depth.
+void BM_NestedFormula(benchmark::State &state)
+{
+    const int n = int(state.range(1));
+    const QString formula = QStringLiteral("sin(").repeated(n) + (state.range(0) == 0 ? u'x' : u'q') +
+                            QString(n, u')');
+    const QString prepared = Podgotovka(formula);
+    for (auto _ : state) {
+        try {
+            benchmark::DoNotOptimize(Znachenie(prepared, 1));
+        } catch (const FormulaError &) {
+        }
+    }
+    state.counters["chars"] = double(prepared.size());
+    state.counters["us_per_kchar"] = benchmark::Counter(double(prepared.size()) / 1000,
+                                                        benchmark::Counter::kIsIterationInvariantRate |
+                                                            benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_NestedFormula)
+    ->ArgsProduct({{0, 1}, {1000, 4000, 13000}})
+    ->ArgNames({"inner", "depth"})
+    ->Unit(benchmark::kMillisecond);
+
+// "Construct" on the window: fields read, every point evaluated on the worker thread and put on Chart1,
+// the chart drawn.
 void BM_ConstructWindow(benchmark::State &state)
 {
     PlotwrightWindow form;
-    form.Edit2->setText(QStringLiteral("2x+sin x^2"));
-    form.Edit3->setText(QStringLiteral("-50"));
-    form.Edit4->setText(QStringLiteral("50"));
-    form.Edit5->setText(QStringLiteral("0,001"));
+    form.creation->Edit2->setText(QStringLiteral("2x+sin x^2"));
+    form.creation->Edit3->setText(QStringLiteral("-50"));
+    form.creation->Edit4->setText(QStringLiteral("50"));
+    form.creation->Edit5->setText(QStringLiteral("0,001"));
     for (auto _ : state) {
-        form.Button1Click();
-        if (form.Chart1->pointCount(0) != Points + 1) {
+        form.creation->Button1Click();
+        // A construction longer than half a second goes on while the window works.
+        while (form.creation->isConstructing())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        if (form.creation->Chart1->pointCount(0) != Points + 1) {
             state.SkipWithError("construction stopped early");
             break;
         }
@@ -80,7 +110,8 @@ void BM_ConstructWindow(benchmark::State &state)
     state.counters["points_per_s"] =
         benchmark::Counter(double(Points + 1), benchmark::Counter::kIsIterationInvariantRate);
 }
-BENCHMARK(BM_ConstructWindow)->Unit(benchmark::kMillisecond);
+// Timed by the clock: the points are computed on the worker thread, not on this one.
+BENCHMARK(BM_ConstructWindow)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Digitizing a 4000 x 3000 picture with a curve across it.
 void BM_ScanPicture(benchmark::State &state)

@@ -6,8 +6,11 @@
 #include "Messages.h"
 #include "Surfaces.h"
 #include "TextFile.h"
-#include "MyMath.h"
+#include "FormulaEvaluator.h"
 #include "PlotwrightWindow.h"
+#include "pages/CreationPage.h"
+#include "pages/DigitizingPage.h"
+#include "pages/DrawingPage.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -133,14 +136,14 @@ private slots:
                                  "ToolButton4", "ToolButton9", "Panel1", "Image1", "SaveDialog1", "SaveDialog2",
                                  "OpenDialog1", "Close1", "Clear1", "About1", "GroupBox1"})
             QVERIFY2(form->findChild<QObject *>(QString::fromLatin1(name)), name);
-        QCOMPARE(form->Edit2->text(), QStringLiteral("x^2"));
-        QVERIFY(!form->Button3->isEnabled());
-        QVERIFY(!form->save1->isEnabled() && !form->ToolButton8->isEnabled());
-        QVERIFY(form->ToolButton1->isEnabled());
-        QVERIFY(!form->ToolButton3->isEnabled() && !form->ToolButton4->isEnabled() && !form->ToolButton9->isEnabled());
-        QVERIFY(form->Image1->isHidden());
-        QCOMPARE(form->GraphColor, 0u);
-        QCOMPARE(form->Panel1->color(), QColor(Qt::white));
+        QCOMPARE(form->creation->Edit2->text(), QStringLiteral("x^2"));
+        QVERIFY(!form->creation->Button3->isEnabled());
+        QVERIFY(!form->drawing->save1->isEnabled() && !form->drawing->ToolButton8->isEnabled());
+        QVERIFY(form->digitizing->ToolButton1->isEnabled());
+        QVERIFY(!form->digitizing->ToolButton3->isEnabled() && !form->digitizing->ToolButton4->isEnabled() && !form->digitizing->ToolButton9->isEnabled());
+        QVERIFY(form->digitizing->Image1->isHidden());
+        QCOMPARE(form->digitizing->GraphColor, 0u);
+        QCOMPARE(form->digitizing->Panel1->color(), QColor(Qt::white));
         QCOMPARE(form->SaveDialog2->windowTitle(), QStringLiteral("Save as..."));
         QCOMPARE(form->SaveDialog1->windowTitle(), QStringLiteral("Save"));
         QCOMPARE(form->OpenDialog1->nameFilters().first(), QStringLiteral("Bitmap file (*.bmp)"));
@@ -151,9 +154,9 @@ private slots:
     {
         form->PageControl1->setCurrentIndex(2);
         form->resize(900, 600);
-        QTRY_COMPARE(form->Chart1->width(), form->TabSheet3->width() - 152);
-        QCOMPARE(form->Chart1->height(), form->TabSheet3->height() - 6);
-        QCOMPARE(form->Chart1->x(), 152);
+        QTRY_COMPARE(form->creation->Chart1->width(), form->creation->width() - 152);
+        QCOMPARE(form->creation->Chart1->height(), form->creation->height() - 6);
+        QCOMPARE(form->creation->Chart1->x(), 152);
     }
 
     void aboutBoxClosesOnClick()
@@ -175,17 +178,17 @@ private slots:
 
     void defaultConstructionSavesTwentyTwoLines()
     {
-        form->Button1Click();
-        QCOMPARE(form->Chart1->pointCount(0), 21);
-        QCOMPARE(form->Chart1->point(0, 0), QPointF(-10, 100));
-        QCOMPARE(form->Chart1->point(0, 10), QPointF(0, 0));
-        QCOMPARE(form->Chart1->point(0, 20), QPointF(10, 100));
-        QCOMPARE(form->Gauge1->value(), 20);
-        QVERIFY(form->Button3->isEnabled());
+        form->creation->Button1Click();
+        QCOMPARE(form->creation->Chart1->pointCount(0), 21);
+        QCOMPARE(form->creation->Chart1->point(0, 0), QPointF(-10, 100));
+        QCOMPARE(form->creation->Chart1->point(0, 10), QPointF(0, 0));
+        QCOMPARE(form->creation->Chart1->point(0, 20), QPointF(10, 100));
+        QCOMPARE(form->creation->Gauge1->value(), 20);
+        QVERIFY(form->creation->Button3->isEnabled());
         QVERIFY(messages.isEmpty());
 
         choose(path("parabola"));
-        form->Button3->click();
+        form->creation->Button3->click();
         QCOMPARE(dialogTitles, QStringList{QStringLiteral("Save as...")});
         QCOMPARE(texts(), QStringList{QStringLiteral("Ready")});
         const QString file = path("parabola.txt"); // the default extension was added
@@ -204,13 +207,13 @@ private slots:
 
     void swappedIntervalIsExchangedOnScreen()
     {
-        form->Edit3->setText("10");
-        form->Edit4->setText("-10");
-        form->Button1Click();
-        QCOMPARE(form->Edit3->text(), QStringLiteral("-10"));
-        QCOMPARE(form->Edit4->text(), QStringLiteral("10"));
-        QCOMPARE(form->Chart1->pointCount(0), 21);
-        QCOMPARE(form->Chart1->point(0, 0), QPointF(-10, 100));
+        form->creation->Edit3->setText("10");
+        form->creation->Edit4->setText("-10");
+        form->creation->Button1Click();
+        QCOMPARE(form->creation->Edit3->text(), QStringLiteral("-10"));
+        QCOMPARE(form->creation->Edit4->text(), QStringLiteral("10"));
+        QCOMPARE(form->creation->Chart1->pointCount(0), 21);
+        QCOMPARE(form->creation->Chart1->point(0, 0), QPointF(-10, 100));
     }
 
     void steps_data()
@@ -251,115 +254,181 @@ private slots:
         QFETCH(int, points);
         QFETCH(double, lastX);
         QFETCH(QString, message);
-        form->Edit3->setText(from);
-        form->Edit4->setText(to);
-        form->Edit5->setText(step);
-        form->Button1Click();
-        QCOMPARE(form->Chart1->pointCount(0), points);
-        QCOMPARE(form->Button3->isEnabled(), message.isEmpty());
+        form->creation->Edit3->setText(from);
+        form->creation->Edit4->setText(to);
+        form->creation->Edit5->setText(step);
+        form->creation->Button1Click();
+        QCOMPARE(form->creation->Chart1->pointCount(0), points);
+        QCOMPARE(form->creation->Button3->isEnabled(), message.isEmpty());
         if (points > 0)
-            QCOMPARE(form->Chart1->point(0, points - 1).x(), lastX);
+            QCOMPARE(form->creation->Chart1->point(0, points - 1).x(), lastX);
         QCOMPARE(texts(), message.isEmpty() ? QStringList() : QStringList{message});
     }
 
     void tooManyPointsAreRefusedBeforeComputing()
     {
-        form->Edit5->setText("0,00001");
-        form->Edit2->setText("1/0"); // would fail at the first point if anything were computed
-        form->Button1Click();
+        form->creation->Edit5->setText("0,00001");
+        form->creation->Edit2->setText("1/0"); // would fail at the first point if anything were computed
+        form->creation->Button1Click();
         QCOMPARE(messages.size(), 1);
         QVERIFY2(messages[0].text.contains("2000001 points") && messages[0].text.contains("1000000"),
                  qPrintable(messages[0].text));
-        QCOMPARE(form->Chart1->pointCount(0), 0);
-        QVERIFY(!form->Button3->isEnabled());
+        QCOMPARE(form->creation->Chart1->pointCount(0), 0);
+        QVERIFY(!form->creation->Button3->isEnabled());
     }
 
-    void valuesNearZeroEvaluate()
+    // A whole number of steps from the start is the number a person would write: the middle point of
+    // -0,9 ... 0,9 step 0,3 is 0 (extended arithmetic alone gives 5,42101086242752E-20), on the chart and
+    // in the saved file.
+    void wholeStepsFromTheStartAreExact()
     {
-        // In extended arithmetic the fourth x is 5,42101086242752E-20, written in as plain digits; the
-        // seventh is 0,9, the end of the interval.
-        form->Edit3->setText("-0,9");
-        form->Edit4->setText("0,9");
-        form->Edit5->setText("0,3");
-        form->Button1Click();
+        form->creation->Edit2->setText("x");
+        form->creation->Edit3->setText("-0,9");
+        form->creation->Edit4->setText("0,9");
+        form->creation->Edit5->setText("0,3");
+        form->creation->Button1Click();
         QCOMPARE(texts(), QStringList());
-        QCOMPARE(form->Chart1->pointCount(0), 7);
-        QCOMPARE(FloatToStr(form->Xmas[3]), QStringLiteral("5,42101086242752E-20"));
-        QVERIFY(form->Xmas[3] != 0 && std::fabs(double(form->Xmas[3])) < 1e-18);
-        QCOMPARE(double(form->Ymas[3]), 0.0);
-        QCOMPARE(FloatToStr(form->Xmas[6]), QStringLiteral("0,9"));
-        QCOMPARE(FloatToStr(form->Ymas[6]), QStringLiteral("0,81"));
-        QVERIFY(form->Button3->isEnabled());
+        QCOMPARE(form->creation->Chart1->pointCount(0), 7);
+        QStringList xs;
+        for (long double x : form->creation->Xmas)
+            xs << formatNumber(x);
+        QCOMPARE(xs, (QStringList{"-0,9", "-0,6", "-0,3", "0", "0,3", "0,6", "0,9"}));
+        QCOMPARE(form->creation->Chart1->point(0, 3), QPointF(0, 0));
+        choose(path("middle.txt"));
+        form->creation->Button3Click();
+        QCOMPARE(readSeries(path("middle.txt")), (QStringList{"x", "-0,9", "-0,6", "-0,3", "0", "0,3", "0,6", "0,9"}));
+        // Steps in other decimals, and a start with more of them than the step.
+        form->creation->Edit3->setText("-1");
+        form->creation->Edit4->setText("1");
+        form->creation->Edit5->setText("0,001");
+        form->creation->Button1Click();
+        QCOMPARE(formatNumber(form->creation->Xmas[1000]), QStringLiteral("0"));
+        QCOMPARE(formatNumber(form->creation->Xmas[1300]), QStringLiteral("0,3"));
+        form->creation->Edit3->setText("0,05");
+        form->creation->Edit4->setText("1");
+        form->creation->Edit5->setText("0,1");
+        form->creation->Button1Click();
+        QCOMPARE(formatNumber(form->creation->Xmas[7]), QStringLiteral("0,75"));
     }
 
     void formulaTakesDecimalPoints()
     {
-        form->Edit2->setText("x*0.5+sin(x)*.25");
-        form->Edit3->setText("0");
-        form->Edit4->setText("1");
-        form->Button1Click();
+        form->creation->Edit2->setText("x*0.5+sin(x)*.25");
+        form->creation->Edit3->setText("0");
+        form->creation->Edit4->setText("1");
+        form->creation->Button1Click();
         QCOMPARE(texts(), QStringList());
-        QCOMPARE(form->Chart1->pointCount(0), 2);
-        QCOMPARE(FloatToStr(form->Ymas[1]), QStringLiteral("0,710367746201974")); // 0,5 + sin(1)/4
+        QCOMPARE(form->creation->Chart1->pointCount(0), 2);
+        QCOMPARE(formatNumber(form->creation->Ymas[1]), QStringLiteral("0,710367746201974")); // 0,5 + sin(1)/4
         choose(path("points.txt"));
-        form->Button3Click();
+        form->creation->Button3Click();
         QCOMPARE(readSeries(path("points.txt")).first(), QStringLiteral("x*0.5+sin(x)*.25")); // as written
     }
 
-    // A long construction leaves the window working: the progress bar moves, and Clear stops it.
-    void longConstructionStaysResponsive()
+    // A construction that takes more than half a second runs while the window works: the progress bar
+    // moves and Cancel stops it, leaving the chart, the points and "Save as..." as they were; Clear
+    // stops it too and empties the chart.
+    void longConstructionCanBeCancelled()
     {
-        form->Edit2->setText(QStringLiteral("sin(x)*2+").repeated(2000) + u'0');
-        form->Edit5->setText("0,01");
-        QList<int> progress;
-        QTimer watcher;
-        connect(&watcher, &QTimer::timeout, this, [&] {
-            progress << form->Gauge1->value();
-            QVERIFY(!form->Button1->isEnabled());
-            if (progress.size() == 3)
-                form->Button2->click();
-        });
-        watcher.start(0);
-        form->Button1Click();
-        watcher.stop();
-        QCOMPARE(progress.size(), 3);
-        QVERIFY2(progress[0] >= 0 && progress[0] < progress[1] && progress[1] < progress[2] && progress[2] < 2000,
-                 qPrintable(QStringLiteral("%1 %2 %3").arg(progress[0]).arg(progress[1]).arg(progress[2])));
-        QCOMPARE(form->Chart1->pointCount(0), 0);
-        QVERIFY(!form->Button3->isEnabled());
-        QVERIFY(form->Button1->isEnabled());
+        form->creation->Button1Click(); // the default parabola, 21 points
+        QVERIFY(!form->creation->isConstructing());
+        QVERIFY(form->creation->CancelButton->isHidden());
+        const std::vector<long double> before = form->creation->Ymas;
+
+        form->creation->Edit2->setText(QStringLiteral("sin(x)*2+").repeated(2000) + u'0');
+        form->creation->Edit5->setText("0,001");
+        form->creation->Button1Click();
+        QVERIFY(form->creation->isConstructing());
+        QVERIFY(!form->creation->CancelButton->isHidden());
+        QVERIFY(!form->creation->Button1->isEnabled() && !form->creation->Button3->isEnabled());
+        QTRY_VERIFY(form->creation->Gauge1->value() > 0);
+        const int reached = form->creation->Gauge1->value();
+        QTRY_VERIFY(form->creation->Gauge1->value() > reached);
+        form->creation->Button1Click(); // one construction at a time
+        form->creation->CancelButton->click();
+        QTRY_VERIFY(!form->creation->isConstructing());
+        QVERIFY(form->creation->CancelButton->isHidden());
+        QCOMPARE(form->creation->Chart1->pointCount(0), 21);
+        QCOMPARE(form->creation->Chart1->point(0, 0), QPointF(-10, 100));
+        QVERIFY(form->creation->Ymas == before);
+        QVERIFY(form->creation->Button3->isEnabled() && form->creation->Button1->isEnabled());
+        QCOMPARE(form->creation->Gauge1->value(), 20);
         QCOMPARE(texts(), QStringList());
+
+        form->creation->Button1Click();
+        QVERIFY(form->creation->isConstructing());
+        form->creation->Button2->click();
+        QTRY_VERIFY(!form->creation->isConstructing());
+        QCOMPARE(form->creation->Chart1->pointCount(0), 0);
+        QVERIFY(!form->creation->Button3->isEnabled());
+        QVERIFY(form->creation->Ymas == before);
+
+        // Closing the window stops a construction that runs.
+        form->creation->Button1Click();
+        QVERIFY(form->creation->isConstructing());
+        form->close();
+        QVERIFY(!form->creation->isConstructing());
     }
 
-    void errorStopsAtItsPoint()
+    // An error names the x where it arose and leaves the chart as it was before Construct.
+    void errorLeavesTheChartAsItWas()
     {
-        form->Edit2->setText("1/x");
-        form->Edit3->setText("-1");
-        form->Edit4->setText("1");
-        form->Button1Click();
-        QCOMPARE(texts(), QStringList{"Floating point division by zero"});
-        QCOMPARE(form->Chart1->pointCount(0), 1);
-        QCOMPARE(form->Chart1->point(0, 0), QPointF(-1, -1));
-        QVERIFY(!form->Button3->isEnabled());
+        form->creation->Button1Click();
+        form->creation->Edit2->setText("1/x");
+        form->creation->Edit3->setText("-1");
+        form->creation->Edit4->setText("1");
+        form->creation->Button1Click();
+        QCOMPARE(texts(), QStringList{"Floating point division by zero at x = 0"});
+        QCOMPARE(form->creation->Chart1->pointCount(0), 21);
+        QCOMPARE(form->creation->Chart1->point(0, 0), QPointF(-10, 100));
+        QCOMPARE(form->creation->Ymas.size(), std::size_t(21));
+        QVERIFY(form->creation->Button3->isEnabled());
+        messages.clear();
+        form->creation->Edit2->setText("x^0,5");
+        form->creation->Edit3->setText("-0,5");
+        form->creation->Button1Click();
+        QCOMPARE(texts(), QStringList{"Invalid floating point operation at x = -0,5"});
+    }
+
+    // The formula field takes a formula as long as the evaluator takes (the line edit's own limit is
+    // 32 767 characters) and refuses a longer text at once, keeping the formula it had.
+    void longFormulaIsTakenWhole()
+    {
+        const QString sum = QStringLiteral("x+").repeated(20000) + u'x'; // 40 001 characters
+        form->creation->Edit2->clear();
+        form->creation->Edit2->insert(sum);
+        QCOMPARE(form->creation->Edit2->text().size(), sum.size());
+        form->creation->Edit3->setText("0");
+        form->creation->Edit4->setText("1");
+        form->creation->Button1Click();
+        QCOMPARE(texts(), QStringList());
+        QCOMPARE(formatNumber(form->creation->Ymas[1]), QStringLiteral("20001"));
+
+        form->creation->Edit2->selectAll();
+        form->creation->Edit2->insert(QString(70000, u'1'));
+        QCOMPARE(form->creation->Edit2->text(), sum);
+        QCOMPARE(messages.size(), 1);
+        QCOMPARE(messages[0].kind, Messages::Kind::Error);
+        QVERIFY2(messages[0].text.contains(QStringLiteral("65533")), qPrintable(messages[0].text));
     }
 
     void unbalancedBracketsGiveZero()
     {
-        form->Edit2->setText("(x+1");
-        form->Button1Click();
-        QCOMPARE(form->Chart1->pointCount(0), 21);
+        form->creation->Edit2->setText("(x+1");
+        form->creation->Button1Click();
+        QCOMPARE(form->creation->Chart1->pointCount(0), 21);
         for (int i = 0; i < 21; ++i)
-            QCOMPARE(form->Chart1->point(0, i).y(), 0.0);
+            QCOMPARE(form->creation->Chart1->point(0, i).y(), 0.0);
     }
 
     void editedFunctionIsTheTitle()
     {
-        form->Edit2->setText("2x+sin x^2");
-        form->Button1Click();
+        form->creation->Edit2->setText("2x+sin x^2");
+        form->creation->Button1Click();
         QVERIFY(messages.isEmpty());
-        form->Edit2->setText("edited");
+        form->creation->Edit2->setText("edited");
         choose(path("edited.txt"));
-        form->Button3Click();
+        form->creation->Button3Click();
         const QStringList lines = readSeries(path("edited.txt"));
         QCOMPARE(lines.size(), 22);
         QCOMPARE(lines[0], QStringLiteral("edited"));
@@ -370,33 +439,33 @@ private slots:
 
     void clearEmptiesOnlyTheChart()
     {
-        form->Button1Click();
-        form->Button2->click();
-        QCOMPARE(form->Chart1->pointCount(0), 0);
-        QVERIFY(!form->Button3->isEnabled());
-        QCOMPARE(form->Ymas.size(), std::size_t(21));
+        form->creation->Button1Click();
+        form->creation->Button2->click();
+        QCOMPARE(form->creation->Chart1->pointCount(0), 0);
+        QVERIFY(!form->creation->Button3->isEnabled());
+        QCOMPARE(form->creation->Ymas.size(), std::size_t(21));
     }
 
     void editClearOnCreationClearsDigitizing()
     {
         form->PageControl1->setCurrentIndex(2);
-        form->Button1Click();
-        form->ToolButton9->setEnabled(true);
-        form->ToolButton3->setEnabled(true);
-        form->DigitizeFileName = path("kept.txt");
+        form->creation->Button1Click();
+        form->digitizing->ToolButton9->setEnabled(true);
+        form->digitizing->ToolButton3->setEnabled(true);
+        form->digitizing->DigitizeFileName = path("kept.txt");
         form->Clear1->trigger();
-        QCOMPARE(form->Chart1->pointCount(0), 21);
-        QVERIFY(form->Button3->isEnabled());
-        QVERIFY(!form->ToolButton3->isEnabled());
-        QVERIFY(form->DigitizeFileName.isEmpty());
+        QCOMPARE(form->creation->Chart1->pointCount(0), 21);
+        QVERIFY(form->creation->Button3->isEnabled());
+        QVERIFY(!form->digitizing->ToolButton3->isEnabled());
+        QVERIFY(form->digitizing->DigitizeFileName.isEmpty());
     }
 
     void failedSaveNamesTheFile()
     {
-        form->Button1Click();
+        form->creation->Button1Click();
         const QString bad = path("missing-folder/out.txt");
         choose(bad);
-        form->Button3Click();
+        form->creation->Button3Click();
         QCOMPARE(messages.size(), 1);
         QCOMPARE(messages[0].kind, Messages::Kind::Error);
         QVERIFY2(messages[0].text.startsWith(QStringLiteral("Cannot create file \"%1\".").arg(bad)),
@@ -410,31 +479,31 @@ private slots:
     {
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, path("fresh-settings"));
         QVERIFY(QDir(dir.path()).mkpath("series") && QDir(dir.path()).mkpath("pictures"));
-        form->Button1Click();
-        form->Button3Click(); // cancelled: remembers nothing
+        form->creation->Button1Click();
+        form->creation->Button3Click(); // cancelled: remembers nothing
         choose(path("series/a.txt"));
-        form->Button3Click();
+        form->creation->Button3Click();
         open(savePicture(redLinePicture(false), "pictures/p.bmp"));
-        stroke(form->PaintBox1, {QPoint(1, 1), QPoint(5, 1)});
-        form->save1Click();
+        stroke(form->drawing->PaintBox1, {QPoint(1, 1), QPoint(5, 1)});
+        form->drawing->save1Click();
         QCOMPARE(dialogTitles, (QStringList{"Save as...", "Save as...", "Open picture", "Save"}));
         QCOMPARE(dialogFolders, (QStringList{QDir::homePath(), QDir::homePath(), path("series"), path("pictures")}));
 
         form = std::make_unique<PlotwrightWindow>(); // the next start
         dialogFolders.clear();
-        form->ToolButton3Click();
+        form->digitizing->ToolButton3Click();
         QCOMPARE(dialogFolders, QStringList{path("pictures")});
         // A folder that has gone: the home folder again.
         QVERIFY(QDir(path("pictures")).removeRecursively());
-        form->ToolButton1Click();
+        form->digitizing->ToolButton1Click();
         QCOMPARE(dialogFolders.last(), QDir::homePath());
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, path("settings"));
     }
 
     void cancelledDialogDoesNothing()
     {
-        form->Button1Click();
-        form->Button3Click();
+        form->creation->Button1Click();
+        form->creation->Button3Click();
         QVERIFY(messages.isEmpty());
     }
 
@@ -462,86 +531,86 @@ private slots:
         QFETCH(QList<QList<QPoint>>, strokes);
         QFETCH(QList<int>, expected);
         for (const QList<QPoint> &s : strokes)
-            stroke(form->PaintBox1, s);
-        QVERIFY(form->save1->isEnabled() && form->ToolButton8->isEnabled());
-        const int h = form->PaintBox1->height();
+            stroke(form->drawing->PaintBox1, s);
+        QVERIFY(form->drawing->save1->isEnabled() && form->drawing->ToolButton8->isEnabled());
+        const int h = form->drawing->PaintBox1->height();
         QStringList values{"curve.txt"};
         for (int v : expected)
             values << QString::number(v < 0 ? h + v : v);
         choose(path("curve.txt"));
-        form->save1->click();
+        form->drawing->save1->click();
         QCOMPARE(readSeries(path("curve.txt")), values);
         QCOMPARE(texts(), QStringList{"Ready"});
         QCOMPARE(dialogTitles, QStringList{"Save"});
         // Saving clears the drawing and both buttons.
-        QVERIFY(!form->save1->isEnabled() && !form->ToolButton8->isEnabled());
-        QVERIFY(form->DrawList.isEmpty());
-        const QImage c = form->PaintBox1->canvas();
+        QVERIFY(!form->drawing->save1->isEnabled() && !form->drawing->ToolButton8->isEnabled());
+        QVERIFY(form->drawing->DrawList.isEmpty());
+        const QImage c = form->drawing->PaintBox1->canvas();
         QCOMPARE(c.pixel(10, 50), qRgb(255, 255, 255));
     }
 
     void bottomRowAndThirds()
     {
-        const int w = form->PaintBox1->width(), h = form->PaintBox1->height();
-        stroke(form->PaintBox1, {QPoint(0, h - 1), QPoint(9, h - 1)});
-        stroke(form->PaintBox1, {QPoint(w - 10, 0), QPoint(w - 1, 0)});
+        const int w = form->drawing->PaintBox1->width(), h = form->drawing->PaintBox1->height();
+        stroke(form->drawing->PaintBox1, {QPoint(0, h - 1), QPoint(9, h - 1)});
+        stroke(form->drawing->PaintBox1, {QPoint(w - 10, 0), QPoint(w - 1, 0)});
         QVERIFY(QDir(dir.path()).mkpath("any/folder"));
         choose(path("any/folder/thirds.txt"));
-        form->save1Click();
+        form->drawing->save1Click();
         QCOMPARE(readSeries(path("any/folder/thirds.txt")),
                  QStringList{"thirds.txt"} + repeated("1", 10) + repeated(QString::number(h), 10));
     }
 
     void pressDisablesSaveUntilRelease()
     {
-        stroke(form->PaintBox1, {QPoint(1, 1), QPoint(5, 5)});
-        QVERIFY(form->save1->isEnabled());
-        sendMouse(form->PaintBox1, QEvent::MouseButtonPress, QPoint(20, 20), Qt::RightButton);
-        QVERIFY(form->PenDown);
-        QVERIFY(!form->save1->isEnabled());
-        sendMouse(form->PaintBox1, QEvent::MouseMove, QPoint(25, 20));
-        sendMouse(form->PaintBox1, QEvent::MouseButtonRelease, QPoint(25, 20), Qt::RightButton);
-        QVERIFY(!form->PenDown);
-        QVERIFY(form->save1->isEnabled());
+        stroke(form->drawing->PaintBox1, {QPoint(1, 1), QPoint(5, 5)});
+        QVERIFY(form->drawing->save1->isEnabled());
+        sendMouse(form->drawing->PaintBox1, QEvent::MouseButtonPress, QPoint(20, 20), Qt::RightButton);
+        QVERIFY(form->drawing->PenDown);
+        QVERIFY(!form->drawing->save1->isEnabled());
+        sendMouse(form->drawing->PaintBox1, QEvent::MouseMove, QPoint(25, 20));
+        sendMouse(form->drawing->PaintBox1, QEvent::MouseButtonRelease, QPoint(25, 20), Qt::RightButton);
+        QVERIFY(!form->drawing->PenDown);
+        QVERIFY(form->drawing->save1->isEnabled());
         // Moving without a pressed button draws nothing.
-        sendMouse(form->PaintBox1, QEvent::MouseMove, QPoint(60, 60));
-        QCOMPARE(form->PaintBox1->canvas().pixel(40, 40), qRgb(255, 255, 255));
+        sendMouse(form->drawing->PaintBox1, QEvent::MouseMove, QPoint(60, 60));
+        QCOMPARE(form->drawing->PaintBox1->canvas().pixel(40, 40), qRgb(255, 255, 255));
         form->Clear1->trigger(); // Edit > Clear on "Drawing" clears the drawing
-        QVERIFY(!form->save1->isEnabled() && !form->ToolButton8->isEnabled());
-        QCOMPARE(form->PaintBox1->canvas().pixel(22, 20), qRgb(255, 255, 255));
+        QVERIFY(!form->drawing->save1->isEnabled() && !form->drawing->ToolButton8->isEnabled());
+        QCOMPARE(form->drawing->PaintBox1->canvas().pixel(22, 20), qRgb(255, 255, 255));
     }
 
     void drawingSurvivesResizeAndRepaint()
     {
-        const int w = form->PaintBox1->width(), h = form->PaintBox1->height();
+        const int w = form->drawing->PaintBox1->width(), h = form->drawing->PaintBox1->height();
         const QPoint a(w - 20, h - 20), b(w - 11, h - 20);
-        stroke(form->PaintBox1, {a, b});
+        stroke(form->drawing->PaintBox1, {a, b});
         form->resize(500, 300);
-        QTRY_VERIFY(form->PaintBox1->width() < a.x() && form->PaintBox1->height() < a.y());
+        QTRY_VERIFY(form->drawing->PaintBox1->width() < a.x() && form->drawing->PaintBox1->height() < a.y());
         form->resize(754, 465 + form->menuWidget()->height());
-        QTRY_COMPARE(form->PaintBox1->height(), h);
-        QCOMPARE(form->PaintBox1->width(), w);
+        QTRY_COMPARE(form->drawing->PaintBox1->height(), h);
+        QCOMPARE(form->drawing->PaintBox1->width(), w);
         // What the surface shows is the kept image.
-        const QImage shown = form->PaintBox1->grab().toImage();
+        const QImage shown = form->drawing->PaintBox1->grab().toImage();
         QCOMPARE(shown.pixel(a.x() + 5, a.y()) & RGB_MASK, qRgb(255, 0, 0) & RGB_MASK);
         choose(path("kept.txt"));
-        form->save1Click();
+        form->drawing->save1Click();
         QCOMPARE(readSeries(path("kept.txt")), QStringList{"kept.txt"} + repeated("20", 10));
     }
 
     void failedDrawingSaveKeepsTheDrawing()
     {
-        stroke(form->PaintBox1, {QPoint(0, 10), QPoint(4, 10)});
+        stroke(form->drawing->PaintBox1, {QPoint(0, 10), QPoint(4, 10)});
         choose(path("no-folder/a.txt"));
-        form->save1Click();
+        form->drawing->save1Click();
         QCOMPARE(messages.size(), 1);
         QVERIFY(messages[0].text.startsWith("Cannot create file"));
-        QVERIFY(form->save1->isEnabled());
-        QVERIFY(form->DrawList.isEmpty());
+        QVERIFY(form->drawing->save1->isEnabled());
+        QVERIFY(form->drawing->DrawList.isEmpty());
         // The next save starts clean: one title line, the values once.
         choose(path("b.txt"));
-        form->save1Click();
-        const int h = form->PaintBox1->height();
+        form->drawing->save1Click();
+        const int h = form->drawing->PaintBox1->height();
         QCOMPARE(readSeries(path("b.txt")), QStringList{"b.txt"} + repeated(QString::number(h - 10), 5));
     }
 
@@ -573,7 +642,7 @@ private slots:
     void open(const QString &file)
     {
         choose(file);
-        form->ToolButton1->click();
+        form->digitizing->ToolButton1->click();
     }
 
     void digitize_data()
@@ -607,35 +676,35 @@ private slots:
         QCOMPARE(texts(), QStringList{"Choose the color that will be adopted for the color chart(click the mouse "
                                       "on the color)"});
         QCOMPARE(dialogTitles, QStringList{"Open picture"});
-        QVERIFY(form->ToolButton3->isEnabled() && form->ToolButton9->isEnabled() && !form->ToolButton4->isEnabled());
-        QVERIFY(form->Image1->isVisible());
-        form->Image1->resize(400, 300); // larger than the picture
-        sendMouse(form->Image1, QEvent::MouseButtonPress, click);
+        QVERIFY(form->digitizing->ToolButton3->isEnabled() && form->digitizing->ToolButton9->isEnabled() && !form->digitizing->ToolButton4->isEnabled());
+        QVERIFY(form->digitizing->Image1->isVisible());
+        form->digitizing->Image1->resize(400, 300); // larger than the picture
+        sendMouse(form->digitizing->Image1, QEvent::MouseButtonPress, click);
         if (click.x() < 200 && click.y() < 100) {
-            const QRgb rgb = form->Image1->picture().pixel(click);
-            QCOMPARE(form->GraphColor, quint32(qRed(rgb) | qGreen(rgb) << 8 | qBlue(rgb) << 16));
+            const QRgb rgb = form->digitizing->Image1->picture().pixel(click);
+            QCOMPARE(form->digitizing->GraphColor, quint32(qRed(rgb) | qGreen(rgb) << 8 | qBlue(rgb) << 16));
         } else {
-            QCOMPARE(form->GraphColor, PlotwrightWindow::InvalidColor);
+            QCOMPARE(form->digitizing->GraphColor, DigitizingPage::InvalidColor);
         }
         choose(path("digits"));
-        form->ToolButton3->click();
-        QVERIFY(form->ToolButton4->isEnabled());
+        form->digitizing->ToolButton3->click();
+        QVERIFY(form->digitizing->ToolButton4->isEnabled());
         messages.clear();
-        form->ToolButton4->click();
+        form->digitizing->ToolButton4->click();
         QCOMPARE(texts(), QStringList{"Ready"});
         QCOMPARE(readSeries(path("digits.txt")), QStringList{"digits.txt"} + values);
         // Back to the empty state.
-        QVERIFY(!form->ToolButton3->isEnabled() && !form->ToolButton4->isEnabled() && !form->ToolButton9->isEnabled());
-        QVERIFY(form->Image1->isHidden());
-        QVERIFY(form->DigitizeFileName.isEmpty() && form->DigitizeList.isEmpty());
-        QCOMPARE(form->Panel1->color(), QColor(Qt::white));
+        QVERIFY(!form->digitizing->ToolButton3->isEnabled() && !form->digitizing->ToolButton4->isEnabled() && !form->digitizing->ToolButton9->isEnabled());
+        QVERIFY(form->digitizing->Image1->isHidden());
+        QVERIFY(form->digitizing->DigitizeFileName.isEmpty() && form->digitizing->DigitizeList.isEmpty());
+        QCOMPARE(form->digitizing->Panel1->color(), QColor(Qt::white));
     }
 
     // The colour the swatch shows on screen: the middle pixel of the window's rendering, where Panel1 is.
     QRgb swatchOnScreen() const
     {
         const QImage shown = form->grab().toImage();
-        const QPoint middle = form->Panel1->mapTo(form.get(), form->Panel1->rect().center());
+        const QPoint middle = form->digitizing->Panel1->mapTo(form.get(), form->digitizing->Panel1->rect().center());
         return shown.pixel(middle) & RGB_MASK;
     }
 
@@ -644,48 +713,48 @@ private slots:
         form->PageControl1->setCurrentIndex(1);
         QCOMPARE(swatchOnScreen(), qRgb(255, 255, 255) & RGB_MASK);
         open(savePicture(redLinePicture(false), "red.bmp"));
-        sendMouse(form->Image1, QEvent::MouseButtonPress, QPoint(30, 30), Qt::RightButton);
-        QCOMPARE(form->GraphColor, 0x0000FFu);
+        sendMouse(form->digitizing->Image1, QEvent::MouseButtonPress, QPoint(30, 30), Qt::RightButton);
+        QCOMPARE(form->digitizing->GraphColor, 0x0000FFu);
         QCOMPARE(swatchOnScreen(), qRgb(255, 0, 0) & RGB_MASK);
-        sendMouse(form->Image1, QEvent::MouseButtonPress, QPoint(110, 70));
+        sendMouse(form->digitizing->Image1, QEvent::MouseButtonPress, QPoint(110, 70));
         QCOMPARE(swatchOnScreen(), qRgb(0, 0, 255) & RGB_MASK);
-        form->ToolButton9->click();
-        QVERIFY(form->Image1->isHidden());
-        QVERIFY(form->ToolButton9->isEnabled()); // stays enabled after a Clear by the user
+        form->digitizing->ToolButton9->click();
+        QVERIFY(form->digitizing->Image1->isHidden());
+        QVERIFY(form->digitizing->ToolButton9->isEnabled()); // stays enabled after a Clear by the user
         QCOMPARE(swatchOnScreen(), qRgb(255, 255, 255) & RGB_MASK);
-        QCOMPARE(form->GraphColor, 0xFF0000u);
+        QCOMPARE(form->digitizing->GraphColor, 0xFF0000u);
     }
 
     // The swatch's colour and the picture's size are properties with change signals; the three
     // surfaces tell assistive tools their role, their name and (the swatch) the colour shown.
     void surfacesAsToolsSeeThem()
     {
-        QSignalSpy colour(form->Panel1, &TColorPanel::colorChanged);
-        QSignalSpy picture(form->Image1, &TImageView::pictureChanged);
+        QSignalSpy colour(form->digitizing->Panel1, &ColorSwatch::colorChanged);
+        QSignalSpy picture(form->digitizing->Image1, &PictureView::pictureChanged);
         form->PageControl1->setCurrentIndex(1);
         open(savePicture(redLinePicture(false), "red.bmp"));
         QCOMPARE(picture.count(), 1);
-        QCOMPARE(form->Image1->property("pictureSize").toSize(), form->Image1->picture().size());
-        sendMouse(form->Image1, QEvent::MouseButtonPress, QPoint(30, 30), Qt::RightButton);
+        QCOMPARE(form->digitizing->Image1->property("pictureSize").toSize(), form->digitizing->Image1->picture().size());
+        sendMouse(form->digitizing->Image1, QEvent::MouseButtonPress, QPoint(30, 30), Qt::RightButton);
         QCOMPARE(colour.count(), 1);
-        QCOMPARE(form->Panel1->property("color").value<QColor>(), QColor(255, 0, 0));
-        QVERIFY(form->Panel1->setProperty("color", QColor(0, 128, 0)));
+        QCOMPARE(form->digitizing->Panel1->property("color").value<QColor>(), QColor(255, 0, 0));
+        QVERIFY(form->digitizing->Panel1->setProperty("color", QColor(0, 128, 0)));
         QCOMPARE(colour.count(), 2);
         QCOMPARE(swatchOnScreen(), qRgb(0, 128, 0) & RGB_MASK);
 
         const struct {
             QWidget *widget;
             QAccessible::Role role;
-        } surfaces[] = {{form->PaintBox1, QAccessible::Canvas},
-                        {form->Image1, QAccessible::Graphic},
-                        {form->Panel1, QAccessible::Graphic}};
+        } surfaces[] = {{form->drawing->PaintBox1, QAccessible::Canvas},
+                        {form->digitizing->Image1, QAccessible::Graphic},
+                        {form->digitizing->Panel1, QAccessible::Graphic}};
         for (const auto &s : surfaces) {
             QAccessibleInterface *a = QAccessible::queryAccessibleInterface(s.widget);
             QVERIFY2(a, qPrintable(s.widget->objectName()));
             QCOMPARE(a->role(), s.role);
             QCOMPARE(a->text(QAccessible::Name), s.widget->objectName());
         }
-        QVERIFY(QAccessible::queryAccessibleInterface(form->Panel1)
+        QVERIFY(QAccessible::queryAccessibleInterface(form->digitizing->Panel1)
                     ->text(QAccessible::Description)
                     .endsWith(QStringLiteral("#008000")));
     }
@@ -693,13 +762,13 @@ private slots:
     void absentColourWritesOnlyTheTitle()
     {
         open(savePicture(redLinePicture(false), "red.png"));
-        sendMouse(form->Image1, QEvent::MouseButtonPress, QPoint(10, 30));
+        sendMouse(form->digitizing->Image1, QEvent::MouseButtonPress, QPoint(10, 30));
         QImage green(50, 20, QImage::Format_RGB32);
         green.fill(qRgb(0, 160, 0));
         open(savePicture(green, "green.png")); // the picked red is kept
         choose(path("none.txt"));
-        form->ToolButton3Click();
-        form->ToolButton4Click();
+        form->digitizing->ToolButton3Click();
+        form->digitizing->ToolButton4Click();
         QCOMPARE(readSeries(path("none.txt")), QStringList{"none.txt"});
     }
 
@@ -711,8 +780,8 @@ private slots:
             img.setPixel(x, 9, qRgb(0, 0, 0));
         open(savePicture(img, "black.png"));
         choose(path("black.txt"));
-        form->ToolButton3Click();
-        form->ToolButton4Click();
+        form->digitizing->ToolButton3Click();
+        form->digitizing->ToolButton4Click();
         QCOMPARE(readSeries(path("black.txt")), QStringList{"black.txt"} + repeated("1", 5));
     }
 
@@ -724,57 +793,57 @@ private slots:
         junk.close();
         open(junk.fileName());
         QCOMPARE(texts(), QStringList{"Bitmap image is not valid"});
-        QVERIFY(form->Image1->isHidden());
-        QVERIFY(!form->ToolButton3->isEnabled() && !form->ToolButton9->isEnabled());
+        QVERIFY(form->digitizing->Image1->isHidden());
+        QVERIFY(!form->digitizing->ToolButton3->isEnabled() && !form->digitizing->ToolButton9->isEnabled());
 
         // With a picture open, a bad one keeps it and the buttons.
         open(savePicture(redLinePicture(false), "good.bmp"));
         messages.clear();
         open(junk.fileName());
         QCOMPARE(texts(), QStringList{"Bitmap image is not valid"});
-        QVERIFY(!form->Image1->isHidden());
-        QCOMPARE(form->DigitizeBitmap.size(), QSize(200, 100));
-        QVERIFY(form->ToolButton3->isEnabled() && form->ToolButton9->isEnabled());
+        QVERIFY(!form->digitizing->Image1->isHidden());
+        QCOMPARE(form->digitizing->DigitizeBitmap.size(), QSize(200, 100));
+        QVERIFY(form->digitizing->ToolButton3->isEnabled() && form->digitizing->ToolButton9->isEnabled());
     }
 
     void openingAnotherPictureKeepsTarget()
     {
         open(savePicture(redLinePicture(false), "first.bmp"));
-        sendMouse(form->Image1, QEvent::MouseButtonPress, QPoint(10, 30));
+        sendMouse(form->digitizing->Image1, QEvent::MouseButtonPress, QPoint(10, 30));
         choose(path("target.txt"));
-        form->ToolButton3Click();
+        form->digitizing->ToolButton3Click();
         QImage other(30, 40, QImage::Format_RGB32);
         other.fill(Qt::white);
         other.setPixel(3, 0, qRgb(255, 0, 0));
         open(savePicture(other, "second.png"));
-        QVERIFY(form->ToolButton4->isEnabled());
-        QCOMPARE(form->DigitizeFileName, path("target.txt"));
-        form->ToolButton4Click();
+        QVERIFY(form->digitizing->ToolButton4->isEnabled());
+        QCOMPARE(form->digitizing->DigitizeFileName, path("target.txt"));
+        form->digitizing->ToolButton4Click();
         QCOMPARE(readSeries(path("target.txt")), (QStringList{"target.txt", "40"}));
     }
 
     void failedDigitizeKeepsTheTab()
     {
         open(savePicture(redLinePicture(false), "pic.bmp"));
-        sendMouse(form->Image1, QEvent::MouseButtonPress, QPoint(10, 30));
+        sendMouse(form->digitizing->Image1, QEvent::MouseButtonPress, QPoint(10, 30));
         choose(path("gone/out.txt"));
-        form->ToolButton3Click();
+        form->digitizing->ToolButton3Click();
         messages.clear();
-        form->ToolButton4Click();
+        form->digitizing->ToolButton4Click();
         QCOMPARE(messages.size(), 1);
         QVERIFY(messages[0].text.startsWith("Cannot create file"));
-        QVERIFY(!form->Image1->isHidden());
-        QVERIFY(form->ToolButton4->isEnabled());
-        QVERIFY(form->DigitizeList.isEmpty());
+        QVERIFY(!form->digitizing->Image1->isHidden());
+        QVERIFY(form->digitizing->ToolButton4->isEnabled());
+        QVERIFY(form->digitizing->DigitizeList.isEmpty());
         // A second try after the folder exists writes the lines once.
         QVERIFY(QDir(dir.path()).mkdir("gone"));
-        form->ToolButton4Click();
+        form->digitizing->ToolButton4Click();
         QCOMPARE(readSeries(path("gone/out.txt")), QStringList{"out.txt"} + repeated("70", 50));
     }
 
     void digitizeWithoutTargetDoesNothing()
     {
-        form->ToolButton4Click();
+        form->digitizing->ToolButton4Click();
         QVERIFY(messages.isEmpty());
     }
 };

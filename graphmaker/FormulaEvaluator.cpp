@@ -1,14 +1,13 @@
-#include "MyMath.h"
+#include "FormulaEvaluator.h"
 
 #include "NumberText.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
 #include <string>
 #include <vector>
-
-TOtv Otv;
 
 QString MathError::notAValue(const QString &text)
 {
@@ -52,7 +51,7 @@ constexpr std::array<QStringView, 5> shortNames = {u"cos", u"sin", u"tan", u"ctg
 constexpr std::array<QStringView, 2> longNames = {u"cosh", u"sinh"};
 
 // The function whose name ends the text, if any: the name written directly before a bracket group.
-QStringView functionBefore(const QString &text)
+QStringView functionBefore(QStringView text)
 {
     for (QStringView name : longNames)
         if (text.endsWith(name))
@@ -78,7 +77,7 @@ QString dropStrayBlanks(const QString &s)
     return out;
 }
 
-[[noreturn]] void raise(const QString &message) { throw EMathError(message); }
+[[noreturn]] void raise(const QString &message) { throw FormulaError(message); }
 
 long double checked(long double r)
 {
@@ -135,17 +134,16 @@ QString shiftComma(QString mantissa, int k)
     return mantissa;
 }
 
-// Step 4 of Deistvie: the result as text, "~" for its sign, exponent form rewritten.
-void setResult(long double value)
+// An operation's result as working text: "~" for its sign, the exponent form written out in digits.
+QString resultText(long double value)
 {
-    QString t = FloatToStr(value);
+    QString t = formatNumber(value);
     if (t.startsWith(u'-'))
         t[0] = u'~';
     const qsizetype e = t.indexOf(u'E');
     if (e >= 0)
-        RaskrytE(t, quint16(e + 1));
-    else
-        Otv.Resh = std::move(t);
+        return FormulaEvaluator::expandExponent(t, quint16(e + 1));
+    return t;
 }
 
 // The two-operand operation of an operator character ("^", "&", "*", "\\", "/", "+", "-") on its
@@ -153,8 +151,8 @@ void setResult(long double value)
 // result is computed.
 long double operate(QStringView left, QStringView right, QChar op)
 {
-    const long double a = StrToFloat(signsAsMinus(left.toString()));
-    const long double b = StrToFloat(signsAsMinus(right.toString()));
+    const long double a = parseNumber(signsAsMinus(left.toString()));
+    const long double b = parseNumber(signsAsMinus(right.toString()));
     switch (op.unicode()) {
     case u'^':
         return power(a, b);
@@ -172,9 +170,9 @@ long double operate(QStringView left, QStringView right, QChar op)
 }
 
 // The function of the name at its argument text.
-long double applyFunction(QStringView name, QStringView argument)
+long double functionValue(QStringView name, QStringView argument)
 {
-    const long double a = StrToFloat(signsAsMinus(argument.toString()));
+    const long double a = parseNumber(signsAsMinus(argument.toString()));
     long double r = 0;
     if (name == u"cos") {
         r = std::cos(a);
@@ -255,8 +253,9 @@ bool isOperatorOf(int level, QChar c)
 // The operators of one level in a group, from the left, each with its two operands replaced by its
 // result. A result is number characters only, so the next operator of the level always lies to the right
 // of the one just applied: one pass over the group does them all, and the group's text left of the
-// operator is what has been written so far.
-QString applyOperators(const QString &group, int level)
+// operator is what has been written so far. The group may be a piece of a larger one whose other
+// characters number `elsewhere`.
+QString applyOperators(const QString &group, int level, qsizetype elsewhere)
 {
     const qsizetype n = group.size();
     qsizetype i = 0;
@@ -273,12 +272,12 @@ QString applyOperators(const QString &group, int level)
         }
         const qsizetype k = operandStart(out);
         const qsizetype j = operandEnd(group, i + 1);
-        setResult(operate(QStringView(out).mid(k), QStringView(group).mid(i + 1, j - i - 1), group[i]));
+        const QString result = resultText(operate(QStringView(out).mid(k), QStringView(group).mid(i + 1, j - i - 1), group[i]));
         out.truncate(k);
-        appendJoined(out, Otv.Resh);
+        appendJoined(out, result);
         i = j;
         // Positions in a group are 16-bit: a group that has grown past them stops the evaluation.
-        checkLength(out.size() + n - j);
+        checkLength(out.size() + n - j + elsewhere);
     }
     return out;
 }
@@ -296,7 +295,7 @@ QStringView functionAt(const QString &group, qsizetype i, const std::array<QStri
 // Every function of the names in a group, from the left, applied to its argument. Results hold no
 // letters, so a function applied never makes a new name to its left.
 template <std::size_t N>
-QString applyFunctions(const QString &group, const std::array<QStringView, N> &names)
+QString applyFunctions(const QString &group, const std::array<QStringView, N> &names, qsizetype elsewhere)
 {
     if (!group.contains(u' '))
         return group; // every function name is followed by a blank
@@ -312,34 +311,11 @@ QString applyFunctions(const QString &group, const std::array<QStringView, N> &n
         }
         const qsizetype argument = i + name.size() + 1;
         const qsizetype j = operandEnd(group, argument);
-        setResult(applyFunction(name, QStringView(group).mid(argument, j - argument)));
-        appendJoined(out, Otv.Resh);
+        appendJoined(out, resultText(functionValue(name, QStringView(group).mid(argument, j - argument))));
         i = j;
-        checkLength(out.size() + n - j);
+        checkLength(out.size() + n - j + elsewhere);
     }
     return out;
-}
-
-// The operations of one bracket group, level by level: "^"; "&" and "\"; the functions; "*" and "/";
-// "+" and "-".
-QString reduceGroup(QString group)
-{
-    group = applyOperators(group, 1);
-    group = applyOperators(group, 2);
-    group = applyFunctions(group, shortNames);
-    group = applyFunctions(group, longNames);
-    group = applyOperators(group, 4);
-    return applyOperators(group, 5);
-}
-
-bool isNumberText(QStringView t)
-{
-    if (t.isEmpty())
-        return false;
-    for (QChar c : t)
-        if (!isNumberChar(c))
-            return false;
-    return true;
 }
 
 qsizetype countNotPlain(QStringView t)
@@ -408,7 +384,7 @@ bool fifteenDigits(long double value, unsigned long long *digits, int *exponent)
 
 } // namespace
 
-QString FloatToStr(long double value)
+QString formatNumber(long double value)
 {
     // Whole numbers below 10^15 are their own digits.
     if (std::fabs(value) < 1e15L && value == std::trunc(value) && value != 0) {
@@ -454,7 +430,7 @@ QString FloatToStr(long double value)
     return out;
 }
 
-long double StrToFloat(const QString &text)
+long double parseNumber(const QString &text)
 {
     // [blanks] [+|-] digits [, digits] [E|e [+|-] digits] [blanks], at least one digit before the exponent.
     std::string buf;
@@ -524,15 +500,14 @@ long double StrToFloat(const QString &text)
 
 QString PlainNumber(long double value)
 {
-    const QString t = FloatToStr(value);
+    const QString t = formatNumber(value);
     const qsizetype e = t.indexOf(u'E');
     if (e < 0)
         return t;
     const bool negative = t.startsWith(u'-');
     const QString mantissa = t.mid(negative ? 1 : 0, e - (negative ? 1 : 0));
-    Otv.Resh = shiftComma(mantissa, t.mid(e + 1).toInt());
-    ChistkaChisla(Otv);
-    return negative ? u'-' + Otv.Resh : Otv.Resh;
+    const QString digits = FormulaEvaluator::tidyNumber(shiftComma(mantissa, t.mid(e + 1).toInt()));
+    return negative ? u'-' + digits : digits;
 }
 
 QString PointsToCommas(QString text)
@@ -541,7 +516,7 @@ QString PointsToCommas(QString text)
     return text;
 }
 
-QString PodstavitX(const QString &prepared, const QString &valueText)
+QString writeInVariable(const QString &prepared, const QString &valueText)
 {
     QString out;
     out.reserve(prepared.size() + 4 * valueText.size());
@@ -554,12 +529,18 @@ QString PodstavitX(const QString &prepared, const QString &valueText)
     return out;
 }
 
-long double Znachenie(const QString &prepared, long double x)
+QString Podgotovka(const QString &formula) { return FormulaEvaluator::prepare(formula); }
+
+QString Raschet(const QString &formula) { return FormulaEvaluator().evaluate(formula); }
+
+long double Znachenie(const QString &prepared, long double x) { return FormulaEvaluator().valueAt(prepared, x); }
+
+long double FormulaEvaluator::valueAt(const QString &prepared, long double x)
 {
-    return StrToFloat(Raschet(PodstavitX(prepared, PlainNumber(x))));
+    return parseNumber(evaluate(writeInVariable(prepared, PlainNumber(x))));
 }
 
-QString Podgotovka(const QString &formula)
+QString FormulaEvaluator::prepare(const QString &formula)
 {
     int count = 0;
     for (QChar c : formula) {
@@ -630,13 +611,14 @@ QString Podgotovka(const QString &formula)
     return b;
 }
 
-void Deistvie(const QString &group, quint16 p, QStringView word)
+
+void FormulaEvaluator::applyOperator(const QString &group, quint16 p, QStringView word)
 {
     const qsizetype op = qsizetype(p) - 1; // 0-based index of the operator
     const qsizetype start = operandStart(group.left(op));
     const qsizetype end = operandEnd(group, op + 1);
-    Otv.StartStr = quint16(start + 1);
-    Otv.EndStr = quint16(end);
+    m_result.first = quint16(start + 1);
+    m_result.last = quint16(end);
     QChar c;
     if (word == u"step")
         c = u'^';
@@ -650,19 +632,20 @@ void Deistvie(const QString &group, quint16 p, QStringView word)
         c = u'-';
     else
         raise(MathError::notAValue(word.toString()));
-    setResult(operate(QStringView(group).mid(start, op - start), QStringView(group).mid(op + 1, end - op - 1), c));
+    m_result.text =
+        resultText(operate(QStringView(group).mid(start, op - start), QStringView(group).mid(op + 1, end - op - 1), c));
 }
 
-void Funkcia(const QString &group, quint16 p, QStringView name)
+void FormulaEvaluator::applyFunction(const QString &group, quint16 p, QStringView name)
 {
-    Otv.StartStr = p;
+    m_result.first = p;
     const qsizetype argument = qsizetype(p) - 1 + name.size() + 1;
     const qsizetype end = operandEnd(group, argument);
-    Otv.EndStr = quint16(end);
-    setResult(applyFunction(name, QStringView(group).mid(argument, end - argument)));
+    m_result.last = quint16(end);
+    m_result.text = resultText(functionValue(name, QStringView(group).mid(argument, end - argument)));
 }
 
-void RaskrytE(const QString &number, quint16 ePos)
+QString FormulaEvaluator::expandExponent(const QString &number, quint16 ePos)
 {
     QString t = number;
     const qsizetype e = qsizetype(ePos) - 1;
@@ -680,31 +663,26 @@ void RaskrytE(const QString &number, quint16 ePos)
     const int k = exponentText.toInt(&ok);
     if (!ok)
         raise(MathError::notAValue(exponentText));
-    if (k > 30 || k < -30) {
-        Otv.Resh = QStringLiteral("0");
-        return;
-    }
+    if (k > 30 || k < -30)
+        return QStringLiteral("0");
     const bool negative = mantissa.startsWith(u'-');
     if (negative)
         mantissa.remove(0, 1);
-    Otv.Resh = shiftComma(mantissa, k);
-    ChistkaChisla(Otv);
+    QString digits = tidyNumber(shiftComma(mantissa, k));
     if (negative)
-        Otv.Resh.prepend(u'~');
+        digits.prepend(u'~');
+    return digits;
 }
 
-void ChistkaChisla(TOtv &r)
+QString FormulaEvaluator::tidyNumber(QString t)
 {
-    QString &t = r.Resh;
     bool negative = false;
     if (t.startsWith(u'-')) {
         negative = true;
         t.remove(0, 1);
     }
-    if (t.isEmpty()) {
-        t = QStringLiteral("0");
-        return;
-    }
+    if (t.isEmpty())
+        return QStringLiteral("0");
     qsizetype zeros = 0;
     while (zeros < t.size() && t[zeros] == u'0')
         ++zeros;
@@ -725,88 +703,152 @@ void ChistkaChisla(TOtv &r)
         t.prepend(u'0');
     if (negative && t != QLatin1String("0"))
         t.prepend(u'-');
+    return t;
+}
+
+namespace {
+
+// Operators and the blank after a function name: the characters that a reduction applies.
+bool isPending(QChar c)
+{
+    switch (c.unicode()) {
+    case u'^': case u'&': case u'\\': case u'*': case u'/': case u'+': case u'-': case u' ':
+        return true;
+    default:
+        return false;
+    }
+}
+
+// A stretch of a group that its reduction may change, and its text while the levels are applied.
+struct Window {
+    qsizetype from, to; // in the working text, `to` not included
+    QString text;
+};
+
+} // namespace
+
+// Reduces m_done from `start` on, a bracket group whose brackets (`brackets` characters) are not
+// stored, level by level as one text would be: "^"; "&" and "\"; the functions; "*" and "/"; "+" and "-".
+// Only the stretches round the pending operators and blanks can change: an operator takes the number
+// characters on each side of it and a function its name (at most four letters before the blank) and
+// the number after it, and results are number characters. Each stretch reaches to the characters that
+// are not number characters on both sides, which no operation takes or changes, so the stretches are
+// reduced apart, in order, one level after another for all of them, and the text between them (a
+// reduced inner group, however long) is neither copied nor read. Returns the change in the number of
+// characters that are not plain.
+qsizetype FormulaEvaluator::reduceSpan(qsizetype start, std::vector<qsizetype>::const_iterator firstPending,
+                                       qsizetype brackets)
+{
+    std::vector<Window> windows;
+    for (auto it = firstPending; it != m_pending.cend(); ++it) {
+        const qsizetype p = *it;
+        qsizetype from = m_done[p] == u' ' ? std::max(start, p - 4) : p;
+        while (from > start && isNumberChar(m_done[from - 1]))
+            --from;
+        const qsizetype to = operandEnd(m_done, p + 1);
+        qsizetype merged = to;
+        while (!windows.empty() && from <= windows.back().to) {
+            from = std::min(from, windows.back().from);
+            merged = std::max(merged, windows.back().to);
+            windows.pop_back();
+        }
+        windows.push_back({from, merged, {}});
+    }
+    qsizetype notPlainChange = 0;
+    for (Window &w : windows) {
+        w.text = m_done.mid(w.from, w.to - w.from);
+        notPlainChange -= countNotPlain(w.text);
+    }
+
+    qsizetype groupSize = m_done.size() - start + brackets;
+    const auto level = [&](auto &&pass) {
+        for (Window &w : windows) {
+            const qsizetype before = w.text.size();
+            w.text = pass(w.text, groupSize - before);
+            groupSize += w.text.size() - before;
+        }
+    };
+    level([](const QString &t, qsizetype elsewhere) { return applyOperators(t, 1, elsewhere); });
+    level([](const QString &t, qsizetype elsewhere) { return applyOperators(t, 2, elsewhere); });
+    level([](const QString &t, qsizetype elsewhere) { return applyFunctions(t, shortNames, elsewhere); });
+    level([](const QString &t, qsizetype elsewhere) { return applyFunctions(t, longNames, elsewhere); });
+    level([](const QString &t, qsizetype elsewhere) { return applyOperators(t, 4, elsewhere); });
+    level([](const QString &t, qsizetype elsewhere) { return applyOperators(t, 5, elsewhere); });
+
+    for (const Window &w : windows)
+        notPlainChange += countNotPlain(w.text);
+    if (windows.size() == 1 && windows.front().to == m_done.size()) {
+        // The usual case: one stretch to the end of the text.
+        m_done.truncate(windows.front().from);
+        m_done += windows.front().text;
+        return notPlainChange;
+    }
+    QString rest;
+    rest.reserve(groupSize);
+    qsizetype copied = windows.front().from;
+    for (const Window &w : windows) {
+        rest += QStringView(m_done).mid(copied, w.from - copied);
+        rest += w.text;
+        copied = w.to;
+    }
+    rest += QStringView(m_done).mid(copied);
+    m_done.truncate(windows.front().from);
+    m_done += rest;
+    return notPlainChange;
 }
 
 // The working text is reduced in one pass from the left. Everything left of the reading position is
-// written to `done`, which holds no ")" (each ")" closes its group at once) and, of the brackets, only
-// the "(" of groups still open; the rest of the text is the unread part of the prepared formula. So the
-// innermost group is always the one the next ")" closes, and each character is copied a bounded number
-// of times, however long the formula.
-QString Raschet(const QString &formula)
+// in m_done; the rest is the unread part of the prepared formula. The innermost group is always the
+// one the next ")" closes.
+QString FormulaEvaluator::evaluate(const QString &formula)
 {
-    const QString s = Podgotovka(u'(' + formula + u')');
-    QString done;
-    done.reserve(s.size());
-    std::vector<qsizetype> opens; // positions in `done` of the "(" of the open groups
-    qsizetype pos = 0;            // the reading position in s
-    qsizetype notPlainDone = 0, notPlainRest = countNotPlain(s), closesRest = s.count(u')');
+    const QString s = prepare(u'(' + formula + u')');
+    m_done.clear();
+    m_done.reserve(s.size());
+    m_open.clear();
+    m_pending.clear();
+    m_notPlainDone = 0;
+    qsizetype pos = 0; // the reading position in s
+    qsizetype notPlainRest = countNotPlain(s), closesRest = s.count(u')');
 
     for (;;) {
-        checkLength(done.size() + s.size() - pos);
+        // The working text as one string: m_done, the "(" of the open groups and the unread rest.
+        checkLength(m_done.size() + qsizetype(m_open.size()) + s.size() - pos);
         // A plain text without brackets is the number; plain brackets left ("((2))") are unwrapped one
         // group at a time below.
-        if (notPlainDone + notPlainRest == 0 && closesRest == 0)
+        if (m_notPlainDone + notPlainRest == 0 && closesRest == 0)
             break;
 
         // Read up to the next ")".
         const qsizetype close = s.indexOf(u')', pos);
         const qsizetype end = close < 0 ? s.size() : close;
-        for (qsizetype i = pos; i < end; ++i) {
-            if (s[i] == u'(')
-                opens.push_back(done.size() + i - pos);
-            else if (!isPlainChar(s[i]))
-                ++notPlainDone, --notPlainRest;
+        for (; pos < end; ++pos) {
+            const QChar c = s[pos];
+            if (c == u'(') {
+                m_open.push_back({m_done.size(), m_notPlainDone});
+                continue;
+            }
+            if (!isPlainChar(c))
+                ++m_notPlainDone, --notPlainRest;
+            if (isPending(c))
+                m_pending.push_back(m_done.size());
+            m_done += c;
         }
-        done += QStringView(s).mid(pos, end - pos);
-        pos = end;
         if (pos == s.size()) {
-            // No bracket group left and the text still is not plain: reduced as it stands, it is the
-            // result, a text that is not a number unless the reduction made it one.
-            QString rest = reduceGroup(done);
-            if (rest.startsWith(u'('))
-                rest.remove(0, 1);
-            if (rest.endsWith(u')'))
-                rest.chop(1);
-            return signsAsMinus(rest);
+            // No bracket group left and the text still is not plain (every "(" has been closed, as the
+            // prepared text is balanced): reduced as it stands, it is the result, a text that is not a
+            // number unless the reduction made it one.
+            if (!m_pending.empty())
+                reduceSpan(0, m_pending.cbegin(), 0);
+            return signsAsMinus(m_done);
         }
-        if (opens.empty())
-            return signsAsMinus(done + s.mid(pos)); // a ")" before any "(": not a formula
-
-        // The innermost group, from its "(" to this ")".
-        const qsizetype open = opens.back();
-        opens.pop_back();
+        if (m_open.empty())
+            return signsAsMinus(m_done + s.mid(pos)); // a ")" before any "(": not a formula
         ++pos;
         --closesRest;
-        QString group = done.mid(open) + u')';
-        const qsizetype groupNotPlain = countNotPlain(group);
-        notPlainDone -= groupNotPlain;
-        done.truncate(open);
-        if (groupNotPlain != 0)
-            group = reduceGroup(std::move(group));
-        QStringView content = QStringView(group).mid(1, group.size() - 2);
-
-        // A function name written directly before the group applies to the group's value, as in sin(x).
-        const QStringView name = functionBefore(done);
-        if (!name.isEmpty() && isNumberText(content)) {
-            setResult(applyFunction(name, content));
-            done.chop(name.size());
-            notPlainDone -= name.size();
-            group = Otv.Resh;
-            // A number written directly after it multiplies: sin(x)2 is sin(x)&2, not the digits run
-            // together.
-            if (pos < s.size() && (isDigit(s[pos]) || s[pos] == u','))
-                group += u'&';
-            content = group;
-        }
-        appendJoined(done, content);
-        notPlainDone += countNotPlain(content);
-        // The sign after the group may meet a sign that ends it.
-        if (pos < s.size() && s[pos] == u'~' && done.endsWith(u'~')) {
-            done.chop(1);
-            ++pos;
-        }
+        closeGroup(s, pos);
     }
-    QString result = done + s.mid(pos);
+    QString result = m_done + s.mid(pos);
     if (result.startsWith(u'('))
         result.remove(0, 1);
     if (result.endsWith(u')'))
@@ -814,4 +856,52 @@ QString Raschet(const QString &formula)
     if (result.startsWith(u'~'))
         result[0] = u'-';
     return result;
+}
+
+// Reduces the innermost group, which reaches from its start to the end of m_done, and joins its value
+// to the text before it; `pos` is the reading position just after its ")".
+void FormulaEvaluator::closeGroup(const QString &s, qsizetype &pos)
+{
+    const OpenGroup group = m_open.back();
+    m_open.pop_back();
+    const auto firstPending = std::lower_bound(m_pending.cbegin(), m_pending.cend(), group.start);
+    qsizetype groupNotPlain = m_notPlainDone - group.notPlainBefore;
+    if (firstPending != m_pending.cend()) {
+        const qsizetype change = reduceSpan(group.start, firstPending, 2);
+        m_pending.erase(firstPending, m_pending.cend()); // a reduced group has none left
+        m_notPlainDone += change;
+        groupNotPlain += change;
+    }
+    // The text of the enclosing group before this one; the joins below stay inside it.
+    const qsizetype outer = m_open.empty() ? 0 : m_open.back().start;
+    const auto signBefore = [&](qsizetype at) { return at > outer && m_done[at - 1] == u'~'; };
+
+    // A function name written directly before the group applies to the group's value, as in sin(x).
+    const QStringView name = functionBefore(QStringView(m_done).mid(outer, group.start - outer));
+    const bool isNumber = m_done.size() > group.start && groupNotPlain == 0;
+    if (!name.isEmpty() && isNumber) {
+        QString value = resultText(functionValue(name, QStringView(m_done).mid(group.start)));
+        const qsizetype at = group.start - name.size();
+        m_done.truncate(at);
+        m_notPlainDone -= name.size();
+        if (signBefore(at) && value.startsWith(u'~')) {
+            m_done.chop(1);
+            value.remove(0, 1);
+        }
+        m_done += value;
+        // A number written directly after it multiplies: sin(x)2 is sin(x)&2, not the digits run
+        // together.
+        if (pos < s.size() && (isDigit(s[pos]) || s[pos] == u',')) {
+            m_pending.push_back(m_done.size());
+            m_done += u'&';
+            ++m_notPlainDone;
+        }
+    } else if (m_done.size() > group.start && m_done[group.start] == u'~' && signBefore(group.start)) {
+        m_done.remove(group.start - 1, 2); // two signs cancel
+    }
+    // The sign after the group may meet a sign that ends it.
+    if (pos < s.size() && s[pos] == u'~' && signBefore(m_done.size())) {
+        m_done.chop(1);
+        ++pos;
+    }
 }

@@ -1,6 +1,7 @@
 // The formula evaluator: one table of formulas with their results or errors, the routines on their
 // own, and function values checked against Python's math module.
-#include "MyMath.h"
+#include "FormulaEvaluator.h"
+#include "FunctionSeries.h"
 
 #include "NumberText.h"
 
@@ -15,6 +16,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -30,7 +32,7 @@ QString evaluate(const QString &formula, std::optional<long double> x)
 {
     QString text = Podgotovka(formula);
     if (x)
-        text = PodstavitX(text, PlainNumber(*x));
+        text = writeInVariable(text, PlainNumber(*x));
     return Raschet(text);
 }
 
@@ -185,15 +187,15 @@ TEST_P(Formula, Evaluates)
         if (c.error) {
             // A text that is not a number: the caller's conversion raises the error.
             try {
-                StrToFloat(r);
+                parseNumber(r);
                 FAIL() << c.formula << " gave " << r.toStdString() << ", expected " << c.expected;
-            } catch (const EMathError &e) {
+            } catch (const FormulaError &e) {
                 EXPECT_EQ(e.message().toStdString(), c.expected) << c.formula;
             }
         } else {
             EXPECT_EQ(r.toStdString(), c.expected) << c.formula;
         }
-    } catch (const EMathError &e) {
+    } catch (const FormulaError &e) {
         EXPECT_TRUE(c.error) << c.formula << " raised " << e.what();
         EXPECT_EQ(e.message().toStdString(), c.expected) << c.formula;
     }
@@ -222,28 +224,30 @@ TEST(Podgotovka, Rewrites)
     }
 }
 
-TEST(Routines, DeistvieCoversOperandsAndOperator)
+TEST(Routines, OperatorCoversOperandsAndOperator)
 {
-    Deistvie("(2+~3,5)", 3, u"sum");
-    EXPECT_EQ(Otv.Resh.toStdString(), "~1,5");
-    EXPECT_EQ(Otv.StartStr, 2);
-    EXPECT_EQ(Otv.EndStr, 7);
-    Deistvie("(10^20)", 4, u"step");
-    EXPECT_EQ(Otv.Resh, "1" + zeros20);
+    FormulaEvaluator e;
+    e.applyOperator("(2+~3,5)", 3, u"sum");
+    EXPECT_EQ(e.lastResult().text.toStdString(), "~1,5");
+    EXPECT_EQ(e.lastResult().first, 2);
+    EXPECT_EQ(e.lastResult().last, 7);
+    e.applyOperator("(10^20)", 4, u"step");
+    EXPECT_EQ(e.lastResult().text, "1" + zeros20);
 }
 
-TEST(Routines, FunkciaCoversNameBlankAndArgument)
+TEST(Routines, FunctionCoversNameBlankAndArgument)
 {
-    Funkcia("(sin 0+1)", 2, u"sin");
-    EXPECT_EQ(Otv.Resh.toStdString(), "0");
-    EXPECT_EQ(Otv.StartStr, 2);
-    EXPECT_EQ(Otv.EndStr, 6);
-    Funkcia("(2+cosh ~0)", 4, u"cosh");
-    EXPECT_EQ(Otv.Resh.toStdString(), "1");
-    EXPECT_EQ(Otv.EndStr, 10);
+    FormulaEvaluator e;
+    e.applyFunction("(sin 0+1)", 2, u"sin");
+    EXPECT_EQ(e.lastResult().text.toStdString(), "0");
+    EXPECT_EQ(e.lastResult().first, 2);
+    EXPECT_EQ(e.lastResult().last, 6);
+    e.applyFunction("(2+cosh ~0)", 4, u"cosh");
+    EXPECT_EQ(e.lastResult().text.toStdString(), "1");
+    EXPECT_EQ(e.lastResult().last, 10);
 }
 
-TEST(Routines, RaskrytEWritesPlainDigits)
+TEST(Routines, ExpandExponentWritesPlainDigits)
 {
     const std::pair<const char *, const char *> cases[] = {
         {"1,5E20", "150000000000000000000"},
@@ -255,37 +259,32 @@ TEST(Routines, RaskrytEWritesPlainDigits)
     };
     for (const auto &[in, out] : cases) {
         const QString t = QString::fromUtf8(in);
-        RaskrytE(t, quint16(t.indexOf(u'E') + 1));
-        EXPECT_EQ(Otv.Resh.toStdString(), out) << in;
+        EXPECT_EQ(FormulaEvaluator::expandExponent(t, quint16(t.indexOf(u'E') + 1)).toStdString(), out) << in;
     }
 }
 
-TEST(Routines, ChistkaChislaTidies)
+TEST(Routines, TidyNumber)
 {
     const std::pair<const char *, const char *> cases[] = {
         {"", "0"},      {"-000", "0"}, {"00,500", "0,5"}, {"-0,0", "0"},
         {",", "0"},     {"-12,0", "-12"}, {"100", "100"}, {"0012,340", "12,34"},
     };
-    for (const auto &[in, out] : cases) {
-        TOtv r;
-        r.Resh = QString::fromUtf8(in);
-        ChistkaChisla(r);
-        EXPECT_EQ(r.Resh.toStdString(), out) << in;
-    }
+    for (const auto &[in, out] : cases)
+        EXPECT_EQ(FormulaEvaluator::tidyNumber(QString::fromUtf8(in)).toStdString(), out) << in;
 }
 
-TEST(Conversion, StrToFloatReadsCommaNumbers)
+TEST(Conversion, ParseNumberReadsCommaNumbers)
 {
-    EXPECT_EQ(StrToFloat("1,5"), 1.5L);
-    EXPECT_EQ(StrToFloat(" -2 "), -2.0L);
-    EXPECT_EQ(StrToFloat(",5"), 0.5L);
-    EXPECT_EQ(StrToFloat("1,5E3"), 1500.0L);
-    EXPECT_EQ(StrToFloat("1e-2"), 0.01L);
+    EXPECT_EQ(parseNumber("1,5"), 1.5L);
+    EXPECT_EQ(parseNumber(" -2 "), -2.0L);
+    EXPECT_EQ(parseNumber(",5"), 0.5L);
+    EXPECT_EQ(parseNumber("1,5E3"), 1500.0L);
+    EXPECT_EQ(parseNumber("1e-2"), 0.01L);
     for (const char *bad : {"", "1.5", "1,,5", "abc", "1E", "-", "1 2", "1E99999"}) {
         try {
-            StrToFloat(QString::fromUtf8(bad));
+            parseNumber(QString::fromUtf8(bad));
             ADD_FAILURE() << bad;
-        } catch (const EMathError &e) {
+        } catch (const FormulaError &e) {
             EXPECT_EQ(e.message(), MathError::notAValue(QString::fromUtf8(bad)));
         }
     }
@@ -297,22 +296,22 @@ TEST(Decision, VariableInPlainDigits)
     EXPECT_EQ(PlainNumber(1e-20L).toStdString(), "0,00000000000000000001");
     EXPECT_EQ(PlainNumber(-2.5e20L).toStdString(), "-250000000000000000000");
     EXPECT_EQ(PlainNumber(0.5L).toStdString(), "0,5");
-    const long double nearZero = 3 * StrToFloat("0,3") + StrToFloat("-0,9");
+    const long double nearZero = 3 * parseNumber("0,3") + parseNumber("-0,9");
     EXPECT_NE(nearZero, 0.0L);
     const QString prepared = Podgotovka("x^2");
     EXPECT_EQ(Znachenie(prepared, nearZero), 0.0L);
     EXPECT_EQ(Znachenie(Podgotovka("x+1"), nearZero), 1.0L);
-    EXPECT_EQ(Znachenie(Podgotovka("x"), 1e-20L), StrToFloat("1E-20"));
+    EXPECT_EQ(Znachenie(Podgotovka("x"), 1e-20L), parseNumber("1E-20"));
     EXPECT_EQ(Znachenie(Podgotovka("x/10"), 1e20L), 1e19L);
 }
 
 TEST(Evaluator, WorkedExample)
 {
     // 2x+sin x^2 at 1: 2 plus the sine of 1 cut to 15 digits, then cut again.
-    const QString s = FloatToStr(std::sin(1.0L));
-    EXPECT_EQ(evaluate("2x+sin x^2", 1), FloatToStr(2 + StrToFloat(s)));
+    const QString s = formatNumber(std::sin(1.0L));
+    EXPECT_EQ(evaluate("2x+sin x^2", 1), formatNumber(2 + parseNumber(s)));
     EXPECT_EQ(evaluate("2sin x", 1), evaluate("sin x/0,5", 1));
-    EXPECT_EQ(evaluate("2sinh x", 1), FloatToStr(2 * StrToFloat(FloatToStr(std::sinh(1.0L)))));
+    EXPECT_EQ(evaluate("2sinh x", 1), formatNumber(2 * parseNumber(formatNumber(std::sinh(1.0L)))));
 }
 
 // Function values against Python's math module. The oracle computes in double precision, so its
@@ -342,17 +341,17 @@ for x in (0.5, 2, 3, 1234.5):
     ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
     QStringList oracle = QString::fromUtf8(python.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
     // Python prints 1e-05 style exponents and points; the evaluator writes plain digits with commas.
-    auto pythonText = [](QString t) { return FloatToStr(StrToFloat(t.replace(u'.', u','))); };
+    auto pythonText = [](QString t) { return formatNumber(parseNumber(t.replace(u'.', u','))); };
     int k = 0;
     for (long double x : {0.5L, 1.0L, 2.0L, 3.0L, -1.25L, 10.0L}) {
         for (const char *f : {"sin x", "cos x", "tan x", "ctg x", "sinh x", "cosh x", "sin 2x", "sin x^2"}) {
             ASSERT_LT(k, oracle.size());
-            expectSameTo15Digits(StrToFloat(evaluate(f, x)), StrToFloat(pythonText(oracle[k++])), f, x);
+            expectSameTo15Digits(parseNumber(evaluate(f, x)), parseNumber(pythonText(oracle[k++])), f, x);
         }
     }
     for (long double x : {0.5L, 2.0L, 3.0L, 1234.5L}) {
         ASSERT_LT(k, oracle.size());
-        expectSameTo15Digits(StrToFloat(evaluate("log x", x)), StrToFloat(pythonText(oracle[k++])), "log x", x);
+        expectSameTo15Digits(parseNumber(evaluate("log x", x)), parseNumber(pythonText(oracle[k++])), "log x", x);
     }
 }
 
@@ -368,13 +367,32 @@ TEST(Evaluator, LongFormulaEqualsItsStepsOneAtATime)
     sum = Raschet(sum + QStringLiteral("+0"));
     const QString formula = QStringLiteral("sin(x)*2+").repeated(n);
     EXPECT_EQ(evaluate(formula + u'0', 1), sum);
-    EXPECT_NEAR(double(StrToFloat(sum)), n * 1.68294196961579, 1e-6); // 3000 roundings at the eleventh decimal
+    EXPECT_NEAR(double(parseNumber(sum)), n * 1.68294196961579, 1e-6); // 3000 roundings at the eleventh decimal
     try {
-        StrToFloat(evaluate(formula, 1));
+        parseNumber(evaluate(formula, 1));
         ADD_FAILURE() << "no error";
-    } catch (const EMathError &e) {
+    } catch (const FormulaError &e) {
         EXPECT_EQ(e.message(), MathError::notAValue(QString()));
     }
+}
+
+// Nested groups give what they give reduced one level at a time on short texts: a function of a number
+// at every level, and a text that never becomes a number, which comes back whole in the error.
+TEST(Evaluator, DeepNestingEqualsItsLevelsOneAtATime)
+{
+    const int depth = 13000; // 65 001 characters
+    QString value = QStringLiteral("1");
+    for (int i = 0; i < depth; ++i)
+        value = Raschet(QStringLiteral("sin(") + value + u')');
+    EXPECT_EQ(evaluate(QStringLiteral("sin(").repeated(depth) + u'x' + QString(depth, u')'), 1), value);
+
+    const QString stuck = QStringLiteral("sin(").repeated(depth) + u'q' + QString(depth, u')');
+    EXPECT_EQ(Raschet(stuck), QStringLiteral("sin").repeated(depth) + u'q');
+    // A long number inside many plain brackets, and operators round a group that stays a text.
+    const QString digits(30000, u'7');
+    EXPECT_EQ(Raschet(QString(15000, u'(') + digits + QString(15000, u')')), digits);
+    EXPECT_EQ(Raschet(QStringLiteral("(1+").repeated(4000) + QStringLiteral("(2Q2)") + QStringLiteral("+1)").repeated(4000)),
+              QStringLiteral("4002Q4002"));
 }
 
 // Every formula the help pages give as an example (marked class="formula") evaluates the way the
@@ -396,7 +414,7 @@ TEST(HelpPages, FormulaExamplesEvaluate)
             for (long double x : {1.0L, 2.0L, 3.0L}) {
                 try {
                     Znachenie(Podgotovka(PointsToCommas(formula)), x);
-                } catch (const EMathError &e) {
+                } catch (const FormulaError &e) {
                     ADD_FAILURE() << page << ": " << formula.toStdString() << " at " << double(x) << ": " << e.what();
                 }
             }
@@ -409,14 +427,14 @@ TEST(HelpPages, FormulaExamplesEvaluate)
 TEST(Evaluator, TooLongFormulaIsRefused)
 {
     const QString longSum = QString(QStringLiteral("1+")).repeated(40000) + u'1';
-    EXPECT_THROW(Raschet(longSum), EMathError);
+    EXPECT_THROW(Raschet(longSum), FormulaError);
     // A short formula whose numbers grow to plain digits while it is evaluated: 10^30 is written out
     // as 31 digits, so 2050 of them pass the 16-bit positions of the working text.
     const QString growing = QString(QStringLiteral("10^30+")).repeated(2050) + u'1';
     try {
         Raschet(growing);
         ADD_FAILURE() << "no error";
-    } catch (const EMathError &e) {
+    } catch (const FormulaError &e) {
         EXPECT_TRUE(e.message().contains(QStringLiteral("grown"))) << e.message().toStdString();
     }
 }
@@ -427,7 +445,7 @@ namespace {
 
 // The evaluator's own number forms take shortcuts; they must agree with the suite's general form and
 // with the exact reader everywhere.
-TEST(Conversion, FloatToStrAgreesWithGeneralForm)
+TEST(Conversion, FormatNumberAgreesWithGeneralForm)
 {
     std::mt19937_64 random(12345);
     std::uniform_real_distribution<double> mantissa(-10, 10);
@@ -440,10 +458,10 @@ TEST(Conversion, FloatToStrAgreesWithGeneralForm)
     for (int i = 0; i < 100000; ++i) // values with few digits, where ties at the sixteenth digit occur
         values.push_back(static_cast<long double>(random() % 100000000000000000ULL) / std::pow(10.0L, exponent(random) % 20 + 17));
     for (long double v : values)
-        ASSERT_EQ(FloatToStr(v), NumberText::general(v, u',')) << double(v);
+        ASSERT_EQ(formatNumber(v), NumberText::general(v, u',')) << double(v);
 }
 
-TEST(Conversion, StrToFloatAgreesWithExactReader)
+TEST(Conversion, ParseNumberAgreesWithExactReader)
 {
     std::mt19937_64 random(777);
     for (int i = 0; i < 200000; ++i) {
@@ -459,8 +477,99 @@ TEST(Conversion, StrToFloatAgreesWithExactReader)
         std::string ascii = t.toStdString();
         std::replace(ascii.begin(), ascii.end(), ',', '.');
         const long double exact = std::strtold(ascii.c_str(), nullptr);
-        ASSERT_EQ(StrToFloat(t), exact) << ascii;
+        ASSERT_EQ(parseNumber(t), exact) << ascii;
     }
+}
+
+} // namespace
+
+namespace {
+
+// The x of each point against Python's decimal arithmetic: start + k * step, exact, in 15 digits.
+TEST(Series, IntervalPointsAreTheDecimalSums)
+{
+    const std::pair<const char *, const char *> intervals[] = {
+        {"-0,9", "0,3"}, {"0", "0,1"}, {"-50", "0,001"}, {"0,05", "0,1"}, {"-1,25", "0,0625"},
+        {"1000000", "0,7"}, {"-3", "1"}, {"0,000001", "0,0000003"},
+    };
+    QString script = QStringLiteral("from decimal import Decimal\nfor s, t in [");
+    for (const auto &[start, step] : intervals)
+        script += QStringLiteral("('%1', '%2'),").arg(QString::fromUtf8(start).replace(u',', u'.'), QString::fromUtf8(step).replace(u',', u'.'));
+    script += QStringLiteral("]:\n    for k in range(2000):\n        print('%.15g' % (Decimal(s) + k * Decimal(t)))\n");
+    QProcess python;
+    python.start(QStringLiteral(PYTHON3), {QStringLiteral("-c"), script});
+    ASSERT_TRUE(python.waitForFinished(60000));
+    ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+    const QStringList oracle = QString::fromUtf8(python.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    qsizetype line = 0;
+    for (const auto &[start, step] : intervals) {
+        const IntervalPoints points(parseNumber(QString::fromUtf8(start)), parseNumber(QString::fromUtf8(step)));
+        for (std::size_t k = 0; k < 2000; ++k) {
+            ASSERT_LT(line, oracle.size());
+            const QString expected = formatNumber(parseNumber(QString(oracle[line++]).replace(u'.', u',')));
+            ASSERT_EQ(formatNumber(points.at(k)), expected) << start << " + " << k << " * " << step;
+        }
+    }
+}
+
+// A series is computed to its end, stops at the first error naming its x, or stops when asked.
+TEST(Series, ComputesStopsAtAnErrorOrWhenAsked)
+{
+    std::atomic<bool> cancel{false};
+    std::atomic<std::size_t> done{0};
+    SeriesOutcome whole = computeSeries(Podgotovka("x^2"), -1, 0.5L, 5, cancel, done);
+    EXPECT_TRUE(whole.error.isEmpty());
+    EXPECT_FALSE(whole.cancelled);
+    EXPECT_EQ(whole.series.y, (std::vector<long double>{1, 0.25L, 0, 0.25L, 1}));
+    EXPECT_EQ(done.load(), 5u);
+
+    const SeriesOutcome failed = computeSeries(Podgotovka("1/(x-1)"), -1, 1, 3, cancel, done);
+    EXPECT_EQ(failed.error, QStringLiteral("Floating point division by zero at x = 1"));
+
+    cancel = true;
+    EXPECT_TRUE(computeSeries(Podgotovka("x"), 0, 1, 3, cancel, done).cancelled);
+}
+
+} // namespace
+
+namespace {
+
+// Evaluations on several threads at once give what they give one after another.
+TEST(Evaluator, RunsOnSeveralThreadsAtOnce)
+{
+    const QStringList formulas = {"2x+sin x^2", "1/x", "x^0,5", "sin(sin(cos x))", "(x+1)(x-1)/3", "log x*10^20"};
+    std::vector<QString> serial;
+    for (const QString &f : formulas)
+        for (int k = -20; k <= 20; ++k) {
+            try {
+                serial.push_back(formatNumber(Znachenie(Podgotovka(f), k * 0.25L)));
+            } catch (const FormulaError &e) {
+                serial.push_back(e.message());
+            }
+        }
+    std::vector<std::vector<QString>> results(4);
+    std::vector<std::thread> threads;
+    for (auto &result : results)
+        threads.emplace_back([&formulas, &result] {
+            FormulaEvaluator evaluator;
+            for (int round = 0; round < 20; ++round) {
+                result.clear();
+                for (const QString &f : formulas) {
+                    const QString prepared = FormulaEvaluator::prepare(f);
+                    for (int k = -20; k <= 20; ++k) {
+                        try {
+                            result.push_back(formatNumber(evaluator.valueAt(prepared, k * 0.25L)));
+                        } catch (const FormulaError &e) {
+                            result.push_back(e.message());
+                        }
+                    }
+                }
+            }
+        });
+    for (std::thread &t : threads)
+        t.join();
+    for (const auto &result : results)
+        EXPECT_EQ(result, serial);
 }
 
 } // namespace
