@@ -90,6 +90,16 @@ public:
         return index;
     }
     bool has(const std::string &name) const { return locate(name) >= 0; }
+    // The unpacked size the archive declares for a part, 0 when it has none.
+    zip_uint64_t declaredSize(const std::string &name) const
+    {
+        const zip_int64_t index = locate(name);
+        zip_stat_t st;
+        zip_stat_init(&st);
+        if (index < 0 || zip_stat_index(m_zip, zip_uint64_t(index), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE))
+            return 0;
+        return st.size;
+    }
 
     // Inflates a part chunk by chunk into `sink`, refusing parts whose unpacked size is out of bounds
     // before inflating anything, and stopping if the data grows past the size the archive declares.
@@ -381,11 +391,20 @@ public:
             XML_StopParser(m_parser, XML_FALSE);
     }
     const QString &failure() const { return m_failure; }
+    // Stops the parse: the handler has all it needs from the part.
+    void finishEarly()
+    {
+        m_finishedEarly = true;
+        if (m_parser)
+            XML_StopParser(m_parser, XML_FALSE);
+    }
+    bool finishedEarly() const { return m_finishedEarly; }
     void setParser(XML_Parser parser) { m_parser = parser; }
 
 private:
     XML_Parser m_parser = nullptr;
     QString m_failure;
+    bool m_finishedEarly = false;
 };
 
 // Parses one part through `handler`. Document type declarations have no place in a workbook part
@@ -430,6 +449,8 @@ bool parsePart(Zip &zip, const std::string &name, XmlHandler &handler, bool requ
         [&](const char *data, std::size_t size, bool last) {
             if (XML_Parse(p, data, int(size), last) == XML_STATUS_OK)
                 return true;
+            if (handler.finishedEarly())
+                return false;
             if (handler.failure().isEmpty())
                 handler.fail(QStringLiteral("the workbook is damaged (part %1, line %2: %3).")
                                  .arg(QString::fromStdString(name))
@@ -442,7 +463,7 @@ bool parsePart(Zip &zip, const std::string &name, XmlHandler &handler, bool requ
         *why = handler.failure();
         return false;
     }
-    return streamed;
+    return streamed || handler.finishedEarly();
 }
 
 // ---- part names -----------------------------------------------------------------------------------
@@ -596,27 +617,56 @@ private:
     bool m_inCellXfs = false;
 };
 
-// Decodes the _xHHHH_ escapes with which the format writes characters that XML cannot carry.
-void decodeEscapes(QByteArray &text)
+// Decodes, in place from byte `from` on, the _xHHHH_ escapes with which the format writes
+// characters that XML cannot carry. An escape's seven bytes become at most three.
+void decodeEscapes(QByteArray &text, qsizetype from = 0)
 {
-    if (!text.contains("_x"))
+    if (QByteArrayView(text).sliced(from).indexOf("_x") < 0)
         return;
-    QByteArray out;
-    out.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] == '_' && i + 6 < text.size() && text[i + 1] == 'x' && text[i + 6] == '_') {
+    char *const data = text.data();
+    qsizetype out = from;
+    for (qsizetype i = from; i < text.size(); ++i) {
+        if (data[i] == '_' && i + 6 < text.size() && data[i + 1] == 'x' && data[i + 6] == '_') {
             bool ok = false;
-            const uint code = QByteArrayView(text.constData() + i + 2, 4).toUInt(&ok, 16);
+            const uint code = QByteArrayView(data + i + 2, 4).toUInt(&ok, 16);
             if (ok) {
-                const char16_t unit = char16_t(code);
-                out += QString(QChar(unit >= 0xD800 && unit <= 0xDFFF ? char16_t(0xFFFD) : unit)).toUtf8();
+                const uint unit = code >= 0xD800 && code <= 0xDFFF ? 0xFFFD : code;
+                if (unit < 0x80) {
+                    data[out++] = char(unit);
+                } else if (unit < 0x800) {
+                    data[out++] = char(0xC0 | unit >> 6);
+                    data[out++] = char(0x80 | (unit & 0x3F));
+                } else {
+                    data[out++] = char(0xE0 | unit >> 12);
+                    data[out++] = char(0x80 | (unit >> 6 & 0x3F));
+                    data[out++] = char(0x80 | (unit & 0x3F));
+                }
                 i += 6;
                 continue;
             }
         }
-        out += text[i];
+        data[out++] = data[i];
     }
-    text = out;
+    text.truncate(out);
+}
+
+// The most characters (UTF-16 units, as spreadsheet programs count them) a cell's text may hold.
+constexpr qsizetype MaxCellCharacters = 32767;
+// The most bytes a text of MaxCellCharacters can take in a part: seven for an _xHHHH_ escape.
+constexpr qsizetype MaxCellTextBytes = 7 * MaxCellCharacters;
+
+// Whether UTF-8 text holds more characters than a cell may.
+bool tooLongForACell(QByteArrayView utf8)
+{
+    if (utf8.size() <= MaxCellCharacters)
+        return false;
+    qsizetype units = 0;
+    for (const char c : utf8) {
+        const auto byte = static_cast<unsigned char>(c);
+        units += (byte & 0xC0) != 0x80; // a character's first byte
+        units += byte >= 0xF0;           // and the second unit of one outside the BMP
+    }
+    return units > MaxCellCharacters;
 }
 
 // Strings of a shared-string item or an inline string: the <t> texts directly inside it or inside
@@ -649,16 +699,27 @@ private:
     bool m_collect = false;
 };
 
+// The shared strings, stored compactly: their bytes one after the other and where each ends. Only
+// as many items are kept as the first worksheet can refer to; the rest of the part is not read. An
+// item longer than a cell may be is kept empty and marked, for the worksheet to refuse if it uses it.
 class SharedStringsHandler : public XmlHandler {
 public:
+    // `usable`: how many items the worksheet can use.
+    SharedStringsHandler(std::string part, std::size_t usable) : m_part(std::move(part)), m_usable(usable) {}
+    const std::string &part() const { return m_part; }
+
     QByteArray bytes;
-    std::vector<qsizetype> bounds{0}; // item i is bytes[bounds[i], bounds[i + 1])
 
     void start(std::string_view name, const char **) override
     {
         if (is(name, "si")) {
+            if (m_ends.size() == m_usable) {
+                m_unread = true;
+                return finishEarly();
+            }
             m_inItem = true;
-            m_item.resize(0); // keeps the buffer
+            m_itemStart = bytes.size();
+            m_overlong = false;
             m_strings.reset();
         } else if (m_inItem) {
             m_strings.start(name);
@@ -667,9 +728,14 @@ public:
     void end(std::string_view name) override
     {
         if (is(name, "si")) {
-            decodeEscapes(m_item);
-            bytes += m_item;
-            bounds.push_back(bytes.size());
+            decodeEscapes(bytes, m_itemStart);
+            if (!m_overlong && tooLongForACell(QByteArrayView(bytes).sliced(m_itemStart)))
+                m_overlong = true;
+            if (m_overlong) {
+                bytes.truncate(m_itemStart);
+                m_overlongItems.push_back(std::uint32_t(m_ends.size()));
+            }
+            m_ends.push_back(std::uint32_t(bytes.size())); // a part is far below 4 GB
             m_inItem = false;
         } else if (m_inItem) {
             m_strings.end(name);
@@ -677,18 +743,42 @@ public:
     }
     void text(const char *s, int len) override
     {
-        if (m_inItem)
-            m_strings.text(s, len, m_item);
+        if (!m_inItem || m_overlong)
+            return;
+        m_strings.text(s, len, bytes);
+        if (bytes.size() - m_itemStart > MaxCellTextBytes) { // more characters than a cell holds
+            m_overlong = true;
+            bytes.truncate(m_itemStart);
+        }
     }
-    std::size_t count() const { return bounds.size() - 1; }
+
+    std::size_t count() const { return m_ends.size(); }
+    // Whether the part holds items past those kept.
+    bool unread() const { return m_unread; }
+    qsizetype begin(std::size_t item) const { return item == 0 ? 0 : qsizetype(m_ends[item - 1]); }
+    qsizetype size(std::size_t item) const { return qsizetype(m_ends[item]) - begin(item); }
+    bool overlong(std::size_t item) const
+    {
+        return std::binary_search(m_overlongItems.begin(), m_overlongItems.end(), std::uint32_t(item));
+    }
 
 private:
+    std::string m_part;
+    std::size_t m_usable;
     bool m_inItem = false;
-    QByteArray m_item;
+    bool m_overlong = false;
+    bool m_unread = false;
+    qsizetype m_itemStart = 0;
+    std::vector<std::uint32_t> m_ends;          // item i ends at bytes[m_ends[i]]
+    std::vector<std::uint32_t> m_overlongItems; // in order
     StringCollector m_strings;
 };
 
 // ---- the worksheet ----------------------------------------------------------------------------------
+
+// Columns A to XFD and rows 1 to 1048576: the most a worksheet can have.
+constexpr int MaxColumns = 16384;
+constexpr int MaxRows = 1048576;
 
 // The cells of one run of rows, as they are to go into the grid. A row without a number follows
 // the one before it; when that one lies in an earlier run, its rows are counted from the end of
@@ -712,6 +802,7 @@ struct CellBatch {
     std::string bytes;
     int endRow = -1;
     bool endRowKnown = false;
+    int nextColumn = 0; // of the last row, for a run that stops inside it
     QString failure;
     // Whether each column's cells are on rows one below the other, all numbered and none empty
     // (as most sheets are), so that the batch joins without the checks of each cell.
@@ -719,6 +810,8 @@ struct CellBatch {
     std::vector<Rows> rows;       // by column
     std::vector<int> columns;     // that hold cells, in the order they came
     int lastColumn = 0, lastRow = 0;
+    // The row, relative or not, of a cell past the last column a worksheet can have.
+    std::optional<std::pair<int, bool>> rowPastLastColumn;
 
     // Empties the batch for the next run, keeping its memory.
     void clear()
@@ -728,6 +821,7 @@ struct CellBatch {
         endRow = -1;
         endRowKnown = false;
         failure.clear();
+        rowPastLastColumn.reset();
         inOrder = true;
         for (int c : columns)
             rows[std::size_t(c)] = Rows();
@@ -785,6 +879,16 @@ public:
     {
         m_out.endRow = m_row;
         m_out.endRowKnown = m_rowKnown;
+        m_out.nextColumn = m_nextColumn;
+    }
+    // Reads a run that goes on with row `row` (0 for the first) where an earlier run stopped inside
+    // it, before the cell in column `nextColumn`. The run starts with a <row> tag of its own.
+    void continueRow(int row, int nextColumn)
+    {
+        m_row = row;
+        m_rowKnown = true;
+        m_nextColumn = nextColumn;
+        m_continuing = true;
     }
 
     // The attributes that matter in a sheet's elements, by local name, the first of each: r (a cell
@@ -827,13 +931,17 @@ public:
         if (is(name, "c")) {
             startCell(atts);
         } else if (is(name, "row")) {
+            if (m_continuing) { // the run's own tag for the row it goes on with
+                m_continuing = false;
+                return;
+            }
             long long r = 0;
             if (atts.r && parseInt(*atts.r, &r)) {
-                if (r < 1 || r > 1048576)
+                if (r < 1 || r > MaxRows)
                     return fail(QStringLiteral("the workbook is damaged (row number %1).").arg(r));
                 m_row = int(r - 1);
                 m_rowKnown = true;
-            } else if (++m_row > 1048575) {
+            } else if (++m_row >= MaxRows) {
                 return fail(QStringLiteral("the workbook is damaged (more than 1048576 rows)."));
             }
             m_nextColumn = 0;
@@ -894,6 +1002,10 @@ private:
         m_column = column;
         m_cellRow = row;
         m_nextColumn = column + 1;
+        if (column >= MaxColumns) { // only cells without a reference get here
+            m_out.rowPastLastColumn = {row, m_relative};
+            return fail(QStringLiteral("the workbook is damaged (a row has cells past column XFD)."));
+        }
         if (atts.t) {
             const std::string_view type(*atts.t);
             if (type.size() == 1) // "n" is the most common
@@ -920,19 +1032,27 @@ private:
         case Type::Shared: {
             long long index = -1;
             const bool ok = parseInt(value, &index);
+            if (ok && index >= 0 && std::size_t(index) >= m_strings.count() && m_strings.unread())
+                return fail(QStringLiteral("cell %1 refers to shared string %2 of part %3, past the %4 strings "
+                                           "that a worksheet of this size can use.")
+                                .arg(reference())
+                                .arg(index)
+                                .arg(QString::fromStdString(m_strings.part()))
+                                .arg(m_strings.count()));
             if (!ok || index < 0 || std::size_t(index) >= m_strings.count())
                 return fail(QStringLiteral("the workbook is damaged (cell %1 refers to shared string %2, "
                                            "which the workbook does not hold).")
                                 .arg(reference())
                                 .arg(QString::fromUtf8(value.data(), qsizetype(value.size()))));
-            const qsizetype begin = m_strings.bounds[std::size_t(index)];
-            m_out.addShared(m_column, m_cellRow, m_relative, begin, m_strings.bounds[std::size_t(index) + 1] - begin);
+            if (m_strings.overlong(std::size_t(index)))
+                return failTooLong(QStringLiteral(" (shared string %1 of part %2)").arg(index).arg(QString::fromStdString(m_strings.part())));
+            m_out.addShared(m_column, m_cellRow, m_relative, m_strings.begin(std::size_t(index)), m_strings.size(std::size_t(index)));
             return;
         }
         case Type::Inline: {
             QByteArray text(value.data(), qsizetype(value.size()));
             decodeEscapes(text);
-            return m_out.add(m_column, m_cellRow, m_relative, text);
+            return addText(text);
         }
         case Type::String:
         case Type::Error:
@@ -963,7 +1083,22 @@ private:
             break;
         }
         }
-        m_out.add(m_column, m_cellRow, m_relative, QByteArrayView(value.data(), qsizetype(value.size())));
+        addText(QByteArrayView(value.data(), qsizetype(value.size())));
+    }
+
+    // Puts a text the file gives as it stands, refusing one that no cell can hold.
+    void addText(QByteArrayView text)
+    {
+        if (tooLongForACell(text))
+            return failTooLong(QString());
+        m_out.add(m_column, m_cellRow, m_relative, text);
+    }
+
+    void failTooLong(const QString &source)
+    {
+        fail(QStringLiteral("the text of cell %1%2 is longer than the %3 characters a cell can hold.")
+                 .arg(reference(), source)
+                 .arg(MaxCellCharacters));
     }
 
     QString reference() const
@@ -988,6 +1123,7 @@ private:
     long long m_style = 0;
     Type m_type = Type::Number;
     bool m_inCell = false, m_inValue = false, m_inInline = false, m_hasValue = false;
+    bool m_continuing = false;
     std::string m_value;
     std::string m_text;
 };
@@ -1448,13 +1584,34 @@ public:
 
 private:
     enum class State { Prologue, Rows, Done };
+    // Where a run that starts inside a row goes on: the row and the column of its next cell.
+    struct RowContinuation {
+        int row, nextColumn;
+    };
     struct Job {
         std::string xml;
         CellBatch cells;
+        std::optional<RowContinuation> continuation;
         bool done = false;
+    };
+    // How far the search for a cut in a long run has come: the markup up to `pos` is read, `depth`
+    // elements are open there (the outermost a row when `inRow`), and `cut` is the last place
+    // found where the run can be cut, between rows or between the cells of a row.
+    struct LongRunSearch {
+        std::size_t pos = 0;
+        int depth = 0;
+        bool inRow = false;
+        std::size_t cut = 0;
+        bool cutInRow = false;
     };
 
     static constexpr std::size_t RunBytes = 256 * 1024; // a few runs in memory at a time, each worth a thread's while
+    // A run grows past RunBytes up to the end of its row; a row longer than this is cut between
+    // its cells, and what lies between rows is cut anywhere outside markup.
+    static constexpr std::size_t LongRunBytes = 2 << 20;
+    // No cell, nor anything else in a sheet, takes so much: a text of 32767 characters, escaped
+    // or formatted run by run, stays well below.
+    static constexpr std::size_t MaxElementBytes = 16 << 20;
 
     // Takes the next inflated chunk; false stops the inflating.
     bool take(const char *data, std::size_t size, bool last)
@@ -1464,6 +1621,14 @@ private:
         m_buffer.append(data, size);
         if (!scan(last))
             return false;
+        if (m_state == State::Rows && m_buffer.size() > LongRunBytes && !cutLongRun())
+            return false;
+        if (m_state != State::Done && m_buffer.size() > MaxElementBytes) {
+            fail(QStringLiteral("the workbook is damaged (part %1 holds a cell or other element of more than %2 MB).")
+                     .arg(QString::fromStdString(m_part))
+                     .arg(MaxElementBytes >> 20));
+            return false;
+        }
         if (last && m_state == State::Rows)
             fail(QStringLiteral("the workbook is damaged (the first worksheet ends inside its cells)."));
         if (last && m_state == State::Done && !finishRuns())
@@ -1478,7 +1643,8 @@ private:
     }
 
     // Finds where a markup item that starts with "<" at `at` ends: comments, CDATA sections and
-    // processing instructions may hold "<" and ">" of their own. npos when the buffer ends first.
+    // processing instructions may hold "<" and ">" of their own. npos when the buffer ends first,
+    // or with a failure for a document type declaration.
     std::size_t markupEnd(std::size_t at, bool *startTag, bool *endTag, std::string_view *name)
     {
         *startTag = *endTag = false;
@@ -1610,9 +1776,7 @@ private:
             bool startTag, endTag;
             std::string_view name;
             const std::size_t end = markupEnd(lt, &startTag, &endTag, &name);
-            if (!m_failure.isEmpty())
-                return false;
-            if (end == std::string::npos) {
+            if (end == std::string::npos) { // or refused
                 m_scan = lt; // wait for more
                 break;
             }
@@ -1653,11 +1817,73 @@ private:
         return m_failure.isEmpty();
     }
 
+    // Cuts a run that has grown past LongRunBytes without the end of a row past RunBytes: at the
+    // last place where an element that is no cell or row ends outside every row, or between the
+    // cells of a row, or inside text between them (but not inside a reference). The search goes
+    // on where it stopped as the buffer grows, so that a long row costs one reading.
+    bool cutLongRun()
+    {
+        if (!m_longRun)
+            m_longRun = LongRunSearch{0, m_continuation ? 1 : 0, m_continuation.has_value(), 0, false};
+        LongRunSearch &s = *m_longRun;
+        const std::string_view b(m_buffer);
+        const auto canCut = [&s] { return s.depth == 0 || (s.depth == 1 && s.inRow); };
+        while (s.pos < b.size()) {
+            const std::size_t lt = std::size_t(findByte(b.data() + s.pos, b.data() + b.size(), '<') - b.data());
+            if (lt == b.size()) {
+                // Text up to the end: cut at its end, or before a reference that has not ended yet.
+                if (canCut()) {
+                    std::size_t at = b.size();
+                    for (std::size_t i = b.size(); i > s.pos && i + 16 > b.size(); --i)
+                        if (b[i - 1] == ';')
+                            break;
+                        else if (b[i - 1] == '&')
+                            at = i - 1;
+                    if (at > 0)
+                        s.cut = at, s.cutInRow = s.depth == 1;
+                }
+                s.pos = b.size();
+                break;
+            }
+            if (canCut() && lt > 0)
+                s.cut = lt, s.cutInRow = s.depth == 1;
+            bool startTag, endTag;
+            std::string_view name;
+            const std::size_t end = markupEnd(lt, &startTag, &endTag, &name);
+            if (end == std::string::npos) { // or refused
+                s.pos = lt; // wait for more
+                break;
+            }
+            if (startTag && b[end - 2] != '/') {
+                if (++s.depth == 1)
+                    s.inRow = is(name, "row");
+            } else if (endTag) {
+                if (s.depth == 0)
+                    break; // an end tag that the rows do not open: for the parse to refuse
+                if (--s.depth == 0)
+                    s.inRow = false;
+            }
+            s.pos = end;
+        }
+        if (s.cut == 0 || !m_failure.isEmpty())
+            return m_failure.isEmpty();
+        LongRunSearch rest = s;
+        const std::size_t cut = rest.cut;
+        rest.pos -= cut;
+        rest.cut = 0;
+        m_scan = m_scan > cut ? m_scan - cut : 0;
+        submit(cut, false, rest.cutInRow);
+        m_longRun = rest;
+        return m_failure.isEmpty();
+    }
+
     void parse(Job &job) const
     {
         if (!scanRows(job)) {
             job.cells.clear();
             SheetHandler handler(job.cells, m_strings, m_formats, m_renderer);
+            if (job.continuation)
+                handler.continueRow(job.continuation->row, job.continuation->nextColumn);
             parseRows(job.xml.data(), job.xml.size(), handler, m_part, job.cells);
         }
     }
@@ -1666,6 +1892,8 @@ private:
     bool scanRows(Job &job) const
     {
         SheetHandler handler(job.cells, m_strings, m_formats, m_renderer);
+        if (job.continuation)
+            handler.continueRow(job.continuation->row, job.continuation->nextColumn);
         RowScanner scanner(handler);
         if (!scanner.scan(job.xml))
             return false;
@@ -1681,7 +1909,9 @@ private:
     // large sheet costs no fresh memory per run: the buffer becomes the job's and the job's old buffer
     // takes what follows the run.
     // `last`: no run follows; a sheet that is a single run is parsed here, without starting threads.
-    void submit(std::size_t size, bool last = false)
+    // `insideRow`: the run stops inside a row. It is parsed here once the runs before it are joined,
+    // so that the run after it knows where the row goes on.
+    void submit(std::size_t size, bool last = false, bool insideRow = false)
     {
         std::unique_ptr<Job> job;
         if (m_spare.empty()) {
@@ -1693,6 +1923,19 @@ private:
         std::swap(job->xml, m_buffer);
         m_buffer.assign(job->xml, size);
         job->xml.resize(size);
+        m_longRun.reset();
+        job->continuation = std::exchange(m_continuation, std::nullopt);
+        if (job->continuation)
+            job->xml.insert(0, "<row>");
+        if (insideRow) {
+            job->xml += "</row>";
+            finishRuns();
+            parse(*job);
+            join(*job);
+            m_continuation = RowContinuation{m_lastRow, job->cells.nextColumn};
+            recycle(std::move(job));
+            return;
+        }
         if (m_threads == 0 || (last && m_jobs.empty())) {
             parse(*job);
             join(*job);
@@ -1747,6 +1990,7 @@ private:
         job->xml.clear();
         job->cells.clear();
         job->done = false;
+        job->continuation.reset();
         m_spare.push_back(std::move(job));
     }
 
@@ -1762,6 +2006,10 @@ private:
     {
         if (!m_failure.isEmpty())
             return;
+        if (const auto &past = job.cells.rowPastLastColumn)
+            return fail(QStringLiteral("the workbook is damaged (row %1 of the first worksheet has cells past column XFD, "
+                                       "the last column a worksheet can have).")
+                            .arg(past->second ? m_lastRow + 2ll + past->first : past->first + 1ll));
         if (!job.cells.failure.isEmpty())
             return fail(job.cells.failure);
         const std::uint32_t base = m_cells.append(job.cells.bytes);
@@ -1822,6 +2070,8 @@ private:
     State m_state = State::Prologue;
     std::string m_buffer;
     std::size_t m_scan = 0;
+    std::optional<LongRunSearch> m_longRun;        // while the buffer is long
+    std::optional<RowContinuation> m_continuation; // when the buffer starts inside a row
     int m_lastRow = -1;
     QString m_failure;
 
@@ -1900,10 +2150,16 @@ std::optional<TextTable> readXlsx(const QString &path, int limit, QString *why)
     if (const Relationship *r = findByType(workbookRels.list, "/styles"))
         if (!parsePart(zip, resolve(folder, r->target), styles, false, why))
             return std::nullopt;
-    SharedStringsHandler strings;
-    if (const Relationship *r = findByType(workbookRels.list, "/sharedStrings"))
-        if (!parsePart(zip, resolve(folder, r->target), strings, false, why))
-            return std::nullopt;
+    // A cell that uses a shared string takes at least the bytes of <c t="s"><v>0</v></c>, so a
+    // worksheet can use no more strings than its size allows; workbooks whose strings are in no
+    // order (the first worksheet's after those of others) get a few million whatever its size.
+    constexpr zip_uint64_t SharedCellBytes = sizeof R"(<c t="s"><v>0</v></c>)" - 1;
+    constexpr zip_uint64_t UsableStringsOfAnySheet = 1 << 22;
+    const std::size_t usableStrings = std::max(zip.declaredSize(sheetPart) / SharedCellBytes + 1, UsableStringsOfAnySheet);
+    const Relationship *sharedStrings = findByType(workbookRels.list, "/sharedStrings");
+    SharedStringsHandler strings(sharedStrings ? resolve(folder, sharedStrings->target) : std::string(), usableStrings);
+    if (sharedStrings && !parsePart(zip, strings.part(), strings, false, why))
+        return std::nullopt;
 
     GridBuilder grid(limit);
     const CellText::Renderer renderer(workbook.date1904);
