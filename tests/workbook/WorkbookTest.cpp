@@ -416,6 +416,9 @@ TEST(XlsToGrid, RefusesWhatItCannotReadWithAMessageNamingTheFile)
         {fixture("encrypted.xls"), "encrypted"},
         // A root directory entry with siblings, which the compound file library would leak.
         {fixture("../../fuzz/regressions/xls/compound-directory-leak.xls"), "compound file directory"},
+        // A workbook stream in the mini stream, its size more than its chain holds, or its chain a loop.
+        {fixture("ministream-size.xls"), "damaged (its workbook stream cannot be read)"},
+        {fixture("ministream-loop.xls"), "damaged (its workbook stream cannot be read)"},
     };
     for (const Case &c : cases) {
         QString error;
