@@ -706,6 +706,9 @@ TEST(XlsToGrid, RowsLongerThanARunAsOpenpyxlReadsThem)
     rows += R"(</row><row><c r="A4"><v>4</v></c></row>)";
     QTemporaryDir dir;
     expectOpenpyxlCells(sheetPackage(dir, QStringLiteral("long rows.xlsx"), rows, QString()));
+    // The same with the elements' prefix, which the cuts inside a row must keep.
+    const QByteArray prefixed = QByteArray(rows).replace("<", "<x:").replace("<x:/", "</x:").replace("<x:!--", "<!--");
+    expectOpenpyxlCells(sheetPackage(dir, QStringLiteral("long prefixed rows.xlsx"), prefixed));
 }
 
 TEST(XlsToGrid, RefusesCellsPastColumnXfdNamingTheRow)

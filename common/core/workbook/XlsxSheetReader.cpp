@@ -196,9 +196,11 @@ public:
 
 private:
     enum class State { Prologue, Rows, Done };
-    // Where a run that starts inside a row goes on: the row and the column of its next cell.
+    // Where a run that starts inside a row goes on: the row, the column of its next cell and the
+    // row element's name as the sheet writes it (with its prefix).
     struct RowContinuation {
         int row, nextColumn;
+        std::string rowName;
     };
     struct Job {
         std::string xml;
@@ -207,12 +209,13 @@ private:
         bool done = false;
     };
     // How far the search for a cut in a long run has come: the markup up to `pos` is read, `depth`
-    // elements are open there (the outermost a row when `inRow`), and `cut` is the last place
-    // found where the run can be cut, between rows or between the cells of a row.
+    // elements are open there (the outermost a row named `rowName` when `inRow`), and `cut` is the
+    // last place found where the run can be cut, between rows or between the cells of a row.
     struct LongRunSearch {
         std::size_t pos = 0;
         int depth = 0;
         bool inRow = false;
+        std::string rowName;
         std::size_t cut = 0;
         bool cutInRow = false;
     };
@@ -436,7 +439,8 @@ private:
     bool cutLongRun()
     {
         if (!m_longRun)
-            m_longRun = LongRunSearch{0, m_continuation ? 1 : 0, m_continuation.has_value(), 0, false};
+            m_longRun = LongRunSearch{0, m_continuation ? 1 : 0, m_continuation.has_value(),
+                                      m_continuation ? m_continuation->rowName : std::string(), 0, false};
         LongRunSearch &s = *m_longRun;
         const std::string_view b(m_buffer);
         const auto canCut = [&s] { return s.depth == 0 || (s.depth == 1 && s.inRow); };
@@ -467,8 +471,8 @@ private:
                 break;
             }
             if (startTag && b[end - 2] != '/') {
-                if (++s.depth == 1)
-                    s.inRow = is(name, "row");
+                if (++s.depth == 1 && (s.inRow = is(name, "row")))
+                    s.rowName = b.substr(lt + 1, b.find_first_of(" \t\r\n/>", lt + 1) - lt - 1);
             } else if (endTag) {
                 if (s.depth == 0)
                     break; // an end tag that the rows do not open: for the parse to refuse
@@ -484,8 +488,8 @@ private:
         rest.pos -= cut;
         rest.cut = 0;
         m_scan = m_scan > cut ? m_scan - cut : 0;
-        submit(cut, false, rest.cutInRow);
-        m_longRun = rest;
+        submit(cut, false, rest.cutInRow ? rest.rowName : std::string());
+        m_longRun = std::move(rest);
         return m_failure.isEmpty();
     }
 
@@ -515,15 +519,14 @@ private:
         return true;
     }
 
-    // Hands a run to the workers, first joining finished runs so that only a few are held.
     // Hands the first `size` bytes of the buffer to the workers as a run, first joining finished runs
     // so that only a few are held. Jobs and their buffers are used again, run after run, so that a
     // large sheet costs no fresh memory per run: the buffer becomes the job's and the job's old buffer
     // takes what follows the run.
     // `last`: no run follows; a sheet that is a single run is parsed here, without starting threads.
-    // `insideRow`: the run stops inside a row. It is parsed here once the runs before it are joined,
-    // so that the run after it knows where the row goes on.
-    void submit(std::size_t size, bool last = false, bool insideRow = false)
+    // `insideRow`: the name of the row that the run stops inside, if it does. Such a run is parsed
+    // here once the runs before it are joined, so that the run after it knows where the row goes on.
+    void submit(std::size_t size, bool last = false, const std::string &insideRow = std::string())
     {
         std::unique_ptr<Job> job;
         if (m_spare.empty()) {
@@ -538,13 +541,13 @@ private:
         m_longRun.reset();
         job->continuation = std::exchange(m_continuation, std::nullopt);
         if (job->continuation)
-            job->xml.insert(0, "<row>");
-        if (insideRow) {
-            job->xml += "</row>";
+            job->xml.insert(0, '<' + job->continuation->rowName + '>');
+        if (!insideRow.empty()) {
+            job->xml += "</" + insideRow + '>';
             finishRuns();
             parse(*job);
             join(*job);
-            m_continuation = RowContinuation{m_lastRow, job->cells.nextColumn};
+            m_continuation = RowContinuation{m_lastRow, job->cells.nextColumn, insideRow};
             recycle(std::move(job));
             return;
         }
