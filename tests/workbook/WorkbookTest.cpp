@@ -691,7 +691,8 @@ TEST(XlsToGrid, RowsLongerThanARunAsOpenpyxlReadsThem)
 {
     // Rows of megabytes are cut between their cells, and what lies between rows anywhere outside
     // markup: a row of 16384 cells, some without references, its texts escaped; white space and a
-    // comment of megabytes between rows; a row without a number that goes on over several cuts.
+    // comment of megabytes between rows and after them; a row without a number that goes on over
+    // several cuts.
     QByteArray rows = R"(<row r="2">)";
     for (int c = 0; c < 16384; ++c) {
         const QByteArray text = QByteArray::number(c) + " &amp; " + QByteArray(150, 'x');
@@ -704,6 +705,7 @@ TEST(XlsToGrid, RowsLongerThanARunAsOpenpyxlReadsThem)
     for (int c = 0; c < 16384; ++c)
         rows += "<c><v>" + QByteArray::number(c) + "</v></c>" + QByteArray(c % 2 ? 0 : 500, ' ');
     rows += R"(</row><row><c r="A4"><v>4</v></c></row>)";
+    rows += "<!--" + QByteArray("y-").repeated(3 << 19) + "y-->"; // ending with the part's last bytes
     QTemporaryDir dir;
     expectOpenpyxlCells(sheetPackage(dir, QStringLiteral("long rows.xlsx"), rows, QString()));
     // The same with the elements' prefix, which the cuts inside a row must keep.

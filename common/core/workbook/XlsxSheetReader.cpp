@@ -234,6 +234,7 @@ private:
         if (m_state == State::Done)
             return true; // what follows the cells does not matter
         m_buffer.append(data, size);
+        m_partEnded = last;
         if (!scan(last))
             return false;
         if (m_state == State::Rows && m_buffer.size() > LongRunBytes && !cutLongRun())
@@ -260,9 +261,22 @@ private:
     // Finds where a markup item that starts with "<" at `at` ends: comments, CDATA sections and
     // processing instructions may hold "<" and ">" of their own. npos when the buffer ends first,
     // or with a failure for a document type declaration.
+    // Markup that has not ended in the buffer is looked at again only once the buffer holds twice
+    // as much of it, or the whole part, so that a long one costs a few readings, not one for each
+    // chunk.
     std::size_t markupEnd(std::size_t at, bool *startTag, bool *endTag, std::string_view *name)
     {
         *startTag = *endTag = false;
+        if (m_unended && m_unended->at == at && m_buffer.size() < m_unended->retryAt && !m_partEnded)
+            return std::string::npos;
+        const std::size_t end = findMarkupEnd(at, startTag, endTag, name);
+        if (end == std::string::npos && m_failure.isEmpty())
+            m_unended = UnendedMarkup{at, at + 2 * (m_buffer.size() - at)};
+        return end;
+    }
+
+    std::size_t findMarkupEnd(std::size_t at, bool *startTag, bool *endTag, std::string_view *name)
+    {
         auto until = [&](std::string_view close, std::size_t from) {
             const std::size_t e = m_buffer.find(close, from);
             return e == std::string::npos ? e : e + close.size();
@@ -401,6 +415,7 @@ private:
                     const bool empty = m_buffer[end - 2] == '/';
                     m_state = empty ? State::Done : State::Rows;
                     m_buffer.erase(0, end);
+                    m_unended.reset();
                     m_scan = 0;
                     if (empty)
                         return finishRuns();
@@ -411,6 +426,7 @@ private:
                 if (lt > 0)
                     submit(lt, true);
                 m_buffer.clear();
+                m_unended.reset();
                 m_scan = 0;
                 m_state = State::Done;
                 return finishRuns();
@@ -427,6 +443,7 @@ private:
         // Text of the prologue before <sheetData> need not be kept once scanned.
         if (m_state == State::Prologue && m_scan > 0) {
             m_buffer.erase(0, m_scan);
+            m_unended.reset();
             m_scan = 0;
         }
         return m_failure.isEmpty();
@@ -537,6 +554,7 @@ private:
         }
         std::swap(job->xml, m_buffer);
         m_buffer.assign(job->xml, size);
+        m_unended.reset();
         job->xml.resize(size);
         m_longRun.reset();
         job->continuation = std::exchange(m_continuation, std::nullopt);
@@ -686,6 +704,13 @@ private:
     std::string m_buffer;
     std::size_t m_scan = 0;
     std::optional<LongRunSearch> m_longRun;        // while the buffer is long
+    // Where markup begins that has not ended in the buffer, and the buffer's size at which to look
+    // at it again.
+    struct UnendedMarkup {
+        std::size_t at, retryAt;
+    };
+    std::optional<UnendedMarkup> m_unended;
+    bool m_partEnded = false; // the buffer holds the rest of the part
     std::optional<RowContinuation> m_continuation; // when the buffer starts inside a row
     int m_lastRow = -1;
     QString m_failure;
