@@ -261,18 +261,28 @@ private:
     // Finds where a markup item that starts with "<" at `at` ends: comments, CDATA sections and
     // processing instructions may hold "<" and ">" of their own. npos when the buffer ends first,
     // or with a failure for a document type declaration.
-    // Markup that has not ended in the buffer is looked at again only once the buffer holds twice
-    // as much of it, or the whole part, so that a long one costs a few readings, not one for each
-    // chunk.
     std::size_t markupEnd(std::size_t at, bool *startTag, bool *endTag, std::string_view *name)
     {
         *startTag = *endTag = false;
-        if (m_unended && m_unended->at == at && m_buffer.size() < m_unended->retryAt && !m_partEnded)
+        if (stillUnended(at))
             return std::string::npos;
         const std::size_t end = findMarkupEnd(at, startTag, endTag, name);
         if (end == std::string::npos && m_failure.isEmpty())
-            m_unended = UnendedMarkup{at, at + 2 * (m_buffer.size() - at)};
+            markUnended(at);
         return end;
+    }
+
+    // Markup that has not ended in the buffer is looked at again only once the buffer holds twice
+    // as much of it, or the whole part, so that a long one costs a few readings, not one for each
+    // chunk.
+    bool stillUnended(std::size_t at) const
+    {
+        return m_unended && m_unended->at == at && m_buffer.size() < m_unended->retryAt && !m_partEnded;
+    }
+    void markUnended(std::size_t at)
+    {
+        if (!stillUnended(at))
+            m_unended = UnendedMarkup{at, at + 2 * (m_buffer.size() - at)};
     }
 
     std::size_t findMarkupEnd(std::size_t at, bool *startTag, bool *endTag, std::string_view *name)
@@ -388,11 +398,13 @@ private:
                     continue;
                 }
                 // Of the end tags only those of rows and of the sheet data matter.
+                const bool waiting = stillUnended(lt);
                 std::size_t i = lt + 2;
-                while (i < m_buffer.size() && m_buffer[i] != '>' && m_buffer[i] != ' ' && m_buffer[i] != '\t' &&
+                while (!waiting && i < m_buffer.size() && m_buffer[i] != '>' && m_buffer[i] != ' ' && m_buffer[i] != '\t' &&
                        m_buffer[i] != '\r' && m_buffer[i] != '\n')
                     ++i;
-                if (i == m_buffer.size()) {
+                if (waiting || i == m_buffer.size()) {
+                    markUnended(lt);
                     m_scan = lt; // wait for more
                     break;
                 }
