@@ -15,6 +15,10 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <climits>
+#include <cstring>
+#include <malloc.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <charconv>
 #include <cmath>
 #include <map>
@@ -221,7 +225,9 @@ TEST(XlsToGrid, RowsWithoutReferencesAndMarkupHoldingRowEnds)
 
 // A package around one worksheet whose <sheetData> content is given, written by Python's zipfile.
 // The sheet's elements carry the prefix "x:", or none (the default namespace) when `prefix` is empty.
-QString sheetPackage(const QTemporaryDir &dir, const QString &name, const QByteArray &rows, const QString &prefix = QStringLiteral("x"))
+// Given `sharedStrings` (the content of <sst>), the package holds a shared-strings part.
+QString sheetPackage(const QTemporaryDir &dir, const QString &name, const QByteArray &rows,
+                     const QString &prefix = QStringLiteral("x"), const QByteArray &sharedStrings = {})
 {
     const QString path = dir.filePath(name);
     python(QStringLiteral(R"(import sys, zipfile
@@ -237,17 +243,26 @@ with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as z:
         '</Types>')
     z.writestr('_rels/.rels', f'<Relationships xmlns="{P}"><Relationship Id="rId1" Type="{R}/officeDocument" Target="xl/workbook.xml"/></Relationships>')
     z.writestr('xl/workbook.xml', f'<workbook xmlns="{M}" xmlns:r="{R}"><sheets><sheet name="S" sheetId="1" r:id="rId1"/></sheets></workbook>')
-    z.writestr('xl/_rels/workbook.xml.rels', f'<Relationships xmlns="{P}"><Relationship Id="rId1" Type="{R}/worksheet" Target="worksheets/sheet1.xml"/></Relationships>')
+    sst = f'<Relationship Id="rId2" Type="{R}/sharedStrings" Target="sharedStrings.xml"/>' if len(sys.argv) > 4 else ''
+    z.writestr('xl/_rels/workbook.xml.rels', f'<Relationships xmlns="{P}"><Relationship Id="rId1" Type="{R}/worksheet" Target="worksheets/sheet1.xml"/>{sst}</Relationships>')
     x = sys.argv[3] + ':' if sys.argv[3] else ''
     z.writestr('xl/worksheets/sheet1.xml', f'<{x}worksheet xmlns{":" + sys.argv[3] if x else ""}="{M}"><{x}sheetData>'.encode() + open(sys.argv[2], 'rb').read() + f'</{x}sheetData></{x}worksheet>'.encode())
+    if sst:
+        z.writestr('xl/sharedStrings.xml', f'<sst xmlns="{M}">'.encode() + open(sys.argv[4], 'rb').read() + b'</sst>')
 )"),
-           {path, [&] {
-                const QString rowsPath = path + QStringLiteral(".rows");
-                QFile f(rowsPath);
-                EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-                f.write(rows);
-                return rowsPath;
-            }(), prefix});
+           [&] {
+               const auto written = [&](const char *suffix, const QByteArray &content) {
+                   const QString file = path + QLatin1StringView(suffix);
+                   QFile f(file);
+                   EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+                   f.write(content);
+                   return file;
+               };
+               QStringList args{path, written(".rows", rows), prefix};
+               if (!sharedStrings.isEmpty())
+                   args << written(".sst", sharedStrings);
+               return args;
+           }());
     return path;
 }
 
@@ -269,14 +284,18 @@ void expectOpenpyxlCells(const QString &path)
 
 TEST(XlsToGrid, MarkupHoldingRowEndsAcrossTheCutsOfALargeSheet)
 {
-    // Plain rows, cut into runs of 256 kB where a row ends, and from 400 kB on a 300 kB item of
-    // markup full of row ends and sheet data ends that are not ones, across where the second run
-    // would end: no cut may fall inside it.
+    // Plain rows, cut into runs of 256 kB where a row ends, and from 400 kB on 300 kB of markup
+    // full of row ends and sheet data ends that are not ones, across where the second run would
+    // end: no cut may fall inside it. A cell holds at most 32767 characters, so the texts of
+    // such markup are a row of ten cells.
+    const auto cells = [](const QByteArray &open, const QByteArray &text, const QByteArray &close) {
+        return "<row>" + (R"(<c t="inlineStr"><is><t>)" + open + text.repeated(1700) + close + "</t></is></c>").repeated(10) + "</row>";
+    };
     const QByteArray fillers[] = {
         "<!-- " + QByteArray("</row></sheetData>").repeated(17000) + " -->",
         "<?note " + QByteArray("</row></sheetData>").repeated(17000) + "?>",
-        R"(<row><c t="inlineStr"><is><t><![CDATA[)" + QByteArray("</row></sheetData>").repeated(17000) + "]]></t></is></c></row>",
-        R"(<row><c t="inlineStr"><is><t>)" + QByteArray("&lt;/row>sheetData ").repeated(17000) + "</t></is></c></row>",
+        cells("<![CDATA[", "</row></sheetData>", "]]>"),
+        cells("", "&lt;/row>sheetData ", ""),
     };
     QTemporaryDir dir;
     int i = 0;
@@ -397,6 +416,9 @@ TEST(XlsToGrid, RefusesWhatItCannotReadWithAMessageNamingTheFile)
         {fixture("encrypted.xls"), "encrypted"},
         // A root directory entry with siblings, which the compound file library would leak.
         {fixture("../../fuzz/regressions/xls/compound-directory-leak.xls"), "compound file directory"},
+        // A workbook stream in the mini stream, its size more than its chain holds, or its chain a loop.
+        {fixture("ministream-size.xls"), "damaged (its workbook stream cannot be read)"},
+        {fixture("ministream-loop.xls"), "damaged (its workbook stream cannot be read)"},
     };
     for (const Case &c : cases) {
         QString error;
@@ -464,6 +486,259 @@ TEST(XlsToGrid, RefusesMoreUsedRowsOrColumnsThanTheLimit)
         EXPECT_FALSE(XlsToGrid(fixture(name), 6, &error).has_value());
         EXPECT_TRUE(error.contains(QStringLiteral("more than 6 columns"))) << error.toStdString();
     }
+}
+
+// ---- bounds on hostile files ---------------------------------------------------------------------
+
+// Resident memory is what the bounds are about; AddressSanitizer's shadow memory and quarantine
+// inflate it, so under it only the outcomes are checked.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool ResidentMemoryIsMeasured = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool ResidentMemoryIsMeasured = false;
+#else
+constexpr bool ResidentMemoryIsMeasured = true;
+#endif
+#else
+constexpr bool ResidentMemoryIsMeasured = true;
+#endif
+
+long statusKb(const char *field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith(field))
+            return line.mid(qsizetype(std::strlen(field))).trimmed().split(' ').value(0).toLong();
+    return -1;
+}
+
+struct MeasuredRead {
+    QString outcome; // the message of a refusal, or "C x R: A1 B1" of the table
+    bool opened = false;
+    long peakKb = -1;  // resident memory at the peak of the read above its start; -1 unmeasured
+    long tableKb = 0;  // the heap that the table holds
+};
+
+// Reads a workbook in a child process, so that the peak of its resident memory is the read's own.
+MeasuredRead readMeasured(const QString &path)
+{
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0)
+        return {QStringLiteral("no pipe"), false, -1, 0};
+    const pid_t child = fork();
+    if (child == 0) {
+        close(pipeFds[0]);
+        QFile clear(QStringLiteral("/proc/self/clear_refs")); // "5" starts the peak anew
+        const bool measured = clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
+        clear.close();
+        const long before = statusKb("VmRSS:");
+        const std::size_t heapBefore = mallinfo2().uordblks + mallinfo2().hblkhd;
+        QString error;
+        const std::optional<TextTable> table = XlsToGrid(path, INT_MAX, &error);
+        const long peak = measured ? statusKb("VmHWM:") - before : -1;
+        const long tableKb = table ? long((mallinfo2().uordblks + mallinfo2().hblkhd - heapBefore) / 1024) : 0;
+        const QString outcome = table ? QStringLiteral("%1 x %2: %3 %4").arg(table->columnCount()).arg(table->rowCount())
+                                            .arg(table->cell(0, 0), table->cell(1, 0))
+                                      : error;
+        const QByteArray report = QByteArray::number(table.has_value()) + ' ' + QByteArray::number(peak) + ' ' +
+                                  QByteArray::number(tableKb) + ' ' + outcome.toUtf8();
+        const bool written = write(pipeFds[1], report.constData(), std::size_t(report.size())) == report.size();
+        _exit(written ? 0 : 1);
+    }
+    close(pipeFds[1]);
+    QByteArray report;
+    char chunk[4096];
+    for (ssize_t n; (n = ::read(pipeFds[0], chunk, sizeof chunk)) > 0;)
+        report.append(chunk, n);
+    close(pipeFds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the reading process ended with " << status;
+    const QList<QByteArray> fields = report.split(' ');
+    if (fields.size() < 4)
+        return {QString::fromUtf8(report), false, -1, 0};
+    return {QString::fromUtf8(report.mid(fields[0].size() + fields[1].size() + fields[2].size() + 3)),
+            fields[0] == "1", fields[1].toLong(), fields[2].toLong()};
+}
+
+TEST(XlsToGrid, HostileFilesTakeMemoryBoundedByTheTableTheyYield)
+{
+    // Small files from the issue tracker that once took gigabytes: the peak of a read stays within
+    // four times the table it yields plus 64 MB, and within 64 MB for a refusal.
+    struct Case {
+        const char *file;
+        bool opens;
+        const char *outcome;
+    };
+    const Case cases[] = {
+        // 201 million empty shared strings; the sheet uses the first twice.
+        {"xlsx-sst-201M-empty-items.xlsx", true, "2 x 3: only only"},
+        // A shared string of 1000 MB that the sheet does not use.
+        {"xlsx-sst-one-1000MB-item.xlsx", true, "2 x 3: only only"},
+        // 1 GB of white space after the last row, more than the part declares.
+        {"xlsx-sheet-whitespace-declared-1GB.xlsx", false, "is larger than declared"},
+        // One row of 10 million cells without references.
+        {"xlsx-implicit-columns-10M.xlsx", false, "row 1 of the first worksheet has cells past column XFD"},
+        {"../../fuzz/regressions/xls/compound-directory-leak.xls", false, "compound file directory"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file);
+        const MeasuredRead r = readMeasured(fixture(c.file));
+        EXPECT_EQ(r.opened, c.opens) << r.outcome.toStdString();
+        EXPECT_TRUE(r.outcome.contains(QLatin1StringView(c.outcome))) << r.outcome.toStdString();
+        if (!c.opens) {
+            EXPECT_TRUE(r.outcome.contains(QFileInfo(c.file).fileName())) << r.outcome.toStdString();
+        }
+        if (ResidentMemoryIsMeasured && r.peakKb >= 0) {
+            EXPECT_LE(r.peakKb, 4 * r.tableKb + 64 * 1024) << "peak " << r.peakKb << " kB, table " << r.tableKb << " kB";
+        }
+    }
+}
+
+// A table of shared strings from texts, each an <si> of one <t>.
+QByteArray sharedStrings(const QList<QByteArray> &texts)
+{
+    QByteArray sst;
+    for (const QByteArray &t : texts)
+        sst += "<si><t>" + t + "</t></si>";
+    return sst;
+}
+
+TEST(XlsToGrid, CellTextsUpToTheCharactersACellHolds)
+{
+    // 32767 characters as spreadsheet programs count them (UTF-16 units), after the escapes of
+    // characters that XML cannot carry are decoded.
+    const QByteArray smile = "\xf0\x9f\x98\x80"; // two units
+    const QList<QByteArray> strings = {
+        QByteArray(32767, 'a'),
+        QByteArray(32768, 'b'),
+        QByteArray("_x0041_").repeated(32767),
+        QByteArray("\xd0\xb6").repeated(32767),
+        smile.repeated(16384),
+        QByteArray(300000, 'c'),
+        "x" + smile.repeated(16383),
+    };
+    const QByteArray sst = sharedStrings(strings);
+    QTemporaryDir dir;
+    const QString fits = sheetPackage(dir, QStringLiteral("fits.xlsx"),
+                                      R"(<row r="1"><c r="A1" t="s"><v>0</v></c><c r="B1" t="s"><v>2</v></c><c r="C1" t="s"><v>3</v></c>)"
+                                      R"(<c r="D1" t="s"><v>6</v></c><c r="E1" t="inlineStr"><is><t>)" + QByteArray(32767, 'd') + "</t></is></c></row>",
+                                      QString(), sst);
+    const TextTable table = read(fits);
+    EXPECT_EQ(table.cell(0, 0), QString(32767, u'a'));
+    EXPECT_EQ(table.cell(1, 0), QString(32767, u'A'));
+    EXPECT_EQ(table.cell(2, 0), QString(32767, u'ж'));
+    EXPECT_EQ(table.cell(3, 0).size(), 32767);
+    EXPECT_EQ(table.cell(4, 0), QString(32767, u'd'));
+
+    struct Case {
+        QByteArray cell;
+        const char *reason;
+    };
+    const Case refused[] = {
+        {R"(<c r="B2" t="s"><v>1</v></c>)", "cell B2 (shared string 1 of part xl/sharedStrings.xml) is longer than the 32767 characters"},
+        {R"(<c r="C2" t="s"><v>4</v></c>)", "cell C2 (shared string 4 of part xl/sharedStrings.xml)"},
+        {R"(<c r="D2" t="s"><v>5</v></c>)", "cell D2 (shared string 5 of part xl/sharedStrings.xml)"},
+        {R"(<c r="E2" t="inlineStr"><is><t>)" + QByteArray(32768, 'e') + "</t></is></c>", "cell E2 is longer than the 32767 characters"},
+        {R"(<c r="F2" t="str"><v>)" + QByteArray(40000, 'f') + "</v></c>", "cell F2 is longer than the 32767 characters"},
+    };
+    int i = 0;
+    for (const Case &c : refused) {
+        SCOPED_TRACE(c.reason);
+        QString error;
+        const QString path = sheetPackage(dir, QStringLiteral("long%1.xlsx").arg(i++), R"(<row r="2">)" + c.cell + "</row>", QString(), sst);
+        EXPECT_FALSE(XlsToGrid(path, INT_MAX, &error).has_value());
+        EXPECT_TRUE(error.contains(QLatin1StringView(c.reason))) << error.toStdString();
+    }
+}
+
+TEST(XlsToGrid, SharedStringsPastWhatTheSheetCanUseAreNotKept)
+{
+    // A sheet of a few bytes can use a few million strings whatever its size; the part's further
+    // strings are not read, and a cell that refers to one is refused naming the part.
+    constexpr int Usable = 1 << 22;
+    QByteArray sst = "<si><t>first</t></si>" + QByteArray("<si/>").repeated(Usable - 2) + "<si><t>kept</t></si><si><t>unread</t></si>";
+    QTemporaryDir dir;
+    const TextTable table = read(sheetPackage(dir, QStringLiteral("kept.xlsx"),
+                                              QStringLiteral(R"(<row r="1"><c r="A1" t="s"><v>0</v></c><c r="B1" t="s"><v>%1</v></c></row>)")
+                                                  .arg(Usable - 1).toUtf8(),
+                                              QString(), sst));
+    EXPECT_EQ(table.cell(0, 0), QStringLiteral("first"));
+    EXPECT_EQ(table.cell(1, 0), QStringLiteral("kept"));
+    QString error;
+    const QString unread = sheetPackage(dir, QStringLiteral("unread.xlsx"),
+                                        QStringLiteral(R"(<row r="1"><c r="A1" t="s"><v>0</v></c><c r="B1" t="s"><v>%1</v></c></row>)")
+                                            .arg(Usable).toUtf8(),
+                                        QString(), sst);
+    EXPECT_FALSE(XlsToGrid(unread, INT_MAX, &error).has_value());
+    EXPECT_TRUE(error.contains(QStringLiteral("cell B1 refers to shared string %1 of part xl/sharedStrings.xml, past the %1 strings").arg(Usable)))
+        << error.toStdString();
+}
+
+// 0 to "A", 26 to "AA".
+QString columnLetters(int column)
+{
+    QString letters;
+    for (int c = column + 1; c > 0; c = (c - 1) / 26)
+        letters.prepend(QChar(u'A' + (c - 1) % 26));
+    return letters;
+}
+
+TEST(XlsToGrid, RowsLongerThanARunAsOpenpyxlReadsThem)
+{
+    // Rows of megabytes are cut between their cells, and what lies between rows anywhere outside
+    // markup: a row of 16384 cells, some without references, its texts escaped; white space and a
+    // comment of megabytes between rows and after them; a row without a number that goes on over
+    // several cuts.
+    QByteArray rows = R"(<row r="2">)";
+    for (int c = 0; c < 16384; ++c) {
+        const QByteArray text = QByteArray::number(c) + " &amp; " + QByteArray(150, 'x');
+        rows += c % 3 == 0 ? QStringLiteral(R"(<c t="inlineStr"><is><t>%1</t></is></c>)").arg(QString::fromUtf8(text)).toUtf8()
+                           : QStringLiteral(R"(<c r="%1%2" t="inlineStr"><is><t>%3</t></is></c>)")
+                                 .arg(columnLetters(c)).arg(2).arg(QString::fromUtf8(text)).toUtf8();
+    }
+    rows += "</row>" + QByteArray(3 << 20, ' ') + "<!--" + QByteArray("x-").repeated(3 << 19) + "x-->";
+    rows += "<row>";
+    for (int c = 0; c < 16384; ++c)
+        rows += "<c><v>" + QByteArray::number(c) + "</v></c>" + QByteArray(c % 2 ? 0 : 500, ' ');
+    rows += R"(</row><row><c r="A4"><v>4</v></c></row>)";
+    rows += "<!--" + QByteArray("y-").repeated(3 << 19) + "y-->"; // ending with the part's last bytes
+    QTemporaryDir dir;
+    expectOpenpyxlCells(sheetPackage(dir, QStringLiteral("long rows.xlsx"), rows, QString()));
+    // The same with the elements' prefix, which the cuts inside a row must keep.
+    const QByteArray prefixed = QByteArray(rows).replace("<", "<x:").replace("<x:/", "</x:").replace("<x:!--", "<!--");
+    expectOpenpyxlCells(sheetPackage(dir, QStringLiteral("long prefixed rows.xlsx"), prefixed));
+}
+
+TEST(XlsToGrid, RefusesCellsPastColumnXfdNamingTheRow)
+{
+    const QByteArray wide = QByteArray("<c><v>1</v></c>").repeated(16385);
+    struct Case {
+        QByteArray rows;
+        const char *reason;
+    };
+    const Case cases[] = {
+        {R"(<row r="7">)" + wide + "</row>", "row 7 of the first worksheet has cells past column XFD"},
+        {"<row/><row><c><v>1</v></c></row><row>" + wide + "</row>", "row 3 of the first worksheet has cells past column XFD"},
+        {R"(<row r="5"><c r="XFD5"><v>1</v></c><c><v>2</v></c></row>)", "row 5 of the first worksheet has cells past column XFD"},
+        {R"(<row r="1"><c r="XFE1"><v>1</v></c></row>)", "cell reference \"XFE1\""},
+        {R"(<row r="1"><c><v>1</v></c><c>)" + QByteArray(17 << 20, ' ') + "</c></row>", "holds a cell or other element of more than 16 MB"},
+    };
+    QTemporaryDir dir;
+    int i = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.reason);
+        QString error;
+        const QString path = sheetPackage(dir, QStringLiteral("wide%1.xlsx").arg(i++), c.rows, QString());
+        EXPECT_FALSE(XlsToGrid(path, INT_MAX, &error).has_value());
+        EXPECT_TRUE(error.contains(QLatin1StringView(c.reason))) << error.toStdString();
+    }
+    const TextTable full = read(sheetPackage(dir, QStringLiteral("xfd.xlsx"), "<row>" + wide.chopped(15) + "</row>", QString()));
+    EXPECT_EQ(full.columnCount(), 16384);
+    EXPECT_EQ(full.cell(16383, 0), QStringLiteral("1"));
 }
 
 // ---- writing -------------------------------------------------------------------------------------

@@ -238,13 +238,35 @@ private:
     std::size_t m_pos = 0;
 };
 
+// The shared strings as UTF-8, one after the other, and where each ends: a few bytes for each
+// string, where a string of its own would cost tens.
+class SharedStrings {
+public:
+    void reserve(std::size_t count) { m_ends.reserve(count); }
+    void append(const QString &text)
+    {
+        m_bytes += text.toUtf8();
+        m_ends.push_back(std::uint32_t(m_bytes.size())); // at most 2 GB from a stream of 1 GB
+    }
+    std::size_t size() const { return m_ends.size(); }
+    QByteArrayView operator[](std::size_t i) const
+    {
+        const qsizetype begin = i == 0 ? 0 : qsizetype(m_ends[i - 1]);
+        return QByteArrayView(m_bytes).sliced(begin, qsizetype(m_ends[i]) - begin);
+    }
+
+private:
+    QByteArray m_bytes;
+    std::vector<std::uint32_t> m_ends;
+};
+
 struct Globals {
     bool biff8 = true;
     bool date1904 = false;
     int codePage = 1252;
     std::map<int, CellText::NumberFormat> formats;
     std::vector<int> xfFormat; // number format index of each XF record
-    std::vector<QByteArray> strings;
+    SharedStrings strings;
     std::uint32_t firstSheet = 0;
     bool hasSheet = false;
 };
@@ -354,7 +376,7 @@ bool readGlobals(Records &records, Globals &g, QString *why)
                     *why = damaged("shared string table");
                     return false;
                 }
-                g.strings.push_back(text.toUtf8());
+                g.strings.append(text);
             }
             break;
         }
@@ -541,6 +563,16 @@ bool rootEntryHasSiblings(const QString &path)
     return u32(l) != NoStream || u32(l + 4) != NoStream;
 }
 
+// Whether the compound file's root holds an entry of that name, whether it can be read or not.
+bool hasChild(GsfInfile *root, const char *name)
+{
+    const int count = gsf_infile_num_children(root);
+    for (int i = 0; i < count; ++i)
+        if (const char *child = gsf_infile_name_by_index(root, i); child && std::strcmp(child, name) == 0)
+            return true;
+    return false;
+}
+
 template <class T> struct GObjectPtr {
     T *p = nullptr;
     ~GObjectPtr()
@@ -580,11 +612,15 @@ std::optional<TextTable> readXls(const QString &path, int limit, QString *why)
         return std::nullopt;
     }
     GObjectPtr<GsfInput> stream;
-    stream.p = gsf_infile_child_by_name(ole.p, "Workbook");
-    if (!stream.p)
-        stream.p = gsf_infile_child_by_name(ole.p, "Book");
+    bool named = false; // libgsf gives no stream for a name whose sector chain is damaged
+    for (const char *name : {"Workbook", "Book"}) {
+        named = named || hasChild(ole.p, name);
+        if (!stream.p)
+            stream.p = gsf_infile_child_by_name(ole.p, name);
+    }
     if (!stream.p) {
-        *why = QStringLiteral("it is not an Excel workbook (the compound file holds no workbook stream).");
+        *why = named ? damaged("its workbook stream cannot be read")
+                     : QStringLiteral("it is not an Excel workbook (the compound file holds no workbook stream).");
         return std::nullopt;
     }
     const gsf_off_t size = gsf_input_size(stream.p);
