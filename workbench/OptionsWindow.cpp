@@ -287,7 +287,7 @@ void OptionsWindow::switchLanguage(const QString &lan)
     emit languageLoaded(*lines);
 }
 
-bool OptionsWindow::landvibor(const QString &lan)
+bool OptionsWindow::applyLanguage(const QString &lan)
 {
     if (lan.isEmpty())
         return true;
@@ -303,7 +303,7 @@ bool OptionsWindow::landvibor(const QString &lan)
 
 // ---- stored settings ----
 
-void OptionsWindow::razm()
+void OptionsWindow::loadStoredSettings()
 {
     if (!m_settings.load()) {
         // No settings store: the design defaults stay and the language cannot be switched.

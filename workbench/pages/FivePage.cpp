@@ -137,7 +137,6 @@ FivePage::FivePage(const TextTable &table, QAbstractItemModel *columnNames, Draw
         for (Chart *c : charts())
             c->move(left, c->y());
         m_chartsLeft = left;
-        emit chartsLeftChanged(left);
         emit layoutWanted();
     });
     connect(&settings, &WorkbenchSettings::fiveTimeChanged, Label20, &QLabel::setVisible);
@@ -154,6 +153,8 @@ FivePage::FivePage(const TextTable &table, QAbstractItemModel *columnNames, Draw
 }
 
 void FivePage::setDrawingBusy(bool busy) { Button9->setEnabled(!busy); }
+
+void FivePage::tableOpened() { Button9->setEnabled(true); }
 
 void FivePage::layOut(QSize size)
 {

@@ -108,6 +108,8 @@ SchedulePage::SchedulePage(const TextTable &table, QAbstractItemModel *columnNam
 
 void SchedulePage::setDrawingBusy(bool busy) { consGraph->setEnabled(!busy && m_curveCount < 6); }
 
+void SchedulePage::tableOpened() { consGraph->setEnabled(m_curveCount < 6); }
+
 void SchedulePage::layOut(QSize size)
 {
     // The control panel grows to its captions; the chart beside it takes the rest, the designed

@@ -28,6 +28,8 @@ public:
 
     void abortDrawing() override { AbortActionExecute(); }
     void setDrawingBusy(bool busy) override;
+    // Construct is usable while fewer than six curves stand on the chart.
+    void tableOpened() override;
     void layOut(QSize size) override;
     Chart *pictureChart() const override { return Chart1; }
 

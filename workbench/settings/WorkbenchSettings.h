@@ -1,7 +1,7 @@
 // The workbench's stored options: the language and the display preferences of the shell and of the
 // four chart pages, each with its change signal. The main window owns the one object and hands it to
 // the Options window, which shows and sets the values, and to the pages, which follow them
-// (PageBindings.h). A setter that does not change a value emits nothing.
+// (each binds what it shows). A setter that does not change a value emits nothing.
 //
 // The values live in the per-user settings file (SettingsFile.h) under the names the workbench has
 // always used. load() reads them at the first showing, save() writes the flags at the close; the
