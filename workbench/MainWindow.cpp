@@ -539,9 +539,7 @@ void MainWindow::AboutActionExecute() { m_aboutWindow->exec(); }
 
 void MainWindow::SaveToBitmapActionExecute()
 {
-    if (m_savePictureDialog->exec() != QDialog::Accepted || m_savePictureDialog->selectedFiles().isEmpty())
-        return;
-    const QString name = m_savePictureDialog->selectedFiles().constFirst();
+    // A page without a chart to save says so before the user chooses a file name.
     const ChartPage *page = currentChartPage();
     Chart *chart = page ? page->pictureChart() : nullptr;
     if (!chart) {
@@ -555,6 +553,9 @@ void MainWindow::SaveToBitmapActionExecute()
                                  .arg(m_tabs->tabText(m_tabs->currentIndex()), offering.join(u", "), last));
         return;
     }
+    if (m_savePictureDialog->exec() != QDialog::Accepted || m_savePictureDialog->selectedFiles().isEmpty())
+        return;
+    const QString name = m_savePictureDialog->selectedFiles().constFirst();
     const ChartPicture::Target target =
         ChartPicture::target(name, m_savePictureDialog->selectedNameFilter(), page->pictureSuffix());
     QString error;

@@ -31,6 +31,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QXmlStreamReader>
+#include <QApplication>
 #include <QtTest>
 #include <QDir>
 #include <QImage>
@@ -681,10 +682,22 @@ private slots:
             });
             control<QAction>(*f, "SaveToBitmapAction")->trigger();
         };
-        save(0, "table");
-        save(4, "five");
-        QVERIFY(QDir(out.path()).entryList(QDir::Files).isEmpty()); // nothing to save on those pages
-        QCOMPARE(messages.size(), 2); // and the user is told so
+        // "Data Base" and "5 Schedules" have no picture: the user is told so before any file name is
+        // asked for.
+        for (int page : {0, 4}) {
+            control<QTabWidget>(*f, "PageControl1")->setCurrentIndex(page);
+            bool asked = false;
+            QTimer::singleShot(0, f.get(), [&asked] {
+                if (QWidget *dialog = QApplication::activeModalWidget()) {
+                    asked = true;
+                    static_cast<QDialog *>(dialog)->reject();
+                }
+            });
+            control<QAction>(*f, "SaveToBitmapAction")->trigger();
+            QCoreApplication::processEvents();
+            QVERIFY2(!asked, qPrintable(QString::number(page)));
+        }
+        QCOMPARE(messages.size(), 2);
         for (const QString &m : messages)
             QVERIFY2(m.contains("no picture to save"), qPrintable(m));
         messages.clear();
