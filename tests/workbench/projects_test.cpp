@@ -5,7 +5,7 @@
 #include "MainWindow.h"
 #include "pages/SchedulePage.h"
 #include "Messages.h"
-#include "ProjectFile.h"
+#include "project/ProjectFile.h"
 #include "TestFiles.h"
 #include "TextFile.h"
 #include "project/ProjectController.h"
