@@ -3,6 +3,7 @@
 
 #include "Messages.h"
 #include "OptionsWindow.h"
+#include "Help.h"
 #include "ManagementWindow.h"
 
 #include <QAction>

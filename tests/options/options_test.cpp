@@ -7,12 +7,12 @@
 #include "pages/FivePage.h"
 #include "Messages.h"
 #include "OptionsWindow.h"
+#include "Help.h"
 #include "ManagementWindow.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -279,16 +279,16 @@ class OptionsTest : public QObject {
         QVERIFY(f.setPermissions(f.permissions() | QFile::ExeOwner | QFile::ExeUser));
     }
 
-public slots:
-    void openUrl(const QUrl &url) { opened << url; }
-
 private slots:
-    void cleanupTestCase() { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
+    void cleanupTestCase() { Help::setOpener({}); }
 
     void initTestCase()
     {
         appDir = QCoreApplication::applicationDirPath();
-        QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "openUrl");
+        Help::setOpener([this](const QUrl &url) {
+            opened << url;
+            return true;
+        });
     }
 
     void init()

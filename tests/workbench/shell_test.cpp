@@ -9,6 +9,7 @@
 #include "Messages.h"
 #include "OptionsWindow.h"
 #include "TestFiles.h"
+#include "Help.h"
 #include "ManagementWindow.h"
 
 #include <QAction>
@@ -467,6 +468,52 @@ private slots:
         manager.Button7->click();
         Help::setOpener({});
         QVERIFY(messages.isEmpty());
+    }
+
+    // The desktop's opener xdg-open starts whether or not a viewer exists; its exit status says
+    // whether one took the page. An opener that finds none (3: no tool, 4: the action failed) brings
+    // the message in the interface's language; one that opens the page brings none.
+    void helpReadsTheOpenersExitStatus()
+    {
+        for (const QString language : {"Eng", "Rus"}) {
+            const QString page = Help::pagePath(language);
+            if (!QFile::exists(page)) {
+                QVERIFY(QDir().mkpath(QFileInfo(page).absolutePath()));
+                writeFile(page, "<html><body>Help</body></html>\n");
+            }
+        }
+        QTemporaryDir bin;
+        const QString asked = bin.filePath("asked");
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", bin.path().toLocal8Bit() + ':' + path);
+        struct Case {
+            const char *language;
+            int status;
+            bool message;
+        };
+        for (const Case c : {Case{"Eng", 3, true}, Case{"Rus", 4, true}, Case{"Eng", 0, false}}) {
+            messages.clear();
+            QFile::remove(asked);
+            writeFile(bin.filePath("xdg-open"),
+                      QStringLiteral("#!/bin/sh\necho \"$1\" > \"%1\"\nexit %2\n").arg(asked).arg(c.status).toUtf8());
+            QVERIFY(QFile::setPermissions(bin.filePath("xdg-open"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+            Help::open(c.language, nullptr);
+            QTRY_VERIFY(QFile::exists(asked));
+            const QString page = Help::pagePath(c.language);
+            if (c.message) {
+                QTRY_COMPARE(messages.size(), 1);
+                QCOMPARE(messages[0], Help::notOpenedMessage(c.language, page));
+                QVERIFY(messages[0].contains(QDir::toNativeSeparators(page)));
+            } else {
+                QTest::qWait(200);
+                QVERIFY2(messages.isEmpty(), qPrintable(messages.join('|')));
+            }
+            QFile in(asked);
+            QVERIFY(in.open(QIODevice::ReadOnly));
+            QCOMPARE(QUrl(QString::fromUtf8(in.readAll().trimmed())), QUrl::fromLocalFile(page));
+        }
+        QVERIFY(Help::notOpenedMessage("Rus", "x").startsWith(QStringLiteral("Страница справки")));
+        qputenv("PATH", path);
     }
 
     // The management window's buttons show their pages of the main window, and its Open opens a
