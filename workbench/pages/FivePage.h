@@ -51,8 +51,10 @@ public:
     void Button9Click();
     void Timer4Timer();
     void Timer5Timer();
-    void t45e(QTimer *timer);
-    void g5abort();
+    // The animation of `timer` drew its last point or was ended: the choices are usable again.
+    void endAnimation(QTimer *timer);
+    // Empties the names and maxima of the five curves.
+    void clearCurveLabels();
     void Button10Click();
     void Button11Click();
     void TrackBar4Change();

@@ -35,7 +35,6 @@ public:
     // A project without a portrait: both lists show their first column of values.
     void showFirstColumns();
     void Timer3Timer() { tick(); }
-    void timerend2() { animationEnded(); }
     void Button8Click() { togglePause(); }
     void Button7Click() { abort(); }
     void TrackBar3Change();
