@@ -11,6 +11,7 @@
 #include "Language.h"
 #include "Messages.h"
 #include "OptionsWindow.h"
+#include "settings/SettingsFile.h"
 #include "pages/FivePage.h"
 #include "pages/PhasePage.h"
 #include "pages/PseudoPage.h"
@@ -22,7 +23,6 @@
 #include "TextFile.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QEvent>
@@ -30,16 +30,11 @@
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHeaderView>
-#include <QLabel>
 #include <QMenuBar>
 #include <QProcess>
-#include <QPushButton>
-#include <QResizeEvent>
 #include <QTabWidget>
 #include <QTableView>
-#include <QTimer>
 #include <QToolBar>
-#include <QToolButton>
 #include <QVBoxLayout>
 #include <memory>
 

@@ -4,7 +4,6 @@
 // elsewhere. What a setting does to the main window is bound by the pages and the main window.
 #pragma once
 
-#include "settings/SettingsFile.h" // Settings::, for the callers that have always found it here
 #include "settings/WorkbenchSettings.h"
 
 #include <QDialog>

@@ -1,7 +1,6 @@
 // Projects: the table and the choices behind the curves, saved and rebuilt.
 #include "MainWindow.h"
 
-#include "Chart.h"
 #include "Controls.h"
 #include "Messages.h"
 #include "pages/PhasePage.h"
@@ -10,11 +9,7 @@
 
 #include <QAction>
 #include <QCheckBox>
-#include <QComboBox>
 #include <QFileDialog>
-#include <QLabel>
-#include <QPushButton>
-#include <QRadioButton>
 
 bool MainWindow::writeProject(const QString &path)
 {

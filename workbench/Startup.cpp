@@ -7,10 +7,8 @@
 #include "ManagementWindow.h"
 
 #include <QAction>
-#include <QCheckBox>
 #include <QCoreApplication>
 #include <QFile>
-#include <QPushButton>
 #include <QTimer>
 
 namespace {

@@ -7,6 +7,7 @@
 #include "pages/FivePage.h"
 #include "Messages.h"
 #include "OptionsWindow.h"
+#include "settings/SettingsFile.h"
 #include "Help.h"
 #include "ManagementWindow.h"
 

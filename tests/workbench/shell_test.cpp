@@ -8,6 +8,7 @@
 #include "pages/SchedulePage.h"
 #include "Messages.h"
 #include "OptionsWindow.h"
+#include "settings/SettingsFile.h"
 #include "TestFiles.h"
 #include "Help.h"
 #include "ManagementWindow.h"
