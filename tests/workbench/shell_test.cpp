@@ -391,7 +391,7 @@ private slots:
         QCOMPARE(form.windowTitle(), title);
     }
 
-    void clearAndClearC2C3()
+    void clearTheScheduleAndThePortraits()
     {
         MainWindow form(QStringList{"QUARLEN_system", file("clear.csv", "A\n1\n2\n3\n")});
         control<QRadioButton>(form, "RadioButton3")->setChecked(true); // drawn as it is
