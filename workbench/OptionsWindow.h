@@ -30,7 +30,8 @@ public:
     QRadioButton *RadioButton3 = nullptr, *RadioButton4 = nullptr;
     // "Menu"
     QGroupBox *GroupBox7 = nullptr;
-    QCheckBox *CheckBox3 = nullptr, *CheckBox10 = nullptr;
+    // (CheckBox11: the start-up picture; its caption is not among the language files' 55 lines.)
+    QCheckBox *CheckBox3 = nullptr, *CheckBox10 = nullptr, *CheckBox11 = nullptr;
 
     // ---- "Schedule" ----
     QGroupBox *GroupBox4 = nullptr, *GroupBox1 = nullptr, *GroupBox2 = nullptr;

@@ -317,10 +317,10 @@ private slots:
         const QMap<QString, QString> stored = readIni();
         QCOMPARE(stored.value("Languages"), "Eng");
         const QStringList on{"ScreenForm", "GraphLegend", "5GRGraphsProperties", "5GRTimeShow", "GraphLineTypeThin",
-                             "PPLineTypeThin", "PPPLineTypeThin", "5GraphsLineTypeThin"};
+                             "PPLineTypeThin", "PPPLineTypeThin", "5GraphsLineTypeThin", "PictureAtStart"};
         const QStringList off{"HT", "Graph3D", "PPLegend", "PPPLegend", "GraphLineTypeFat", "PPLineTypeFat",
                               "PPPLineTypeFat", "5GraphsLineTypeFat", "PP2GS", "PPP2GS"};
-        QCOMPARE(stored.size(), 19);
+        QCOMPARE(stored.size(), 20);
         for (const QString &n : on)
             QVERIFY2(stored.value(n) == "1", qPrintable(n));
         for (const QString &n : off)
@@ -404,6 +404,26 @@ private slots:
         QVERIFY(messages.isEmpty());
     }
 
+    // "Show the picture at start" is read before any window exists, from the file as it stands,
+    // without making it: on without a file and by design, off once the box was unticked and stored.
+    void pictureAtStartIsReadBeforeTheWindows()
+    {
+        QVERIFY(WorkbenchSettings::storedPictureAtStart());
+        QVERIFY(!QFile::exists(ini()));
+        {
+            auto form = start();
+            QVERIFY(form->optionsWindow()->CheckBox11->isChecked());
+            QVERIFY(WorkbenchSettings::storedPictureAtStart());
+            form->optionsWindow()->CheckBox11->click();
+            QVERIFY(!form->settings().pictureAtStart());
+            form->close();
+        }
+        QCOMPARE(readIni().value("PictureAtStart"), "0");
+        QVERIFY(!WorkbenchSettings::storedPictureAtStart());
+        writeIni({"pictureatstart=1"}); // names match in any letter case
+        QVERIFY(WorkbenchSettings::storedPictureAtStart());
+    }
+
     void closingWritesEveryFlagAndKeepsThem()
     {
         writeIni({"Languages=Eng"}); // a store holding no flags yet: they read as the defaults
@@ -413,7 +433,7 @@ private slots:
             OptionsWindow &o = *form->optionsWindow();
             for (QAbstractButton *b : std::initializer_list<QAbstractButton *>{
                      o.CheckBox3, o.CheckBox2, o.CheckBox1, o.CheckBox4, o.CheckBox5, o.CheckBox6, o.CheckBox7,
-                     o.CheckBox8, o.CheckBox9, o.CheckBox10, o.RadioButton2, o.RadioButton6, o.RadioButton8,
+                     o.CheckBox8, o.CheckBox9, o.CheckBox10, o.CheckBox11, o.RadioButton2, o.RadioButton6, o.RadioButton8,
                      o.RadioButton10})
                 b->click();
             form->close();
@@ -425,11 +445,12 @@ private slots:
         const QStringList names{"HT", "GraphLegend", "Graph3D", "PPLegend", "PPPLegend", "5GRGraphsProperties",
                                 "5GRTimeShow", "PP2GS", "PPP2GS", "ScreenForm", "GraphLineTypeThin",
                                 "GraphLineTypeFat", "PPLineTypeThin", "PPLineTypeFat", "PPPLineTypeThin",
-                                "PPPLineTypeFat", "5GraphsLineTypeThin", "5GraphsLineTypeFat"};
+                                "PPPLineTypeFat", "5GraphsLineTypeThin", "5GraphsLineTypeFat", "PictureAtStart"};
         QCOMPARE(stored.size(), names.size() + 1);
         for (const QString &n : names) {
             const bool fatOrFlipped = !n.endsWith("Thin");
-            const bool designOn = QStringList{"GraphLegend", "5GRGraphsProperties", "5GRTimeShow", "ScreenForm"}
+            const bool designOn = QStringList{"GraphLegend", "5GRGraphsProperties", "5GRTimeShow", "ScreenForm",
+                                              "PictureAtStart"}
                                       .contains(n);
             const QString expected = n.contains("LineType") ? (fatOrFlipped ? "1" : "0") : (designOn ? "0" : "1");
             QVERIFY2(stored.value(n) == expected, qPrintable(n + "=" + stored.value(n)));
@@ -441,7 +462,7 @@ private slots:
         QVERIFY(control<Chart>(*form, "Chart2")->isLegendVisible() && control<Chart>(*form, "Chart3")->isLegendVisible());
         QCOMPARE(control<FivePage>(*form, "TabSheet5")->chartsLeft(), 139);
         QVERIFY(control<QLabel>(*form, "Label20")->isHidden() && !control<Chart>(*form, "Chart9")->isHidden() && !control<Chart>(*form, "Chart10")->isHidden());
-        QVERIFY(!form->optionsWindow()->CheckBox10->isChecked());
+        QVERIFY(!form->optionsWindow()->CheckBox10->isChecked() && !form->optionsWindow()->CheckBox11->isChecked());
         QCOMPARE(control<Chart>(*form, "Chart1")->seriesWidth(3), 2);
         QVERIFY(control<QCheckBox>(*form, "CheckBox4")->isChecked() && control<QCheckBox>(*form, "CheckBox8")->isChecked());
         QCOMPARE(control<Chart>(*form, "Chart8")->seriesWidth(4), 2);

@@ -45,6 +45,12 @@ public:
     // The shell: the management window at start, the tool bar.
     bool managementWindowAtStart() const { return m_managementWindowAtStart; }
     void setManagementWindowAtStart(bool on);
+    // The start-up picture and its wait before the main window.
+    bool pictureAtStart() const { return m_pictureAtStart; }
+    void setPictureAtStart(bool on);
+    // The stored choice of the picture at start, read before any window exists (true without a
+    // settings file); the file is not made.
+    static bool storedPictureAtStart();
     bool toolBarHidden() const { return m_toolBarHidden; }
     void setToolBarHidden(bool hidden);
 
@@ -83,6 +89,7 @@ public:
 signals:
     void languageChanged(const QString &language);
     void managementWindowAtStartChanged(bool on);
+    void pictureAtStartChanged(bool on);
     void toolBarHiddenChanged(bool hidden);
     void scheduleLegendChanged(bool shown);
     void schedule3DChanged(bool on);
@@ -105,6 +112,7 @@ private:
 
     QString m_language;
     bool m_managementWindowAtStart = true;
+    bool m_pictureAtStart = true;
     bool m_toolBarHidden = false;
     bool m_scheduleLegend = true;
     bool m_schedule3D = false;
