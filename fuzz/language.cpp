@@ -30,16 +30,25 @@ namespace {
 
 MainWindow *form = nullptr;
 
+// A control of the main window by its objectName.
+template <class T> T *named(const char *objectName) { return form->findChild<T *>(QString::fromLatin1(objectName)); }
+
 // A few targets of each window, the same ones the checks compare with the file's lines.
 QStringList texts()
 {
-    MainWindow &m = *form;
-    return {m.GroupBox3->title(),       m.SaveProjectasAction->toolTip(),
-            m.Label18->text(),          m.consGraph->text(),
-            m.Button9->text(),          m.PageControl1->tabText(m.PageControl1->indexOf(m.TabSheet2)),
-            m.AbortAction->text(),      m.Form4->windowTitle(),
-            m.AboutBox->windowTitle(),  m.Form4->GroupBox8->title(),
-            m.Form4->CheckBox10->text()};
+    const OptionsWindow &options = *form->optionsWindow();
+    const QTabWidget *tabs = named<QTabWidget>("PageControl1");
+    return {named<QGroupBox>("GroupBox3")->title(),
+            named<QAction>("SaveProjectasAction")->toolTip(),
+            named<QLabel>("Label18")->text(),
+            named<QPushButton>("consGraph")->text(),
+            named<QPushButton>("Button9")->text(),
+            tabs->tabText(tabs->indexOf(named<QWidget>("TabSheet2"))),
+            named<QAction>("AbortAction")->text(),
+            options.windowTitle(),
+            form->aboutWindow()->windowTitle(),
+            options.GroupBox8->title(),
+            options.CheckBox10->text()};
 }
 
 // Holds the language folder for one input: no other process writes the file between this one's
@@ -107,7 +116,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         return 0;
     }
     FUZZ_CHECK(*lines == all.mid(0, Language::LineCount), "the reader changed the file's lines");
-    Language::apply(*lines, *form, *form->Form4, nullptr, form->AboutBox);
+    Language::apply(*lines, *form, *form->optionsWindow(), nullptr, form->aboutWindow());
     const QStringList after = texts();
     const QStringList wanted = expected(*lines);
     for (qsizetype i = 0; i < wanted.size(); ++i)

@@ -10,7 +10,7 @@
 #include "DataBaseFile.h"
 #include "ProjectFile.h"
 #include "TextFile.h"
-#include "project/ProjectRecords.h"
+#include "ProjectRecords.h"
 
 namespace {
 

@@ -13,7 +13,7 @@ quarlen_fuzz_target(NAME text LIBS core
   SEEDS tests/common/fixtures/*.qsdb fuzz/corpus/text)
 quarlen_fuzz_target(NAME column LIBS analysis SEEDS tests/common/fixtures/*.qsdb fuzz/corpus/text)
 quarlen_fuzz_target(NAME csv LIBS core SEEDS fuzz/corpus/csv DICT csv.dict)
-quarlen_fuzz_target(NAME project LIBS analysis SOURCES workbench/ProjectFile.cpp workbench/project/ProjectRecords.cpp
+quarlen_fuzz_target(NAME project LIBS analysis SOURCES workbench/project/ProjectFile.cpp workbench/project/ProjectRecords.cpp
   SEEDS fuzz/corpus/project examples/*.qsp)
 quarlen_fuzz_target(NAME language LIBS workbench_ui SOURCES fuzz/FuzzApplication.cpp NEEDS workbench/Language.cpp SEEDS Languages/*.ln
   OWN_FOLDER)

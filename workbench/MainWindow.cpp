@@ -7,17 +7,19 @@
 #include "Controls.h"
 #include "DataBaseFile.h"
 #include "DialogFolder.h"
+#include "Language.h"
 #include "Messages.h"
 #include "OptionsWindow.h"
-#include "pages/ChartPage.h"
-#include "ProjectFile.h"
+#include "settings/SettingsFile.h"
+#include "pages/FivePage.h"
+#include "pages/PhasePage.h"
+#include "pages/PseudoPage.h"
+#include "pages/SchedulePage.h"
 #include "ManagementWindow.h"
-#include "settings/PageBindings.h"
 #include "SplashWindow.h"
 #include "TableModel.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QEvent>
@@ -25,19 +27,13 @@
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHeaderView>
-#include <QLabel>
 #include <QMenuBar>
 #include <QProcess>
-#include <QPushButton>
-#include <QResizeEvent>
 #include <QTabWidget>
 #include <QTableView>
-#include <QTimer>
 #include <QToolBar>
-#include <QToolButton>
 #include <QVBoxLayout>
 #include <memory>
-#include <tuple>
 
 namespace {
 
@@ -97,57 +93,58 @@ MainWindow::MainWindow(const QStringList &arguments, QWidget *parent) : QMainWin
     createMenus();
     createToolBar();
 
-    PageControl1 = new QTabWidget(this);
-    PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    setCentralWidget(PageControl1);
+    m_tabs = new QTabWidget(this);
+    m_tabs->setObjectName(QStringLiteral("PageControl1"));
+    setCentralWidget(m_tabs);
     createDataBasePage();
-    createSchedulePage();
-    createPhasePage();
-    createPseudoPage();
-    createFivePage();
-    PageControl1->setCurrentWidget(TabSheet2);
-    for (QWidget *page : {TabSheet1, TabSheet2, TabSheet3, TabSheet4, TabSheet5})
+    createPages();
+    m_tabs->setCurrentWidget(m_schedule);
+    m_dataBasePage->installEventFilter(this);
+    for (ChartPage *page : chartPages())
         page->installEventFilter(this);
 
-    OpenDialog1 = new QFileDialog(this, QStringLiteral("Open"));
-    OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
-    OpenDialog1->setFileMode(QFileDialog::ExistingFile);
-    OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
-    OpenDialog1->setNameFilters(Formats::openFilters(Formats::Program::Workbench));
-    SaveDialog1 = new QFileDialog(this, QStringLiteral("Save"));
-    SaveDialog1->setObjectName(QStringLiteral("SaveDialog1"));
-    SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
-    SaveDialog1->setFileMode(QFileDialog::AnyFile);
-    SaveDialog1->setNameFilters(ChartPicture::nameFilters());
+    m_openTableDialog = new QFileDialog(this, QStringLiteral("Open"));
+    m_openTableDialog->setObjectName(QStringLiteral("OpenDialog1"));
+    m_openTableDialog->setFileMode(QFileDialog::ExistingFile);
+    m_openTableDialog->setAcceptMode(QFileDialog::AcceptOpen);
+    m_openTableDialog->setNameFilters(Formats::openFilters(Formats::Program::Workbench));
+    m_savePictureDialog = new QFileDialog(this, QStringLiteral("Save"));
+    m_savePictureDialog->setObjectName(QStringLiteral("SaveDialog1"));
+    m_savePictureDialog->setAcceptMode(QFileDialog::AcceptSave);
+    m_savePictureDialog->setFileMode(QFileDialog::AnyFile);
+    m_savePictureDialog->setNameFilters(ChartPicture::nameFilters());
     // The picture is written under the chosen name plus a suffix and extension, so asking about the
     // chosen file itself would mislead.
-    SaveDialog1->setOption(QFileDialog::DontConfirmOverwrite);
+    m_savePictureDialog->setOption(QFileDialog::DontConfirmOverwrite);
     const QString projectFilter = QStringLiteral("QUARLEN system project(*.qsp)");
-    SaveDialog2 = new QFileDialog(this, QStringLiteral("Save project as"));
-    SaveDialog2->setObjectName(QStringLiteral("SaveDialog2"));
-    SaveDialog2->setAcceptMode(QFileDialog::AcceptSave);
-    SaveDialog2->setFileMode(QFileDialog::AnyFile);
-    SaveDialog2->setNameFilter(projectFilter);
-    SaveDialog2->setDefaultSuffix(QStringLiteral("qsp"));
-    OpenDialog2 = new QFileDialog(this, QStringLiteral("Open project"));
-    OpenDialog2->setObjectName(QStringLiteral("OpenDialog2"));
-    OpenDialog2->setAcceptMode(QFileDialog::AcceptOpen);
-    OpenDialog2->setFileMode(QFileDialog::ExistingFile);
-    OpenDialog2->setNameFilter(projectFilter);
+    m_saveProjectDialog = new QFileDialog(this, QStringLiteral("Save project as"));
+    m_saveProjectDialog->setObjectName(QStringLiteral("SaveDialog2"));
+    m_saveProjectDialog->setAcceptMode(QFileDialog::AcceptSave);
+    m_saveProjectDialog->setFileMode(QFileDialog::AnyFile);
+    m_saveProjectDialog->setNameFilter(projectFilter);
+    m_saveProjectDialog->setDefaultSuffix(QStringLiteral("qsp"));
+    m_openProjectDialog = new QFileDialog(this, QStringLiteral("Open project"));
+    m_openProjectDialog->setObjectName(QStringLiteral("OpenDialog2"));
+    m_openProjectDialog->setAcceptMode(QFileDialog::AcceptOpen);
+    m_openProjectDialog->setFileMode(QFileDialog::ExistingFile);
+    m_openProjectDialog->setNameFilter(projectFilter);
     // The folder is stored only where the settings store exists, as every stored value; a dialog does
     // not make the store.
     new DialogFolder(
         this, [] { return Settings::exists() ? Settings::fileName() : QString(); },
-        {OpenDialog1, OpenDialog2, SaveDialog1, SaveDialog2});
+        {m_openTableDialog, m_openProjectDialog, m_savePictureDialog, m_saveProjectDialog});
 
-    FormCreate(arguments);
+    m_optionsWindow = new OptionsWindow(m_settings, this);
+    m_aboutWindow = new AboutWindow;
+    followSettings();
+    openCommandLineFile(arguments);
 }
 
 MainWindow::~MainWindow()
 {
-    delete Form5;
-    delete Form4;
-    delete AboutBox;
+    delete m_managementWindow;
+    delete m_optionsWindow;
+    delete m_aboutWindow;
 }
 
 void MainWindow::createActions()
@@ -171,9 +168,9 @@ void MainWindow::createActions()
         {&RedoAction, "RedoAction", "Redo", "", "Ctrl+Shift+Z", "redo", false},
         {&ClearAction, "ClearAction", "Clear", "", "", "", false},
         {&AbortAction, "AbortAction", "Abort", "", "", "", false},
-        {&SSAction, "SSAction", "Stop", "", "", "", false},
+        {&PauseAction, "SSAction", "Stop", "", "", "", false},
         {&OptionsAction, "OptionsAction", "Options", "Options", "Shift+F1", "options", true},
-        {&mwaction, "mwaction", "Management window", "", "", "management", true},
+        {&ManagementAction, "mwaction", "Management window", "", "", "management", true},
         {&HelpAction, "HelpAction", "QUARLEN system help", "Help", "F1", "help", true},
         {&AboutAction, "AboutAction", "&About", "About", "Ctrl+A", "about", true},
     };
@@ -196,7 +193,7 @@ void MainWindow::createActions()
     connect(AboutAction, &QAction::triggered, this, &MainWindow::AboutActionExecute);
     connect(OptionsAction, &QAction::triggered, this, &MainWindow::OptionsActionExecute);
     connect(OpenProjectAction, &QAction::triggered, this, &MainWindow::OpenProjectActionExecute);
-    connect(mwaction, &QAction::triggered, this, &MainWindow::mwactionExecute);
+    connect(ManagementAction, &QAction::triggered, this, &MainWindow::ManagementActionExecute);
     connect(HelpAction, &QAction::triggered, this, &MainWindow::HelpActionExecute);
     connect(SaveToBitmapAction, &QAction::triggered, this, &MainWindow::SaveToBitmapActionExecute);
     connect(PrintAction, &QAction::triggered, this, &MainWindow::PrintActionExecute);
@@ -238,7 +235,7 @@ void MainWindow::createMenus()
     connect(plotwright, &QAction::triggered, this, [] {
         QProcess::startDetached(QCoreApplication::applicationDirPath() + QStringLiteral("/Plotwright"), {});
     });
-    tools->addAction(itemFor(tools, QStringLiteral("Managementwindow1"), mwaction));
+    tools->addAction(itemFor(tools, QStringLiteral("Managementwindow1"), ManagementAction));
 
     QMenu *service = menu(QStringLiteral("Servise1"), QStringLiteral("Service"));
     service->addAction(itemFor(service, QStringLiteral("Options1"), OptionsAction));
@@ -247,61 +244,61 @@ void MainWindow::createMenus()
     help->addAction(itemFor(help, QStringLiteral("QUARLENsystemhelp1"), HelpAction));
     help->addAction(itemFor(help, QStringLiteral("Help1"), AboutAction));
 
-    PopupMenu1 = new QMenu(this);
-    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    PopupMenu1->addAction(itemFor(PopupMenu1, QStringLiteral("Undo2"), UndoAction));
-    PopupMenu1->addAction(itemFor(PopupMenu1, QStringLiteral("re2"), RedoAction));
-    PopupMenu1->addAction(itemFor(PopupMenu1, QStringLiteral("Clear1"), ClearAction));
-    PopupMenu1->addAction(itemFor(PopupMenu1, QStringLiteral("Abort1"), AbortAction));
-    PopupMenu1->addAction(itemFor(PopupMenu1, QStringLiteral("Stop1"), SSAction));
+    m_chartMenu = new QMenu(this);
+    m_chartMenu->setObjectName(QStringLiteral("PopupMenu1"));
+    m_chartMenu->addAction(itemFor(m_chartMenu, QStringLiteral("Undo2"), UndoAction));
+    m_chartMenu->addAction(itemFor(m_chartMenu, QStringLiteral("re2"), RedoAction));
+    m_chartMenu->addAction(itemFor(m_chartMenu, QStringLiteral("Clear1"), ClearAction));
+    m_chartMenu->addAction(itemFor(m_chartMenu, QStringLiteral("Abort1"), AbortAction));
+    m_chartMenu->addAction(itemFor(m_chartMenu, QStringLiteral("Stop1"), PauseAction));
 }
 
 void MainWindow::createToolBar()
 {
-    ToolBar1 = new QToolBar(QStringLiteral("Tool bar"), this);
-    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
-    ToolBar1->setMovable(false);
-    ToolBar1->setFloatable(false);
-    ToolBar1->setIconSize(QSize(32, 32));
-    ToolBar1->setFixedHeight(38);
-    ToolBar1->toggleViewAction()->setVisible(false);
+    m_toolBar = new QToolBar(QStringLiteral("Tool bar"), this);
+    m_toolBar->setObjectName(QStringLiteral("ToolBar1"));
+    m_toolBar->setMovable(false);
+    m_toolBar->setFloatable(false);
+    m_toolBar->setIconSize(QSize(32, 32));
+    m_toolBar->setFixedHeight(38);
+    m_toolBar->toggleViewAction()->setVisible(false);
     setContextMenuPolicy(Qt::NoContextMenu);
-    addToolBar(Qt::TopToolBarArea, ToolBar1);
-    auto *silent = new NoToolTip(ToolBar1);
+    addToolBar(Qt::TopToolBarArea, m_toolBar);
+    auto *silent = new NoToolTip(m_toolBar);
     for (QAction *a : {OpenAction, OpenProjectAction, static_cast<QAction *>(nullptr), SaveProjectAction,
-                       SaveToBitmapAction, PrintAction, static_cast<QAction *>(nullptr), OptionsAction, mwaction,
+                       SaveToBitmapAction, PrintAction, static_cast<QAction *>(nullptr), OptionsAction, ManagementAction,
                        HelpAction}) {
         if (!a) {
-            ToolBar1->addSeparator();
+            m_toolBar->addSeparator();
             continue;
         }
-        ToolBar1->addAction(a);
-        QWidget *button = ToolBar1->widgetForAction(a);
+        m_toolBar->addAction(a);
+        QWidget *button = m_toolBar->widgetForAction(a);
         button->setFixedSize(39, 38);
-        if (a == SaveProjectAction || a == mwaction)
+        if (a == SaveProjectAction || a == ManagementAction)
             button->installEventFilter(silent);
     }
 }
 
 void MainWindow::createDataBasePage()
 {
-    TabSheet1 = new QWidget;
-    TabSheet1->setObjectName(QStringLiteral("TabSheet1"));
-    PageControl1->addTab(TabSheet1, QStringLiteral("Data Base"));
-    StringGrid1 = new QTableView(TabSheet1);
-    StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
+    m_dataBasePage = new QWidget;
+    m_dataBasePage->setObjectName(QStringLiteral("TabSheet1"));
+    m_tabs->addTab(m_dataBasePage, QStringLiteral("Data Base"));
+    m_grid = new QTableView(m_dataBasePage);
+    m_grid->setObjectName(QStringLiteral("StringGrid1"));
     m_tableModel = new TableModel(this);
-    StringGrid1->setVerticalHeader(new TableRowHeader(StringGrid1));
-    StringGrid1->setModel(m_tableModel);
-    StringGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    StringGrid1->setSelectionMode(QAbstractItemView::ContiguousSelection);
-    StringGrid1->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    StringGrid1->verticalHeader()->setDefaultSectionSize(22);
-    StringGrid1->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-    StringGrid1->horizontalHeader()->setDefaultSectionSize(90);
-    auto *layout = new QVBoxLayout(TabSheet1);
+    m_grid->setVerticalHeader(new TableRowHeader(m_grid));
+    m_grid->setModel(m_tableModel);
+    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_grid->setSelectionMode(QAbstractItemView::ContiguousSelection);
+    m_grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_grid->verticalHeader()->setDefaultSectionSize(22);
+    m_grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    m_grid->horizontalHeader()->setDefaultSectionSize(90);
+    auto *layout = new QVBoxLayout(m_dataBasePage);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(StringGrid1);
+    layout->addWidget(m_grid);
 
     m_columnNames = new ColumnNamesModel(this);
     m_fiveColumnNames = new ColumnNamesModel(this);
@@ -312,28 +309,28 @@ void MainWindow::showEvent(QShowEvent *event)
     QMainWindow::showEvent(event);
     if (!m_shown) {
         m_shown = true;
-        FormShow();
+        firstShow();
     }
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
     m_drawing.abort();
-    FormClose();
+    storeSettingsAndHide();
     QMainWindow::closeEvent(event);
 }
 
 bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::Resize && watched == TabSheet2)
-        FormResize();
+    if (event->type() == QEvent::Resize && watched == m_schedule)
+        layOutPages();
     // A caption that changed asks its container for room (a layout request), which needs a new layout
     // only when a control no longer has the width of its caption (a running animation's labels change
     // at every tick without that); a page shown again may hold captions changed while it was hidden.
     else if (watched->property(FitsCaptions).toBool() &&
              ((event->type() == QEvent::LayoutRequest && !captionsFit(static_cast<QWidget *>(watched))) ||
               event->type() == QEvent::Show))
-        FormResize();
+        layOutPages();
     return QMainWindow::eventFilter(watched, event);
 }
 
@@ -342,24 +339,29 @@ const TextTable &MainWindow::table() const { return m_tableModel->table(); }
 std::array<QComboBox *, 9> MainWindow::columnLists() const
 {
     const std::array<QComboBox *, 5> five = m_five->columnLists();
-    return {ComboBox1, m_phase->ComboBox2, m_pseudo->ComboBox3, m_pseudo->ComboBox4, five[0], five[1], five[2], five[3],
+    return {m_schedule->ComboBox1, m_phase->ComboBox2, m_pseudo->ComboBox3, m_pseudo->ComboBox4, five[0], five[1], five[2], five[3],
             five[4]};
 }
 
-void MainWindow::FormCreate(const QStringList &arguments)
+void MainWindow::followSettings()
 {
-    Form4 = new OptionsWindow(m_settings, this);
-    AboutBox = new AboutWindow;
     // While a page draws, no other page's Construct and no change of language.
     connect(&m_drawing, &DrawingCoordinator::busyChanged, this, [this](bool busy) {
-        Form4->GroupBox3->setEnabled(!busy);
+        m_optionsWindow->GroupBox3->setEnabled(!busy);
         for (ChartPage *page : chartPages())
             page->setDrawingBusy(busy);
     });
-    bindShell(*this, m_settings);
-    for (ChartPage *page : chartPages())
-        connect(page, &ChartPage::layoutWanted, this, &MainWindow::FormResize);
+    connect(&m_settings, &WorkbenchSettings::toolBarHiddenChanged, this, [this](bool hidden) {
+        m_toolBar->setHidden(hidden);
+        layOutPages();
+    });
+    connect(m_optionsWindow, &OptionsWindow::languageLoaded, this, [this](const QStringList &lines) {
+        Language::apply(lines, *this, *m_optionsWindow, m_managementWindow, m_aboutWindow);
+    });
+}
 
+void MainWindow::openCommandLineFile(const QStringList &arguments)
+{
     const QString path = arguments.value(1);
     if (path.isEmpty() || !QFileInfo(path).isFile())
         return;
@@ -376,9 +378,9 @@ void MainWindow::FormCreate(const QStringList &arguments)
             return;
         DataOpened = true;
         m_project.clearSchedule();
-        OpenProjPostr(*project);
+        rebuildProject(*project);
         ProjectFileName = path;
-        m_schedule->consGraph->setEnabled(m_schedule->curveCount() < 6);
+        m_schedule->tableOpened();
     } else if (format) {
         std::optional<Formats::OpenedTable> table = loadTable(path, format, nullptr);
         if (!table)
@@ -386,15 +388,14 @@ void MainWindow::FormCreate(const QStringList &arguments)
         DataOpened = true;
         m_project.clearSchedule();
         showTable(std::move(*table));
-        ZapolnenieComboboxov();
-        m_schedule->consGraph->setEnabled(true);
+        fillColumnLists();
+        m_schedule->tableOpened();
     } else {
         DataOpened = true;
         m_project.clearSchedule();
     }
-    m_five->Button9->setEnabled(true);
-    m_phase->Button5->setEnabled(true);
-    m_pseudo->Button6->setEnabled(true);
+    for (ChartPage *page : std::initializer_list<ChartPage *>{m_phase, m_pseudo, m_five})
+        page->tableOpened();
     setTitleFor(path);
     SaveProjectasAction->setEnabled(true);
     SaveProjectAction->setEnabled(false);
@@ -426,12 +427,12 @@ void MainWindow::showTable(Formats::OpenedTable table)
 
 void MainWindow::OpenActionExecute()
 {
-    if (OpenDialog1->exec() != QDialog::Accepted || OpenDialog1->selectedFiles().isEmpty())
+    if (m_openTableDialog->exec() != QDialog::Accepted || m_openTableDialog->selectedFiles().isEmpty())
         return;
-    const QString path = OpenDialog1->selectedFiles().constFirst();
+    const QString path = m_openTableDialog->selectedFiles().constFirst();
     // The file's extension and contents choose the reader; the filter shown only breaks a tie.
     const Formats::FileFormat *shown =
-        Formats::formatOfOpenFilter(OpenDialog1->nameFilters().indexOf(OpenDialog1->selectedNameFilter()));
+        Formats::formatOfOpenFilter(m_openTableDialog->nameFilters().indexOf(m_openTableDialog->selectedNameFilter()));
 
     // Read and check the whole file first: on any error the user keeps what is shown.
     std::optional<Formats::OpenedTable> table = loadTable(path, Formats::formatNamedBy(path), shown);
@@ -446,18 +447,18 @@ void MainWindow::OpenActionExecute()
         RedoAction->setEnabled(false);
     }
     showTable(std::move(*table));
-    ZapolnenieComboboxov();
-    for (QPushButton *b : {m_schedule->consGraph, m_phase->Button5, m_pseudo->Button6, m_five->Button9})
-        b->setEnabled(true);
+    fillColumnLists();
+    for (ChartPage *page : chartPages())
+        page->tableOpened();
     DataOpened = true;
     setTitleFor(path);
     m_project.clearSchedule();
     ProjectFileName.clear();
     SaveProjectasAction->setEnabled(true);
-    ClearC2C3();
+    clearPortraits();
 }
 
-void MainWindow::ZapolnenieComboboxov()
+void MainWindow::fillColumnLists()
 {
     QStringList names;
     names.reserve(table().columnCount());
@@ -480,34 +481,35 @@ void MainWindow::ClearActionExecute()
     RedoAction->setEnabled(false);
 }
 
-void MainWindow::ClearC2C3()
+void MainWindow::clearPortraits()
 {
     m_phase->clearPortrait();
     m_pseudo->clearPortrait();
 }
 
-void MainWindow::AboutActionExecute() { AboutBox->exec(); }
+void MainWindow::AboutActionExecute() { m_aboutWindow->exec(); }
 
 void MainWindow::SaveToBitmapActionExecute()
 {
-    if (SaveDialog1->exec() != QDialog::Accepted || SaveDialog1->selectedFiles().isEmpty())
-        return;
-    const QString name = SaveDialog1->selectedFiles().constFirst();
+    // A page without a chart to save says so before the user chooses a file name.
     const ChartPage *page = currentChartPage();
     Chart *chart = page ? page->pictureChart() : nullptr;
     if (!chart) {
         QStringList offering;
         for (const ChartPage *p : chartPages())
             if (p->pictureChart())
-                offering << u'"' + PageControl1->tabText(PageControl1->indexOf(p)) + u'"';
+                offering << u'"' + m_tabs->tabText(m_tabs->indexOf(p)) + u'"';
         const QString last = offering.isEmpty() ? QString() : offering.takeLast();
         Messages::info(this, QStringLiteral("The page \"%1\" has no picture to save; the charts of %2 and %3 can be "
                                             "saved.")
-                                 .arg(PageControl1->tabText(PageControl1->currentIndex()), offering.join(u", "), last));
+                                 .arg(m_tabs->tabText(m_tabs->currentIndex()), offering.join(u", "), last));
         return;
     }
+    if (m_savePictureDialog->exec() != QDialog::Accepted || m_savePictureDialog->selectedFiles().isEmpty())
+        return;
+    const QString name = m_savePictureDialog->selectedFiles().constFirst();
     const ChartPicture::Target target =
-        ChartPicture::target(name, SaveDialog1->selectedNameFilter(), page->pictureSuffix());
+        ChartPicture::target(name, m_savePictureDialog->selectedNameFilter(), page->pictureSuffix());
     QString error;
     if (!ChartPicture::save(*chart, target.path, target.format, &error))
         Messages::error(this, error);
@@ -522,14 +524,13 @@ void MainWindow::PrintActionExecute()
         Messages::error(this, error);
 }
 
-void MainWindow::OptionsActionExecute() { Form4->exec(); }
+void MainWindow::OptionsActionExecute() { m_optionsWindow->exec(); }
 
-void MainWindow::FormResize()
+void MainWindow::layOutPages()
 {
     // Every chart page is laid out for the size of the page on view (all pages share it).
-    m_five->setChartsLeft(FiveChartsLeft);
     for (ChartPage *page : chartPages())
-        page->layOut(TabSheet2->size());
+        page->layOut(m_schedule->size());
 }
 
 std::array<ChartPage *, 4> MainWindow::chartPages() const
@@ -537,110 +538,38 @@ std::array<ChartPage *, 4> MainWindow::chartPages() const
     return {m_schedule, m_phase, m_pseudo, m_five};
 }
 
-ChartPage *MainWindow::currentChartPage() const { return qobject_cast<ChartPage *>(PageControl1->currentWidget()); }
+ChartPage *MainWindow::currentChartPage() const { return qobject_cast<ChartPage *>(m_tabs->currentWidget()); }
 
 
-void MainWindow::createSchedulePage()
+void MainWindow::createPages()
 {
     m_schedule = new SchedulePage(table(), m_columnNames, m_drawing, m_settings,
-                                  {ClearAction, AbortAction, SSAction, UndoAction, RedoAction, PopupMenu1},
-                                  this);
-    PageControl1->addTab(m_schedule, QStringLiteral("Schedule"));
-    TabSheet2 = m_schedule;
+                                  {ClearAction, AbortAction, PauseAction, UndoAction, RedoAction, m_chartMenu}, this);
+    m_tabs->addTab(m_schedule, QStringLiteral("Schedule"));
     // A curve's record is kept for the project only while a table is open.
     connect(m_schedule, &SchedulePage::curveDrawn, this, [this](const ScheduleChoice &record) {
         if (DataOpened)
             m_project.scheduleDrawn(record);
     });
     connect(m_schedule, &SchedulePage::constructed, SaveProjectAction, [this] { SaveProjectAction->setEnabled(true); });
-    forwardSchedulePage();
-}
 
-void MainWindow::forwardSchedulePage()
-{
-    const SchedulePage &p = *m_schedule;
-    std::tie(Chart1, ComboBox1, GroupBox5, GroupBox2, GroupBox3) =
-        std::tie(p.Chart1, p.ComboBox1, p.GroupBox5, p.GroupBox2, p.GroupBox3);
-    std::tie(RadioButton1, RadioButton2, RadioButton3, UpDown2) =
-        std::tie(p.RadioButton1, p.RadioButton2, p.RadioButton3, p.UpDown2);
-    std::tie(Label11, Label12, Label4, Label5, CheckBox5, CheckBox1) =
-        std::tie(p.Label11, p.Label12, p.Label4, p.Label5, p.CheckBox5, p.CheckBox1);
-    std::tie(consGraph, BClear, Button1, BStartStop) = std::tie(p.consGraph, p.BClear, p.Button1, p.BStartStop);
-    std::tie(TrackBar1, ProgressBar1, Timer1) = std::tie(p.TrackBar1, p.ProgressBar1, p.Timer1);
-}
-
-void MainWindow::createPhasePage()
-{
     m_phase = new PhasePage(table(), m_columnNames, m_drawing, m_settings, this);
-    PageControl1->addTab(m_phase, QStringLiteral("Phase portrait"));
-    TabSheet3 = m_phase;
+    m_tabs->addTab(m_phase, QStringLiteral("Phase portrait"));
     connect(m_phase, &PhasePage::portraitDrawn, this, [this](const PhaseChoice &choice) {
         m_project.phaseBuilt(choice);
         SaveProjectAction->setEnabled(true);
     });
-    forwardPhasePage();
-}
 
-void MainWindow::forwardPhasePage()
-{
-    const PhasePage &p = *m_phase;
-    std::tie(Chart2, Chart9, ComboBox2) = std::tie(p.Chart2, p.Chart9, p.ComboBox2);
-    std::tie(GroupBox6, GroupBox1, GroupBox10) = std::tie(p.GroupBox6, p.GroupBox1, p.GroupBox10);
-    std::tie(RadioButton4, RadioButton5) = std::tie(p.RadioButton4, p.RadioButton5);
-    std::tie(Label3, Label13, Label14, Label1, Label2, Label32, Label33) =
-        std::tie(p.Label3, p.Label13, p.Label14, p.Label1, p.Label2, p.Label32, p.Label33);
-    std::tie(Button5, Button3, Button4) = std::tie(p.Button5, p.Button3, p.Button4);
-    std::tie(CheckBox2, CheckBox4, CheckBox6, CheckBox7) = std::tie(p.CheckBox2, p.CheckBox4, p.CheckBox6, p.CheckBox7);
-    std::tie(UpDown3, TrackBar2, ProgressBar2, Timer2) = std::tie(p.UpDown3, p.TrackBar2, p.ProgressBar2, p.Timer2);
-}
-
-void MainWindow::createPseudoPage()
-{
     m_pseudo = new PseudoPage(table(), m_columnNames, m_drawing, m_settings, this);
-    PageControl1->addTab(m_pseudo, QStringLiteral("Pseudo-phase portait"));
-    TabSheet4 = m_pseudo;
+    m_tabs->addTab(m_pseudo, QStringLiteral("Pseudo-phase portait"));
     connect(m_pseudo, &PseudoPage::portraitDrawn, this, [this](const PseudoChoice &choice) {
         m_project.pseudoBuilt(choice);
         SaveProjectAction->setEnabled(true);
     });
-    forwardPseudoPage();
-}
 
-void MainWindow::forwardPseudoPage()
-{
-    const PseudoPage &p = *m_pseudo;
-    std::tie(Chart3, Chart10) = std::tie(p.Chart3, p.Chart10);
-    std::tie(Label9, Label10, Label8, Label15, Label16, Label22, Label23, Label34, Label35) =
-        std::tie(p.Label9, p.Label10, p.Label8, p.Label15, p.Label16, p.Label22, p.Label23, p.Label34, p.Label35);
-    std::tie(ComboBox3, ComboBox4) = std::tie(p.ComboBox3, p.ComboBox4);
-    std::tie(GroupBox7, GroupBox4, GroupBox11) = std::tie(p.GroupBox7, p.GroupBox4, p.GroupBox11);
-    std::tie(RadioButton6, RadioButton7) = std::tie(p.RadioButton6, p.RadioButton7);
-    std::tie(Button6, Button7, Button8) = std::tie(p.Button6, p.Button7, p.Button8);
-    std::tie(CheckBox3, CheckBox8, CheckBox9, CheckBox10) = std::tie(p.CheckBox3, p.CheckBox8, p.CheckBox9, p.CheckBox10);
-    std::tie(UpDown1, TrackBar3, ProgressBar3, Timer3) = std::tie(p.UpDown1, p.TrackBar3, p.ProgressBar3, p.Timer3);
-}
-
-void MainWindow::createFivePage()
-{
     m_five = new FivePage(table(), m_fiveColumnNames, m_drawing, m_settings, this);
-    PageControl1->addTab(m_five, QStringLiteral("5 Schedules"));
-    TabSheet5 = m_five;
-    connect(m_five, &FivePage::chartsLeftChanged, this, [this](int left) { FiveChartsLeft = std::uint16_t(left); });
-    forwardFivePage();
-}
+    m_tabs->addTab(m_five, QStringLiteral("5 Schedules"));
 
-void MainWindow::forwardFivePage()
-{
-    const FivePage &p = *m_five;
-    std::tie(Chart4, Chart5, Chart6, Chart7, Chart8) = std::tie(p.Chart4, p.Chart5, p.Chart6, p.Chart7, p.Chart8);
-    std::tie(ComboBox5, ComboBox6, ComboBox7, ComboBox8, ComboBox9) =
-        std::tie(p.ComboBox5, p.ComboBox6, p.ComboBox7, p.ComboBox8, p.ComboBox9);
-    std::tie(GroupBox8, GroupBox9) = std::tie(p.GroupBox8, p.GroupBox9);
-    std::tie(RadioButton8, RadioButton9, RadioButton10) = std::tie(p.RadioButton8, p.RadioButton9, p.RadioButton10);
-    std::tie(Button9, Button10, Button11) = std::tie(p.Button9, p.Button10, p.Button11);
-    std::tie(Label17, Label19, Label18, Label21, Label20) = std::tie(p.Label17, p.Label19, p.Label18, p.Label21, p.Label20);
-    std::tie(UpDown4, TrackBar4, ProgressBar4) = std::tie(p.UpDown4, p.TrackBar4, p.ProgressBar4);
-    std::tie(Label6, Label7, Label24, Label25, Label26, Label27, Label28, Label29, Label30, Label31) = std::tie(
-        p.Label6, p.Label7, p.Label24, p.Label25, p.Label26, p.Label27, p.Label28, p.Label29, p.Label30, p.Label31);
-    std::tie(Timer4, Timer5) = std::tie(p.Timer4, p.Timer5);
+    for (ChartPage *page : chartPages())
+        connect(page, &ChartPage::layoutWanted, this, &MainWindow::layOutPages);
 }

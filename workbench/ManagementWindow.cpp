@@ -3,17 +3,13 @@
 #include "WindowPlacement.h"
 
 #include "Artwork.h"
-#include "Messages.h"
+#include "Help.h"
 #include "settings/WorkbenchSettings.h"
 
 #include <QCoreApplication>
-#include <QDesktopServices>
-#include <QDir>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
-#include <QUrl>
 
 ManagementWindow::ManagementWindow(QWidget *parent) : QDialog(parent)
 {
@@ -87,36 +83,3 @@ void ManagementWindow::Button5Click()
     done(QDialog::Rejected);
     QCoreApplication::exit(0);
 }
-
-namespace Help {
-
-QString pagePath(const QString &language)
-{
-    return QCoreApplication::applicationDirPath() +
-           (language == QLatin1String("Rus") ? QStringLiteral("/Help/Rus/QUARLEN system help rus.htm")
-                    : QStringLiteral("/Help/Eng/QUARLEN system help eng.htm"));
-}
-
-namespace {
-Opener &opener()
-{
-    static Opener o;
-    return o;
-}
-} // namespace
-
-void setOpener(Opener o) { opener() = std::move(o); }
-
-void open(const QString &language, QWidget *parent)
-{
-    const QString path = pagePath(language);
-    if (QFileInfo(path).isFile()) {
-        const QUrl url = QUrl::fromLocalFile(path);
-        if (!(opener() ? opener()(url) : QDesktopServices::openUrl(url)))
-            Messages::error(parent, QStringLiteral("The help page could not be shown: no program for \".htm\" files "
-                                                   "opened it. Open \"%1\" in a web browser.")
-                                        .arg(QDir::toNativeSeparators(path)));
-    }
-}
-
-} // namespace Help

@@ -4,11 +4,9 @@
 
 #include <QDialog>
 #include <QString>
-#include <functional>
 
 class QLabel;
 class QPushButton;
-class QUrl;
 class QWidget;
 class WorkbenchSettings;
 
@@ -47,19 +45,3 @@ private:
     void showPage(int index);
     const WorkbenchSettings *m_settings = nullptr;
 };
-
-namespace Help {
-
-// The help page for an interface language: Russian for "Rus", English for any other.
-QString pagePath(const QString &language);
-// Opens the page with the desktop's default viewer; nothing happens when the file is missing.
-// When no viewer takes it, a message over `parent` names the page's path, so that the user can
-// open it by hand.
-void open(const QString &language, QWidget *parent);
-
-// What opens a page: the desktop's default viewer (QDesktopServices::openUrl) unless one is set;
-// returns whether a viewer took the page. An empty opener restores the desktop's.
-using Opener = std::function<bool(const QUrl &)>;
-void setOpener(Opener opener);
-
-} // namespace Help

@@ -91,6 +91,7 @@ OptionsWindow::OptionsWindow(WorkbenchSettings &settings, QWidget *mainWindow)
     GroupBox7 = column(GroupBox8, "GroupBox7", QStringLiteral("Menu"));
     CheckBox3 = check(GroupBox7, "CheckBox3", QStringLiteral("Hide Toolbar"));
     CheckBox10 = check(GroupBox7, "CheckBox10", QStringLiteral("Open managment window when program starts"));
+    CheckBox11 = check(GroupBox7, "CheckBox11", QStringLiteral("Show the picture at start"));
     general->addWidget(GroupBox3);
     general->addWidget(GroupBox7, 1);
     grid->addWidget(GroupBox8, 0, 0, 1, 2);
@@ -164,6 +165,7 @@ OptionsWindow::OptionsWindow(WorkbenchSettings &settings, QWidget *mainWindow)
     for (const auto &[box, handler] : checks)
         connect(box, &QCheckBox::toggled, this, handler);
     connect(CheckBox10, &QCheckBox::toggled, &m_settings, &WorkbenchSettings::setManagementWindowAtStart);
+    connect(CheckBox11, &QCheckBox::toggled, &m_settings, &WorkbenchSettings::setPictureAtStart);
     const std::pair<QRadioButton *, void (OptionsWindow::*)()> radios[] = {
         {RadioButton1, &OptionsWindow::RadioButton1Click}, {RadioButton2, &OptionsWindow::RadioButton2Click},
         {RadioButton3, &OptionsWindow::RadioButton3Click}, {RadioButton4, &OptionsWindow::RadioButton4Click},
@@ -188,6 +190,7 @@ void OptionsWindow::followSettings()
     using S = WorkbenchSettings;
     const std::tuple<QCheckBox *, bool (S::*)() const, void (S::*)(bool)> boxes[] = {
         {CheckBox10, &S::managementWindowAtStart, &S::managementWindowAtStartChanged},
+        {CheckBox11, &S::pictureAtStart, &S::pictureAtStartChanged},
         {CheckBox3, &S::toolBarHidden, &S::toolBarHiddenChanged},
         {CheckBox2, &S::scheduleLegend, &S::scheduleLegendChanged},
         {CheckBox1, &S::schedule3D, &S::schedule3DChanged},
@@ -287,7 +290,7 @@ void OptionsWindow::switchLanguage(const QString &lan)
     emit languageLoaded(*lines);
 }
 
-bool OptionsWindow::landvibor(const QString &lan)
+bool OptionsWindow::applyLanguage(const QString &lan)
 {
     if (lan.isEmpty())
         return true;
@@ -303,7 +306,7 @@ bool OptionsWindow::landvibor(const QString &lan)
 
 // ---- stored settings ----
 
-void OptionsWindow::razm()
+void OptionsWindow::loadStoredSettings()
 {
     if (!m_settings.load()) {
         // No settings store: the design defaults stay and the language cannot be switched.

@@ -1,10 +1,9 @@
 // The Options window: display preferences of the four chart pages, the tool bar, the management
 // window at start and the interface language. It is a view of the workbench's settings: each control
 // shows one setting, sets it when the user changes the control, and follows it when it changes
-// elsewhere. What a setting does to the main window is bound in settings/PageBindings.h.
+// elsewhere. What a setting does to the main window is bound by the pages and the main window.
 #pragma once
 
-#include "settings/SettingsFile.h" // Settings::, for the callers that have always found it here
 #include "settings/WorkbenchSettings.h"
 
 #include <QDialog>
@@ -31,7 +30,8 @@ public:
     QRadioButton *RadioButton3 = nullptr, *RadioButton4 = nullptr;
     // "Menu"
     QGroupBox *GroupBox7 = nullptr;
-    QCheckBox *CheckBox3 = nullptr, *CheckBox10 = nullptr;
+    // (CheckBox11: the start-up picture; its caption is not among the language files' 55 lines.)
+    QCheckBox *CheckBox3 = nullptr, *CheckBox10 = nullptr, *CheckBox11 = nullptr;
 
     // ---- "Schedule" ----
     QGroupBox *GroupBox4 = nullptr, *GroupBox1 = nullptr, *GroupBox2 = nullptr;
@@ -79,12 +79,12 @@ public:
     void Button1Click();
 
     // Loads the stored settings; without a settings file the language buttons are disabled for good.
-    void razm();
+    void loadStoredSettings();
 
     // Reads the language file for "Rus" or "Eng" and hands its lines on (languageLoaded); an empty
     // code does nothing. A missing or short file gives a message naming it and changes no text.
     // Returns whether the texts were handed on (true also for the empty code).
-    bool landvibor(const QString &lan);
+    bool applyLanguage(const QString &lan);
 
 signals:
     // The lines of a language file just read, to be applied to every window of the workbench.

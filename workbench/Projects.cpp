@@ -1,18 +1,15 @@
 // Projects: the table and the choices behind the curves, saved and rebuilt.
 #include "MainWindow.h"
 
-#include "Chart.h"
 #include "Controls.h"
 #include "Messages.h"
-#include "ProjectFile.h"
+#include "pages/PhasePage.h"
+#include "pages/PseudoPage.h"
+#include "pages/SchedulePage.h"
 
 #include <QAction>
 #include <QCheckBox>
-#include <QComboBox>
 #include <QFileDialog>
-#include <QLabel>
-#include <QPushButton>
-#include <QRadioButton>
 
 bool MainWindow::writeProject(const QString &path)
 {
@@ -34,9 +31,9 @@ std::optional<ProjectFile> MainWindow::readProject(const QString &path)
 
 void MainWindow::SaveProjectasActionExecute()
 {
-    if (SaveDialog2->exec() != QDialog::Accepted || SaveDialog2->selectedFiles().isEmpty())
+    if (m_saveProjectDialog->exec() != QDialog::Accepted || m_saveProjectDialog->selectedFiles().isEmpty())
         return;
-    const QString path = SaveDialog2->selectedFiles().constFirst();
+    const QString path = m_saveProjectDialog->selectedFiles().constFirst();
     if (writeProject(path))
         ProjectFileName = path;
 }
@@ -53,9 +50,9 @@ void MainWindow::SaveProjectActionExecute()
 
 void MainWindow::OpenProjectActionExecute()
 {
-    if (OpenDialog2->exec() != QDialog::Accepted || OpenDialog2->selectedFiles().isEmpty())
+    if (m_openProjectDialog->exec() != QDialog::Accepted || m_openProjectDialog->selectedFiles().isEmpty())
         return;
-    const QString path = OpenDialog2->selectedFiles().constFirst();
+    const QString path = m_openProjectDialog->selectedFiles().constFirst();
     // The whole file is checked before anything the user has is cleared.
     const std::optional<ProjectFile> project = readProject(path);
     if (!project)
@@ -70,16 +67,15 @@ void MainWindow::OpenProjectActionExecute()
         m_project.clearSchedule();
     }
     DataOpened = true;
-    ClearC2C3();
+    clearPortraits();
     ClearAction->trigger();
-    OpenProjPostr(*project);
+    rebuildProject(*project);
     ProjectFileName = path;
     setTitleFor(path);
-    for (QPushButton *b : {m_phase->Button5, m_pseudo->Button6, m_five->Button9})
-        b->setEnabled(true);
+    for (ChartPage *page : chartPages())
+        page->tableOpened();
     SaveProjectasAction->setEnabled(true);
     SaveProjectAction->setEnabled(false);
-    m_schedule->consGraph->setEnabled(m_schedule->curveCount() < 6);
 }
 
 namespace {
@@ -106,12 +102,12 @@ private:
 
 } // namespace
 
-void MainWindow::OpenProjPostr(const ProjectFile &project)
+void MainWindow::rebuildProject(const ProjectFile &project)
 {
     showTable(project.table);
     TableColumns = std::uint16_t(project.columns);
     TableRows = std::uint16_t(project.rows);
-    ZapolnenieComboboxov();
+    fillColumnLists();
     for (QCheckBox *animate : {m_schedule->CheckBox1, m_phase->CheckBox2, m_pseudo->CheckBox3})
         animate->setChecked(false);
 

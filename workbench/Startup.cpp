@@ -3,13 +3,12 @@
 
 #include "Messages.h"
 #include "OptionsWindow.h"
+#include "Help.h"
 #include "ManagementWindow.h"
 
 #include <QAction>
-#include <QCheckBox>
 #include <QCoreApplication>
 #include <QFile>
-#include <QPushButton>
 #include <QTimer>
 
 namespace {
@@ -26,9 +25,9 @@ void reportStartupAndClose(MainWindow *form)
         if (out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
             const QString text = QStringLiteral("title=%1\nopened=%2\ncolumns=%3\nrows=%4\nlanguage=%5\n")
                                      .arg(form->windowTitle())
-                                     .arg(form->DataOpened ? 1 : 0)
-                                     .arg(form->TableColumns)
-                                     .arg(form->TableRows)
+                                     .arg(form->dataOpened() ? 1 : 0)
+                                     .arg(form->tableColumns())
+                                     .arg(form->tableRows())
                                      .arg(form->settings().language());
             out.write(text.toUtf8());
         }
@@ -38,45 +37,45 @@ void reportStartupAndClose(MainWindow *form)
 
 } // namespace
 
-void MainWindow::FormShow()
+void MainWindow::firstShow()
 {
     // The management window has no parent (it is centred on the desktop); the main window deletes it.
-    Form5 = new ManagementWindow;
-    Form5->setSettings(&m_settings);
-    connect(Form5, &ManagementWindow::pageRequested, PageControl1, &QTabWidget::setCurrentIndex);
-    connect(Form5, &ManagementWindow::openRequested, OpenAction, &QAction::trigger);
+    m_managementWindow = new ManagementWindow;
+    m_managementWindow->setSettings(&m_settings);
+    connect(m_managementWindow, &ManagementWindow::pageRequested, m_tabs, &QTabWidget::setCurrentIndex);
+    connect(m_managementWindow, &ManagementWindow::openRequested, OpenAction, &QAction::trigger);
     reportStartupAndClose(this);
 
-    Form4->razm();
-    if (m_settings.language() == QLatin1String("Rus") && !Form4->landvibor(QStringLiteral("Rus")))
+    m_optionsWindow->loadStoredSettings();
+    if (m_settings.language() == QLatin1String("Rus") && !m_optionsWindow->applyLanguage(QStringLiteral("Rus")))
         return;
 
-    if (arguments().size() < 2 && m_settings.managementWindowAtStart()) {
-        Form5->exec();
+    if (m_arguments.size() < 2 && m_settings.managementWindowAtStart()) {
+        m_managementWindow->exec();
         // Exit pressed before the application's event loop runs: end the program as soon as it starts.
-        if (Form5 && Form5->ExitPressed)
+        if (m_managementWindow && m_managementWindow->ExitPressed)
             QTimer::singleShot(0, QCoreApplication::instance(), &QCoreApplication::quit);
     }
 }
 
-void MainWindow::mwactionExecute()
+void MainWindow::ManagementActionExecute()
 {
-    if (Form5)
-        Form5->exec();
+    if (m_managementWindow)
+        m_managementWindow->exec();
 }
 
 void MainWindow::HelpActionExecute() { Help::open(m_settings.language(), this); }
 
-void MainWindow::FormClose()
+void MainWindow::storeSettingsAndHide()
 {
     if (m_closed)
         return;
     m_closed = true;
     // Exit in the management window ends the program without storing this session's settings.
     QString error;
-    if (!(Form5 && Form5->ExitPressed) && !m_settings.save(&error))
+    if (!(m_managementWindow && m_managementWindow->ExitPressed) && !m_settings.save(&error))
         Messages::error(this, error);
-    Form4->hide();
-    if (Form5)
-        Form5->hide();
+    m_optionsWindow->hide();
+    if (m_managementWindow)
+        m_managementWindow->hide();
 }

@@ -1,6 +1,7 @@
 // A data base file of random-walk columns for the drawing benchmarks, and the window opened on it.
 #pragma once
 
+#include "FindControl.h"
 #include "MainWindow.h"
 #include "TextFile.h"
 

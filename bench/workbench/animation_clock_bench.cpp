@@ -28,22 +28,22 @@ int main(int argc, char **argv)
 
     QTimer *watched = nullptr;
     if (what == QLatin1String("schedule")) {
-        f.PageControl1->setCurrentWidget(f.TabSheet2);
-        f.TrackBar1->setValue(1);
-        f.CheckBox1->setChecked(true);
-        f.UpDown2->setPosition(10);
-        f.consGraph->click();
-        watched = f.Timer1;
+        control<QTabWidget>(f, "PageControl1")->setCurrentWidget(control<QWidget>(f, "TabSheet2"));
+        control<QSlider>(f, "TrackBar1")->setValue(1);
+        control<QCheckBox>(f, "CheckBox1")->setChecked(true);
+        control<UpDown>(f, "UpDown2")->setPosition(10);
+        control<QPushButton>(f, "consGraph")->click();
+        watched = control<QTimer>(f, "Timer1");
     } else {
-        f.PageControl1->setCurrentWidget(f.TabSheet5);
-        f.TrackBar4->setValue(1);
-        f.ComboBox5->setCurrentIndex(1);
-        f.ComboBox6->setCurrentIndex(2);
-        f.ComboBox7->setCurrentIndex(3);
-        f.ComboBox8->setCurrentIndex(4);
-        f.ComboBox9->setCurrentIndex(5);
-        f.Button9->click();
-        watched = f.Timer4;
+        control<QTabWidget>(f, "PageControl1")->setCurrentWidget(control<QWidget>(f, "TabSheet5"));
+        control<QSlider>(f, "TrackBar4")->setValue(1);
+        control<QComboBox>(f, "ComboBox5")->setCurrentIndex(1);
+        control<QComboBox>(f, "ComboBox6")->setCurrentIndex(2);
+        control<QComboBox>(f, "ComboBox7")->setCurrentIndex(3);
+        control<QComboBox>(f, "ComboBox8")->setCurrentIndex(4);
+        control<QComboBox>(f, "ComboBox9")->setCurrentIndex(5);
+        control<QPushButton>(f, "Button9")->click();
+        watched = control<QTimer>(f, "Timer4");
     }
     QElapsedTimer run;
     run.start();

@@ -4,6 +4,8 @@
 // comparison program to draw a figure of the same size (bench/workbench/speed_draw.sh).
 #include "BenchTable.h"
 #include "Chart.h"
+#include "pages/PhasePage.h"
+#include "pages/SchedulePage.h"
 #include "Controls.h"
 
 #include <QAction>
@@ -25,17 +27,17 @@ void chartSize(benchmark::State &state, const Chart *chart)
 void scheduleAtOnce(benchmark::State &state, bool derivative)
 {
     MainWindow &f = *g_long;
-    f.RadioButton1->setChecked(true);
-    f.UpDown2->setPosition(10);
-    f.CheckBox5->setChecked(derivative);
+    control<QRadioButton>(f, "RadioButton1")->setChecked(true);
+    control<UpDown>(f, "UpDown2")->setPosition(10);
+    control<QCheckBox>(f, "CheckBox5")->setChecked(derivative);
     for (auto _ : state) {
-        f.consGraphClick();
-        f.Chart1->replot(QCustomPlot::rpImmediateRefresh);
+        control<SchedulePage>(f, "TabSheet2")->consGraphClick();
+        control<Chart>(f, "Chart1")->replot(QCustomPlot::rpImmediateRefresh);
         state.PauseTiming();
-        f.ClearActionExecute();
+        control<QAction>(f, "ClearAction")->trigger();
         state.ResumeTiming();
     }
-    chartSize(state, f.Chart1);
+    chartSize(state, control<Chart>(f, "Chart1"));
 }
 
 void BM_ScheduleLsm10AtOnce(benchmark::State &state) { scheduleAtOnce(state, false); }
@@ -46,14 +48,14 @@ BENCHMARK(BM_ScheduleLsm10DerivativeAtOnce)->Unit(benchmark::kMillisecond)->Repe
 void BM_SplinePortraitAtOnce(benchmark::State &state)
 {
     MainWindow &f = *g_spline;
-    f.PageControl1->setCurrentWidget(f.TabSheet3);
-    f.RadioButton5->setChecked(true);
+    control<QTabWidget>(f, "PageControl1")->setCurrentWidget(control<QWidget>(f, "TabSheet3"));
+    control<QRadioButton>(f, "RadioButton5")->setChecked(true);
     for (auto _ : state) {
-        f.Button5Click();
-        f.Chart2->replot(QCustomPlot::rpImmediateRefresh);
+        control<PhasePage>(f, "TabSheet3")->Button5Click();
+        control<Chart>(f, "Chart2")->replot(QCustomPlot::rpImmediateRefresh);
     }
-    state.counters["points"] = f.Chart2->pointCount(0);
-    chartSize(state, f.Chart2);
+    state.counters["points"] = control<Chart>(f, "Chart2")->pointCount(0);
+    chartSize(state, control<Chart>(f, "Chart2"));
 }
 BENCHMARK(BM_SplinePortraitAtOnce)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 } // namespace

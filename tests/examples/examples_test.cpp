@@ -2,7 +2,10 @@
 // chart pages, the projects open with their curves drawn, the workbook holds what openpyxl reads from
 // it, and the derived tables are what the generator makes.
 #include "Chart.h"
+#include "FindControl.h"
 #include "MainWindow.h"
+#include "pages/FivePage.h"
+#include "pages/SchedulePage.h"
 #include "Messages.h"
 #include "NumberText.h"
 
@@ -84,47 +87,47 @@ private slots:
         QFETCH(QStringList, names);
         MainWindow f(QStringList{"QUARLEN_system", example(file)});
         checkNoMessages();
-        QVERIFY(f.DataOpened);
+        QVERIFY(f.dataOpened());
         QCOMPARE(f.windowTitle(), "\"QUARLEN\" system - " + file);
-        QCOMPARE(int(f.TableColumns), columns);
-        QCOMPARE(int(f.TableRows), rows);
-        QCOMPARE(f.StringGrid1->model()->columnCount(), columns);
+        QCOMPARE(int(f.tableColumns()), columns);
+        QCOMPARE(int(f.tableRows()), rows);
+        QCOMPARE(control<QTableView>(f, "StringGrid1")->model()->columnCount(), columns);
         // A workbook's grid has two rows more than the sheet's used range; a data base file's the rows it declares.
-        QCOMPARE(f.StringGrid1->model()->rowCount(), rows + (file.endsWith(".xlsx") ? 2 : 0));
-        QCOMPARE(f.ComboBox1->count(), columns);
+        QCOMPARE(control<QTableView>(f, "StringGrid1")->model()->rowCount(), rows + (file.endsWith(".xlsx") ? 2 : 0));
+        QCOMPARE(control<QComboBox>(f, "ComboBox1")->count(), columns);
         for (int c = 0; c < columns; ++c)
-            QCOMPARE(f.ComboBox1->itemText(c), names[c]);
+            QCOMPARE(control<QComboBox>(f, "ComboBox1")->itemText(c), names[c]);
 
         // Every column is a series of numbers: its raw schedule has a point for each value.
         const int drawn = std::min(columns, 6);
         for (int c = 0; c < drawn; ++c) {
-            f.ComboBox1->setCurrentIndex(c);
-            f.RadioButton3->setChecked(true);
-            f.consGraph->click();
+            control<QComboBox>(f, "ComboBox1")->setCurrentIndex(c);
+            control<QRadioButton>(f, "RadioButton3")->setChecked(true);
+            control<QPushButton>(f, "consGraph")->click();
             checkNoMessages();
             QVERIFY(valueCount(f.table(), c) > 40);
-            QCOMPARE(f.Chart1->pointCount(c), valueCount(f.table(), c));
-            QCOMPARE(f.Chart1->seriesTitle(c), names[c]);
+            QCOMPARE(control<Chart>(f, "Chart1")->pointCount(c), valueCount(f.table(), c));
+            QCOMPARE(control<Chart>(f, "Chart1")->seriesTitle(c), names[c]);
         }
 
         // The last two columns against each other, by least squares.
-        f.ComboBox3->setCurrentIndex(columns - 2);
-        f.ComboBox4->setCurrentIndex(columns - 1);
-        f.RadioButton6->setChecked(true);
-        f.Button6->click();
+        control<QComboBox>(f, "ComboBox3")->setCurrentIndex(columns - 2);
+        control<QComboBox>(f, "ComboBox4")->setCurrentIndex(columns - 1);
+        control<QRadioButton>(f, "RadioButton6")->setChecked(true);
+        control<QPushButton>(f, "Button6")->click();
         checkNoMessages();
-        QVERIFY(f.Chart3->pointCount(0) > 40);
+        QVERIFY(control<Chart>(f, "Chart3")->pointCount(0) > 40);
 
         // Five schedules of the first columns, raw, until the animation ends.
-        QComboBox *lists[] = {f.ComboBox5, f.ComboBox6, f.ComboBox7, f.ComboBox8, f.ComboBox9};
-        Chart *charts[] = {f.Chart4, f.Chart5, f.Chart6, f.Chart7, f.Chart8};
+        QComboBox *lists[] = {control<QComboBox>(f, "ComboBox5"), control<QComboBox>(f, "ComboBox6"), control<QComboBox>(f, "ComboBox7"), control<QComboBox>(f, "ComboBox8"), control<QComboBox>(f, "ComboBox9")};
+        Chart *charts[] = {control<Chart>(f, "Chart4"), control<Chart>(f, "Chart5"), control<Chart>(f, "Chart6"), control<Chart>(f, "Chart7"), control<Chart>(f, "Chart8")};
         const int five = std::min(columns, 5);
         for (int k = 0; k < five; ++k)
             lists[k]->setCurrentIndex(1 + k);
-        f.RadioButton8->setChecked(true);
-        f.Button9->click();
-        for (int ticks = 0; f.Timer4->isActive() && ticks < 70000; ++ticks)
-            f.Timer4Timer();
+        control<QRadioButton>(f, "RadioButton8")->setChecked(true);
+        control<QPushButton>(f, "Button9")->click();
+        for (int ticks = 0; control<QTimer>(f, "Timer4")->isActive() && ticks < 70000; ++ticks)
+            control<FivePage>(f, "TabSheet5")->Timer4Timer();
         checkNoMessages();
         // The animation runs until the longest curve is complete; each chart holds all its values.
         for (int k = 0; k < five; ++k)
@@ -153,23 +156,23 @@ private slots:
         MainWindow f(QStringList{"QUARLEN_system", example(file)});
         checkNoMessages();
         QCOMPARE(f.windowTitle(), "\"QUARLEN\" system - " + file);
-        QCOMPARE(f.ProjectFileName, example(file));
-        QCOMPARE(int(f.ScheduleSeriesIndex), int(curves.size()));
+        QCOMPARE(f.projectFileName(), example(file));
+        QCOMPARE(int(int(control<SchedulePage>(f, "TabSheet2")->curveCount())), int(curves.size()));
         for (int s = 0; s < curves.size(); ++s) {
-            QVERIFY2(f.Chart1->seriesTitle(s).contains(curves[s]), qPrintable(f.Chart1->seriesTitle(s)));
-            QVERIFY(f.Chart1->pointCount(s) > 400);
+            QVERIFY2(control<Chart>(f, "Chart1")->seriesTitle(s).contains(curves[s]), qPrintable(control<Chart>(f, "Chart1")->seriesTitle(s)));
+            QVERIFY(control<Chart>(f, "Chart1")->pointCount(s) > 400);
         }
-        QVERIFY(f.Chart1->pointCount(curves.size()) == 0);
-        QCOMPARE(f.Chart2->seriesTitle(0), phase);
-        QVERIFY(f.Chart2->pointCount(0) > 400);
-        QCOMPARE(f.Chart3->pointCount(0) > 400, pseudo);
+        QVERIFY(control<Chart>(f, "Chart1")->pointCount(curves.size()) == 0);
+        QCOMPARE(control<Chart>(f, "Chart2")->seriesTitle(0), phase);
+        QVERIFY(control<Chart>(f, "Chart2")->pointCount(0) > 400);
+        QCOMPARE(control<Chart>(f, "Chart3")->pointCount(0) > 400, pseudo);
 
         const QString dir = qEnvironmentVariable("QUARLEN_SCREENSHOTS");
         if (!dir.isEmpty()) {
             // Pictures for the AppStream metadata: the window at a size a software centre shows.
             f.resize(1200, 750);
             f.show();
-            f.PageControl1->setCurrentIndex(2);
+            control<QTabWidget>(f, "PageControl1")->setCurrentIndex(2);
             QApplication::processEvents();
             QVERIFY(f.grab().save(QDir(dir).filePath(QFileInfo(file).baseName() + ".png")));
         }

@@ -2,15 +2,18 @@
 // companion programs, driven through the real windows with settings in a temporary folder.
 #include "About.h"
 #include "Chart.h"
+#include "FindControl.h"
 #include "MainWindow.h"
+#include "pages/FivePage.h"
 #include "Messages.h"
 #include "OptionsWindow.h"
+#include "settings/SettingsFile.h"
+#include "Help.h"
 #include "ManagementWindow.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -152,14 +155,14 @@ class OptionsTest : public QObject {
             name = name.left(slash);
         }
         QObject *root = where == "m" ? static_cast<QObject *>(&m)
-                        : where == "o" ? static_cast<QObject *>(m.Form4)
-                        : where == "w" ? static_cast<QObject *>(m.Form5)
-                                       : static_cast<QObject *>(m.AboutBox);
+                        : where == "o" ? static_cast<QObject *>(m.optionsWindow())
+                        : where == "w" ? static_cast<QObject *>(m.managementWindow())
+                                       : static_cast<QObject *>(m.aboutWindow());
         if (part == "title" && name.isEmpty())
             return static_cast<QWidget *>(root)->windowTitle();
         if (part == "tab") {
             auto *page = m.findChild<QWidget *>(name);
-            return m.PageControl1->tabText(m.PageControl1->indexOf(page));
+            return control<QTabWidget>(m, "PageControl1")->tabText(control<QTabWidget>(m, "PageControl1")->indexOf(page));
         }
         QObject *o = root->findChild<QObject *>(name);
         if (!o)
@@ -277,16 +280,16 @@ class OptionsTest : public QObject {
         QVERIFY(f.setPermissions(f.permissions() | QFile::ExeOwner | QFile::ExeUser));
     }
 
-public slots:
-    void openUrl(const QUrl &url) { opened << url; }
-
 private slots:
-    void cleanupTestCase() { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
+    void cleanupTestCase() { Help::setOpener({}); }
 
     void initTestCase()
     {
         appDir = QCoreApplication::applicationDirPath();
-        QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "openUrl");
+        Help::setOpener([this](const QUrl &url) {
+            opened << url;
+            return true;
+        });
     }
 
     void init()
@@ -314,18 +317,18 @@ private slots:
         const QMap<QString, QString> stored = readIni();
         QCOMPARE(stored.value("Languages"), "Eng");
         const QStringList on{"ScreenForm", "GraphLegend", "5GRGraphsProperties", "5GRTimeShow", "GraphLineTypeThin",
-                             "PPLineTypeThin", "PPPLineTypeThin", "5GraphsLineTypeThin"};
+                             "PPLineTypeThin", "PPPLineTypeThin", "5GraphsLineTypeThin", "PictureAtStart"};
         const QStringList off{"HT", "Graph3D", "PPLegend", "PPPLegend", "GraphLineTypeFat", "PPLineTypeFat",
                               "PPPLineTypeFat", "5GraphsLineTypeFat", "PP2GS", "PPP2GS"};
-        QCOMPARE(stored.size(), 19);
+        QCOMPARE(stored.size(), 20);
         for (const QString &n : on)
             QVERIFY2(stored.value(n) == "1", qPrintable(n));
         for (const QString &n : off)
             QVERIFY2(stored.value(n) == "0", qPrintable(n));
 
         // The design state of both windows.
-        OptionsWindow &o = *form->Form4;
-        QCOMPARE(form->InterfaceLanguage, "Eng");
+        OptionsWindow &o = *form->optionsWindow();
+        QCOMPARE(form->settings().language(), "Eng");
         QVERIFY(o.RadioButton3->isChecked() && o.RadioButton3->isEnabled() && o.RadioButton4->isEnabled());
         QVERIFY(o.CheckBox10->isChecked() && o.CheckBox2->isChecked() && o.CheckBox6->isChecked() &&
                 o.CheckBox7->isChecked());
@@ -333,13 +336,13 @@ private slots:
                 !o.CheckBox5->isChecked() && !o.CheckBox8->isChecked() && !o.CheckBox9->isChecked());
         QVERIFY(o.RadioButton1->isChecked() && o.RadioButton5->isChecked() && o.RadioButton7->isChecked() &&
                 o.RadioButton9->isChecked());
-        QVERIFY(form->Chart1->isLegendVisible() && !form->Chart2->isLegendVisible() &&
-                !form->Chart3->isLegendVisible() && !view3D(form->Chart1));
-        QVERIFY(!form->ToolBar1->isHidden() && !form->Label20->isHidden());
-        QVERIFY(form->Chart9->isHidden() && form->Chart10->isHidden());
-        QCOMPARE(form->FiveChartsLeft, 204);
-        QCOMPARE(form->Chart1->seriesWidth(0), 1);
-        QVERIFY(!form->CheckBox4->isChecked());
+        QVERIFY(control<Chart>(*form, "Chart1")->isLegendVisible() && !control<Chart>(*form, "Chart2")->isLegendVisible() &&
+                !control<Chart>(*form, "Chart3")->isLegendVisible() && !view3D(control<Chart>(*form, "Chart1")));
+        QVERIFY(!control<QToolBar>(*form, "ToolBar1")->isHidden() && !control<QLabel>(*form, "Label20")->isHidden());
+        QVERIFY(control<Chart>(*form, "Chart9")->isHidden() && control<Chart>(*form, "Chart10")->isHidden());
+        QCOMPARE(control<FivePage>(*form, "TabSheet5")->chartsLeft(), 204);
+        QCOMPARE(control<Chart>(*form, "Chart1")->seriesWidth(0), 1);
+        QVERIFY(!control<QCheckBox>(*form, "CheckBox4")->isChecked());
         QCOMPARE(o.windowTitle(), "Options");
         QVERIFY(o.width() >= 525 && o.height() >= 305);
     }
@@ -357,35 +360,35 @@ private slots:
             return true;
         };
         const QList<Case> cases{
-            {{"HT=1"}, [](MainWindow &f) { return f.ToolBar1->isHidden() && f.Form4->CheckBox3->isChecked(); }},
-            {{"GraphLegend=0"}, [](MainWindow &f) { return !f.Chart1->isLegendVisible(); }},
-            {{"Graph3D=1"}, [](MainWindow &f) { return view3D(f.Chart1) && f.Form4->CheckBox1->isChecked(); }},
-            {{"PPlegend=1"}, [](MainWindow &f) { return f.Chart2->isLegendVisible(); }},
-            {{"PPPlegend=1"}, [](MainWindow &f) { return f.Chart3->isLegendVisible(); }},
+            {{"HT=1"}, [](MainWindow &f) { return control<QToolBar>(f, "ToolBar1")->isHidden() && f.optionsWindow()->CheckBox3->isChecked(); }},
+            {{"GraphLegend=0"}, [](MainWindow &f) { return !control<Chart>(f, "Chart1")->isLegendVisible(); }},
+            {{"Graph3D=1"}, [](MainWindow &f) { return view3D(control<Chart>(f, "Chart1")) && f.optionsWindow()->CheckBox1->isChecked(); }},
+            {{"PPlegend=1"}, [](MainWindow &f) { return control<Chart>(f, "Chart2")->isLegendVisible(); }},
+            {{"PPPlegend=1"}, [](MainWindow &f) { return control<Chart>(f, "Chart3")->isLegendVisible(); }},
             {{"5GRGraphsProperties=0"},
              [](MainWindow &f) {
-                 return f.FiveChartsLeft == 139 && f.Chart4->x() == 139 && f.Chart8->x() == 139 &&
-                        f.Chart6->width() == f.TabSheet2->width() - 139;
+                 return control<FivePage>(f, "TabSheet5")->chartsLeft() == 139 && control<Chart>(f, "Chart4")->x() == 139 && control<Chart>(f, "Chart8")->x() == 139 &&
+                        control<Chart>(f, "Chart6")->width() == control<QWidget>(f, "TabSheet2")->width() - 139;
              }},
-            {{"5GRTimeShow=0"}, [](MainWindow &f) { return f.Label20->isHidden(); }},
+            {{"5GRTimeShow=0"}, [](MainWindow &f) { return control<QLabel>(f, "Label20")->isHidden(); }},
             {{"GraphLineTypeThin=0", "GraphLineTypeFat=1"},
-             [widths](MainWindow &f) { return widths(f.Chart1, {0, 1, 2, 3, 4, 5}, 2); }},
+             [widths](MainWindow &f) { return widths(control<Chart>(f, "Chart1"), {0, 1, 2, 3, 4, 5}, 2); }},
             {{"PPLineTypeThin=0", "PPLineTypeFat=1"},
-             [](MainWindow &f) { return f.Chart2->seriesWidth(0) == 2 && f.CheckBox4->isChecked(); }},
+             [](MainWindow &f) { return control<Chart>(f, "Chart2")->seriesWidth(0) == 2 && control<QCheckBox>(f, "CheckBox4")->isChecked(); }},
             {{"PPPLineTypeThin=0", "PPPLineTypeFat=1"},
-             [](MainWindow &f) { return f.Chart3->seriesWidth(0) == 2 && f.CheckBox8->isChecked(); }},
+             [](MainWindow &f) { return control<Chart>(f, "Chart3")->seriesWidth(0) == 2 && control<QCheckBox>(f, "CheckBox8")->isChecked(); }},
             {{"5GraphsLineTypeThin=0", "5GraphsLineTypeFat=1"},
              [](MainWindow &f) {
-                 return f.Chart4->seriesWidth(0) == 2 && f.Chart5->seriesWidth(1) == 2 &&
-                        f.Chart6->seriesWidth(2) == 2 && f.Chart7->seriesWidth(3) == 2 &&
-                        f.Chart8->seriesWidth(4) == 2 && f.Chart4->seriesWidth(1) == 1;
+                 return control<Chart>(f, "Chart4")->seriesWidth(0) == 2 && control<Chart>(f, "Chart5")->seriesWidth(1) == 2 &&
+                        control<Chart>(f, "Chart6")->seriesWidth(2) == 2 && control<Chart>(f, "Chart7")->seriesWidth(3) == 2 &&
+                        control<Chart>(f, "Chart8")->seriesWidth(4) == 2 && control<Chart>(f, "Chart4")->seriesWidth(1) == 1;
              }},
             {{"PP2GS=1"},
              [](MainWindow &f) {
-                 return !f.Chart9->isHidden() && !f.GroupBox10->isHidden() &&
-                        f.Chart2->width() == f.Chart2->height() + 100;
+                 return !control<Chart>(f, "Chart9")->isHidden() && !control<QGroupBox>(f, "GroupBox10")->isHidden() &&
+                        control<Chart>(f, "Chart2")->width() == control<Chart>(f, "Chart2")->height() + 100;
              }},
-            {{"PPP2GS=1"}, [](MainWindow &f) { return !f.Chart10->isHidden() && !f.GroupBox11->isHidden(); }},
+            {{"PPP2GS=1"}, [](MainWindow &f) { return !control<Chart>(f, "Chart10")->isHidden() && !control<QGroupBox>(f, "GroupBox11")->isHidden(); }},
         };
         for (const Case &c : cases) {
             const QString name = c.stored.join(u' ');
@@ -401,32 +404,53 @@ private slots:
         QVERIFY(messages.isEmpty());
     }
 
+    // "Show the picture at start" is read before any window exists, from the file as it stands,
+    // without making it: on without a file and by design, off once the box was unticked and stored.
+    void pictureAtStartIsReadBeforeTheWindows()
+    {
+        QVERIFY(WorkbenchSettings::storedPictureAtStart());
+        QVERIFY(!QFile::exists(ini()));
+        {
+            auto form = start();
+            QVERIFY(form->optionsWindow()->CheckBox11->isChecked());
+            QVERIFY(WorkbenchSettings::storedPictureAtStart());
+            form->optionsWindow()->CheckBox11->click();
+            QVERIFY(!form->settings().pictureAtStart());
+            form->close();
+        }
+        QCOMPARE(readIni().value("PictureAtStart"), "0");
+        QVERIFY(!WorkbenchSettings::storedPictureAtStart());
+        writeIni({"pictureatstart=1"}); // names match in any letter case
+        QVERIFY(WorkbenchSettings::storedPictureAtStart());
+    }
+
     void closingWritesEveryFlagAndKeepsThem()
     {
         writeIni({"Languages=Eng"}); // a store holding no flags yet: they read as the defaults
         {
             auto form = start();
             QVERIFY(messages.isEmpty());
-            OptionsWindow &o = *form->Form4;
+            OptionsWindow &o = *form->optionsWindow();
             for (QAbstractButton *b : std::initializer_list<QAbstractButton *>{
                      o.CheckBox3, o.CheckBox2, o.CheckBox1, o.CheckBox4, o.CheckBox5, o.CheckBox6, o.CheckBox7,
-                     o.CheckBox8, o.CheckBox9, o.CheckBox10, o.RadioButton2, o.RadioButton6, o.RadioButton8,
+                     o.CheckBox8, o.CheckBox9, o.CheckBox10, o.CheckBox11, o.RadioButton2, o.RadioButton6, o.RadioButton8,
                      o.RadioButton10})
                 b->click();
             form->close();
             // The windows go with the main window, so handlers that still run after the close find them.
-            QVERIFY(form->Form4 && form->Form5 && !form->Form4->isVisible());
+            QVERIFY(form->optionsWindow() && form->managementWindow() && !form->optionsWindow()->isVisible());
             form->close(); // a second close writes nothing more
         }
         const QMap<QString, QString> stored = readIni();
         const QStringList names{"HT", "GraphLegend", "Graph3D", "PPLegend", "PPPLegend", "5GRGraphsProperties",
                                 "5GRTimeShow", "PP2GS", "PPP2GS", "ScreenForm", "GraphLineTypeThin",
                                 "GraphLineTypeFat", "PPLineTypeThin", "PPLineTypeFat", "PPPLineTypeThin",
-                                "PPPLineTypeFat", "5GraphsLineTypeThin", "5GraphsLineTypeFat"};
+                                "PPPLineTypeFat", "5GraphsLineTypeThin", "5GraphsLineTypeFat", "PictureAtStart"};
         QCOMPARE(stored.size(), names.size() + 1);
         for (const QString &n : names) {
             const bool fatOrFlipped = !n.endsWith("Thin");
-            const bool designOn = QStringList{"GraphLegend", "5GRGraphsProperties", "5GRTimeShow", "ScreenForm"}
+            const bool designOn = QStringList{"GraphLegend", "5GRGraphsProperties", "5GRTimeShow", "ScreenForm",
+                                              "PictureAtStart"}
                                       .contains(n);
             const QString expected = n.contains("LineType") ? (fatOrFlipped ? "1" : "0") : (designOn ? "0" : "1");
             QVERIFY2(stored.value(n) == expected, qPrintable(n + "=" + stored.value(n)));
@@ -434,14 +458,14 @@ private slots:
 
         // The next start shows what was written.
         auto form = start();
-        QVERIFY(form->ToolBar1->isHidden() && !form->Chart1->isLegendVisible() && view3D(form->Chart1));
-        QVERIFY(form->Chart2->isLegendVisible() && form->Chart3->isLegendVisible());
-        QCOMPARE(form->FiveChartsLeft, 139);
-        QVERIFY(form->Label20->isHidden() && !form->Chart9->isHidden() && !form->Chart10->isHidden());
-        QVERIFY(!form->Form4->CheckBox10->isChecked());
-        QCOMPARE(form->Chart1->seriesWidth(3), 2);
-        QVERIFY(form->CheckBox4->isChecked() && form->CheckBox8->isChecked());
-        QCOMPARE(form->Chart8->seriesWidth(4), 2);
+        QVERIFY(control<QToolBar>(*form, "ToolBar1")->isHidden() && !control<Chart>(*form, "Chart1")->isLegendVisible() && view3D(control<Chart>(*form, "Chart1")));
+        QVERIFY(control<Chart>(*form, "Chart2")->isLegendVisible() && control<Chart>(*form, "Chart3")->isLegendVisible());
+        QCOMPARE(control<FivePage>(*form, "TabSheet5")->chartsLeft(), 139);
+        QVERIFY(control<QLabel>(*form, "Label20")->isHidden() && !control<Chart>(*form, "Chart9")->isHidden() && !control<Chart>(*form, "Chart10")->isHidden());
+        QVERIFY(!form->optionsWindow()->CheckBox10->isChecked() && !form->optionsWindow()->CheckBox11->isChecked());
+        QCOMPARE(control<Chart>(*form, "Chart1")->seriesWidth(3), 2);
+        QVERIFY(control<QCheckBox>(*form, "CheckBox4")->isChecked() && control<QCheckBox>(*form, "CheckBox8")->isChecked());
+        QCOMPARE(control<Chart>(*form, "Chart8")->seriesWidth(4), 2);
         QVERIFY(messages.isEmpty());
     }
 
@@ -450,8 +474,8 @@ private slots:
         writeIni({"pplegend=1", "ht=1", "GRAPHLEGEND=0", "PPPLegend=1", "PPPlegend=1"});
         {
             auto form = start();
-            QVERIFY(form->Chart2->isLegendVisible() && form->ToolBar1->isHidden() &&
-                    !form->Chart1->isLegendVisible() && form->Chart3->isLegendVisible());
+            QVERIFY(control<Chart>(*form, "Chart2")->isLegendVisible() && control<QToolBar>(*form, "ToolBar1")->isHidden() &&
+                    !control<Chart>(*form, "Chart1")->isLegendVisible() && control<Chart>(*form, "Chart3")->isLegendVisible());
             form->close();
         }
         const QMap<QString, QString> stored = readIni();
@@ -474,13 +498,13 @@ private slots:
                   "PPPLineTypeFat=1", "garbage line without equals", "\x01\x02=\x03"});
         auto form = start();
         QVERIFY(messages.isEmpty());
-        QCOMPARE(form->InterfaceLanguage, "Eng");
-        QVERIFY(!form->ToolBar1->isHidden());
-        QVERIFY(form->Chart1->isLegendVisible());
-        QVERIFY(form->Chart9->isHidden());
-        QVERIFY(!form->Label20->isHidden());
-        QVERIFY(!view3D(form->Chart1));
-        QCOMPARE(form->Chart3->seriesWidth(0), 2);
+        QCOMPARE(form->settings().language(), "Eng");
+        QVERIFY(!control<QToolBar>(*form, "ToolBar1")->isHidden());
+        QVERIFY(control<Chart>(*form, "Chart1")->isLegendVisible());
+        QVERIFY(control<Chart>(*form, "Chart9")->isHidden());
+        QVERIFY(!control<QLabel>(*form, "Label20")->isHidden());
+        QVERIFY(!view3D(control<Chart>(*form, "Chart1")));
+        QCOMPARE(control<Chart>(*form, "Chart3")->seriesWidth(0), 2);
 
         // A file of binary garbage: the defaults, no message; the languages still switch.
         form.reset();
@@ -493,8 +517,8 @@ private slots:
         f.close();
         form = start();
         QVERIFY(messages.isEmpty());
-        QVERIFY(form->Chart1->isLegendVisible() && !form->ToolBar1->isHidden());
-        QVERIFY(form->Form4->RadioButton4->isEnabled());
+        QVERIFY(control<Chart>(*form, "Chart1")->isLegendVisible() && !control<QToolBar>(*form, "ToolBar1")->isHidden());
+        QVERIFY(form->optionsWindow()->RadioButton4->isEnabled());
     }
 
     void noStoreLeavesTheDefaultsAndLocksTheLanguage()
@@ -508,10 +532,10 @@ private slots:
         auto form = start();
         QVERIFY(messages.isEmpty());
         QVERIFY(!QFile::exists(ini()));
-        QVERIFY(!form->Form4->RadioButton3->isEnabled() && !form->Form4->RadioButton4->isEnabled());
-        QVERIFY(form->InterfaceLanguage.isEmpty());
-        QVERIFY(form->Chart1->isLegendVisible());
-        form->Form4->CheckBox2->click();
+        QVERIFY(!form->optionsWindow()->RadioButton3->isEnabled() && !form->optionsWindow()->RadioButton4->isEnabled());
+        QVERIFY(form->settings().language().isEmpty());
+        QVERIFY(control<Chart>(*form, "Chart1")->isLegendVisible());
+        form->optionsWindow()->CheckBox2->click();
         form->close(); // nothing to write to, and no message
         QVERIFY(messages.isEmpty());
     }
@@ -519,41 +543,41 @@ private slots:
     void handlersToggleWithTheirBoxes()
     {
         auto form = start();
-        OptionsWindow &o = *form->Form4;
-        const int W = form->TabSheet2->width();
+        OptionsWindow &o = *form->optionsWindow();
+        const int W = control<QWidget>(*form, "TabSheet2")->width();
         o.CheckBox2->click();
-        QVERIFY(!form->Chart1->isLegendVisible());
+        QVERIFY(!control<Chart>(*form, "Chart1")->isLegendVisible());
         o.CheckBox2->click();
-        QVERIFY(form->Chart1->isLegendVisible());
+        QVERIFY(control<Chart>(*form, "Chart1")->isLegendVisible());
         o.CheckBox1->click();
-        QVERIFY(view3D(form->Chart1));
+        QVERIFY(view3D(control<Chart>(*form, "Chart1")));
         o.CheckBox1->click();
-        QVERIFY(!view3D(form->Chart1));
+        QVERIFY(!view3D(control<Chart>(*form, "Chart1")));
         o.CheckBox3->click();
-        QVERIFY(form->ToolBar1->isHidden());
+        QVERIFY(control<QToolBar>(*form, "ToolBar1")->isHidden());
         o.CheckBox3->click();
-        QVERIFY(!form->ToolBar1->isHidden());
+        QVERIFY(!control<QToolBar>(*form, "ToolBar1")->isHidden());
         o.CheckBox6->click();
-        QCOMPARE(form->Chart5->x(), 139);
-        QCOMPARE(form->Chart5->width(), W - 139);
+        QCOMPARE(control<Chart>(*form, "Chart5")->x(), 139);
+        QCOMPARE(control<Chart>(*form, "Chart5")->width(), W - 139);
         o.CheckBox6->click();
-        QCOMPARE(form->Chart5->width(), W - 204);
+        QCOMPARE(control<Chart>(*form, "Chart5")->width(), W - 204);
         o.CheckBox7->click();
-        QVERIFY(form->Label20->isHidden());
+        QVERIFY(control<QLabel>(*form, "Label20")->isHidden());
         o.CheckBox8->click();
-        QVERIFY(!form->Chart9->isHidden() && !form->GroupBox10->isHidden());
-        QCOMPARE(form->Chart2->height(), (form->TabSheet2->height() / 3) * 2);
+        QVERIFY(!control<Chart>(*form, "Chart9")->isHidden() && !control<QGroupBox>(*form, "GroupBox10")->isHidden());
+        QCOMPARE(control<Chart>(*form, "Chart2")->height(), (control<QWidget>(*form, "TabSheet2")->height() / 3) * 2);
         o.CheckBox8->click();
-        QVERIFY(form->Chart9->isHidden() && form->GroupBox10->isHidden());
-        QCOMPARE(form->Chart2->height(), form->TabSheet2->height());
+        QVERIFY(control<Chart>(*form, "Chart9")->isHidden() && control<QGroupBox>(*form, "GroupBox10")->isHidden());
+        QCOMPARE(control<Chart>(*form, "Chart2")->height(), control<QWidget>(*form, "TabSheet2")->height());
         o.RadioButton6->click();
-        QVERIFY(form->CheckBox4->isChecked());
-        QCOMPARE(form->Chart2->seriesWidth(0), 2);
+        QVERIFY(control<QCheckBox>(*form, "CheckBox4")->isChecked());
+        QCOMPARE(control<Chart>(*form, "Chart2")->seriesWidth(0), 2);
         o.RadioButton5->click();
-        QVERIFY(!form->CheckBox4->isChecked());
-        QCOMPARE(form->Chart2->seriesWidth(0), 1);
+        QVERIFY(!control<QCheckBox>(*form, "CheckBox4")->isChecked());
+        QCOMPARE(control<Chart>(*form, "Chart2")->seriesWidth(0), 1);
         o.RadioButton10->click();
-        QCOMPARE(form->Chart6->seriesWidth(2), 2);
+        QCOMPARE(control<Chart>(*form, "Chart6")->seriesWidth(2), 2);
         o.Button1->click();
         QVERIFY(!o.isVisible());
     }
@@ -589,16 +613,16 @@ private slots:
                 QCOMPARE(s.scheduleLineType(), LineType::Fat);
                 QCOMPARE(s.pseudoLineType(), LineType::Fat);
                 QCOMPARE(s.fiveLineType(), LineType::Thin);
-                OptionsWindow &o = *form->Form4;
+                OptionsWindow &o = *form->optionsWindow();
                 if (QLatin1String(name) == QLatin1String("settings-edited.ini")) {
                     // Neither "Thin" nor "Fat": no line type, and the pens stay as designed.
                     QCOMPARE(s.phaseLineType(), LineType::None);
                     QVERIFY(!o.RadioButton5->isChecked() && !o.RadioButton6->isChecked());
-                    QVERIFY(!form->CheckBox4->isChecked());
-                    QCOMPARE(form->Chart2->seriesWidth(0), 1);
+                    QVERIFY(!control<QCheckBox>(*form, "CheckBox4")->isChecked());
+                    QCOMPARE(control<Chart>(*form, "Chart2")->seriesWidth(0), 1);
                 } else {
                     QCOMPARE(s.phaseLineType(), LineType::Fat);
-                    QVERIFY(o.RadioButton6->isChecked() && form->CheckBox4->isChecked());
+                    QVERIFY(o.RadioButton6->isChecked() && control<QCheckBox>(*form, "CheckBox4")->isChecked());
                 }
                 QVERIFY(o.RadioButton4->isChecked() && o.RadioButton2->isChecked() &&
                         o.CheckBox8->isChecked());
@@ -615,9 +639,9 @@ private slots:
     {
         using LineType = WorkbenchSettings::LineType;
         auto form = start();
-        OptionsWindow &o = *form->Form4;
+        OptionsWindow &o = *form->optionsWindow();
         WorkbenchSettings &s = form->settings();
-        const int W = form->TabSheet2->width();
+        const int W = control<QWidget>(*form, "TabSheet2")->width();
         struct Case {
             const char *name;
             std::function<void()> change;
@@ -625,42 +649,42 @@ private slots:
         };
         const QList<Case> cases{
             {"tool bar", [&] { s.setToolBarHidden(true); },
-             [&] { return o.CheckBox3->isChecked() && form->ToolBar1->isHidden(); }},
+             [&] { return o.CheckBox3->isChecked() && control<QToolBar>(*form, "ToolBar1")->isHidden(); }},
             {"management window", [&] { s.setManagementWindowAtStart(false); },
              [&] { return !o.CheckBox10->isChecked(); }},
             {"schedule legend", [&] { s.setScheduleLegend(false); },
-             [&] { return !o.CheckBox2->isChecked() && !form->Chart1->isLegendVisible(); }},
+             [&] { return !o.CheckBox2->isChecked() && !control<Chart>(*form, "Chart1")->isLegendVisible(); }},
             {"3D", [&] { s.setSchedule3D(true); },
-             [&] { return o.CheckBox1->isChecked() && view3D(form->Chart1); }},
+             [&] { return o.CheckBox1->isChecked() && view3D(control<Chart>(*form, "Chart1")); }},
             {"schedule line", [&] { s.setScheduleLineType(LineType::Fat); },
-             [&] { return o.RadioButton2->isChecked() && form->Chart1->seriesWidth(5) == 2; }},
+             [&] { return o.RadioButton2->isChecked() && control<Chart>(*form, "Chart1")->seriesWidth(5) == 2; }},
             {"phase legend", [&] { s.setPhaseLegend(true); },
-             [&] { return o.CheckBox4->isChecked() && form->Chart2->isLegendVisible(); }},
+             [&] { return o.CheckBox4->isChecked() && control<Chart>(*form, "Chart2")->isLegendVisible(); }},
             {"phase companions", [&] { s.setPhaseCompanions(true); },
              [&] {
-                 return o.CheckBox8->isChecked() && !form->Chart9->isHidden() &&
-                        !form->GroupBox10->isHidden();
+                 return o.CheckBox8->isChecked() && !control<Chart>(*form, "Chart9")->isHidden() &&
+                        !control<QGroupBox>(*form, "GroupBox10")->isHidden();
              }},
             {"pseudo legend", [&] { s.setPseudoLegend(true); },
-             [&] { return o.CheckBox5->isChecked() && form->Chart3->isLegendVisible(); }},
+             [&] { return o.CheckBox5->isChecked() && control<Chart>(*form, "Chart3")->isLegendVisible(); }},
             {"pseudo companions", [&] { s.setPseudoCompanions(true); },
              [&] {
-                 return o.CheckBox9->isChecked() && !form->Chart10->isHidden() &&
-                        !form->GroupBox11->isHidden();
+                 return o.CheckBox9->isChecked() && !control<Chart>(*form, "Chart10")->isHidden() &&
+                        !control<QGroupBox>(*form, "GroupBox11")->isHidden();
              }},
             {"five properties", [&] { s.setFiveProperties(false); },
              [&] {
-                 return !o.CheckBox6->isChecked() && form->FiveChartsLeft == 139 &&
-                        form->Chart7->width() == W - 139;
+                 return !o.CheckBox6->isChecked() && control<FivePage>(*form, "TabSheet5")->chartsLeft() == 139 &&
+                        control<Chart>(*form, "Chart7")->width() == W - 139;
              }},
             {"five time", [&] { s.setFiveTime(false); },
-             [&] { return !o.CheckBox7->isChecked() && form->Label20->isHidden(); }},
+             [&] { return !o.CheckBox7->isChecked() && control<QLabel>(*form, "Label20")->isHidden(); }},
             {"five line", [&] { s.setFiveLineType(LineType::Fat); },
-             [&] { return o.RadioButton10->isChecked() && form->Chart8->seriesWidth(4) == 2; }},
+             [&] { return o.RadioButton10->isChecked() && control<Chart>(*form, "Chart8")->seriesWidth(4) == 2; }},
             {"no schedule line type", [&] { s.setScheduleLineType(LineType::None); },
              [&] {
                  return !o.RadioButton1->isChecked() && !o.RadioButton2->isChecked() &&
-                        form->Chart1->seriesWidth(0) == 2;
+                        control<Chart>(*form, "Chart1")->seriesWidth(0) == 2;
              }},
         };
         for (const Case &c : cases) {
@@ -672,7 +696,7 @@ private slots:
         // The language: its button follows; no file is read and no text changes without a switch.
         s.setLanguage(QStringLiteral("Rus"));
         QVERIFY(o.RadioButton4->isChecked() && !o.RadioButton3->isChecked());
-        QCOMPARE(form->consGraph->text(), "Construct");
+        QCOMPARE(control<QPushButton>(*form, "consGraph")->text(), "Construct");
         QVERIFY(messages.isEmpty());
     }
 
@@ -682,7 +706,7 @@ private slots:
     {
         using LineType = WorkbenchSettings::LineType;
         auto form = start();
-        OptionsWindow &o = *form->Form4;
+        OptionsWindow &o = *form->optionsWindow();
         WorkbenchSettings &s = form->settings();
         struct Page {
             QCheckBox *fat;
@@ -693,9 +717,9 @@ private slots:
             void (WorkbenchSettings::*changed)(LineType);
         };
         const Page pages[] = {
-            {form->CheckBox4, o.RadioButton5, o.RadioButton6, form->Chart2, &WorkbenchSettings::phaseLineType,
+            {control<QCheckBox>(*form, "CheckBox4"), o.RadioButton5, o.RadioButton6, control<Chart>(*form, "Chart2"), &WorkbenchSettings::phaseLineType,
              &WorkbenchSettings::setPhaseLineType, &WorkbenchSettings::phaseLineTypeChanged},
-            {form->CheckBox8, o.RadioButton7, o.RadioButton8, form->Chart3,
+            {control<QCheckBox>(*form, "CheckBox8"), o.RadioButton7, o.RadioButton8, control<Chart>(*form, "Chart3"),
              &WorkbenchSettings::pseudoLineType, &WorkbenchSettings::setPseudoLineType,
              &WorkbenchSettings::pseudoLineTypeChanged},
         };
@@ -720,7 +744,7 @@ private slots:
             QVERIFY(state(LineType::Thin));
             QCOMPARE(changes.size(), 4);
         }
-        QVERIFY(!form->CheckBox4->isChecked() && !form->CheckBox8->isChecked());
+        QVERIFY(!control<QCheckBox>(*form, "CheckBox4")->isChecked() && !control<QCheckBox>(*form, "CheckBox8")->isChecked());
     }
 
     // ---- languages ----
@@ -728,37 +752,37 @@ private slots:
     void switchToRussianAndBack()
     {
         auto form = start();
-        OptionsWindow &o = *form->Form4;
-        QCOMPARE(form->Label18->text(), "Animate"); // the design text, before any file
+        OptionsWindow &o = *form->optionsWindow();
+        QCOMPARE(control<QLabel>(*form, "Label18")->text(), "Animate"); // the design text, before any file
         o.RadioButton4->click();
         QVERIFY(messages.isEmpty());
-        QCOMPARE(form->InterfaceLanguage, "Rus");
+        QCOMPARE(form->settings().language(), "Rus");
         QCOMPARE(readIni().value("Languages"), "Rus");
         expectTexts(*form, appDir + "/Languages/Rus.ln");
-        QCOMPARE(form->consGraph->text(), "Построить");
-        for (QPushButton *stop : {form->Button3, form->Button8, form->Button10})
+        QCOMPARE(control<QPushButton>(*form, "consGraph")->text(), "Построить");
+        for (QPushButton *stop : {control<QPushButton>(*form, "Button3"), control<QPushButton>(*form, "Button8"), control<QPushButton>(*form, "Button10")})
             QCOMPARE(stop->text(), "Пауза");
-        QCOMPARE(form->SSAction->text(), "Пауза");
-        QCOMPARE(form->Form5->Button5->text(), "Выход");
+        QCOMPARE(control<QAction>(*form, "SSAction")->text(), "Пауза");
+        QCOMPARE(form->managementWindow()->Button5->text(), "Выход");
 
         // A menu item keeps its language text when its action changes.
-        form->PrintAction->setEnabled(false);
-        form->SaveToBitmapAction->setEnabled(false);
+        control<QAction>(*form, "PrintAction")->setEnabled(false);
+        control<QAction>(*form, "SaveToBitmapAction")->setEnabled(false);
         QCOMPARE(textOf(*form, "m:Print1"), fileLines(appDir + "/Languages/Rus.ln")[18]);
         QCOMPARE(textOf(*form, "m:Save1"), fileLines(appDir + "/Languages/Rus.ln")[12]);
 
         o.RadioButton3->click();
-        QCOMPARE(form->InterfaceLanguage, "Eng");
+        QCOMPARE(form->settings().language(), "Eng");
         QCOMPARE(readIni().value("Languages"), "Eng");
         expectTexts(*form, appDir + "/Languages/Eng.ln");
-        QCOMPARE(form->Label18->text(), "Animate:");
-        QCOMPARE(form->SSAction->text(), "Stop");
-        QCOMPARE(form->Button10->text(), "Stop");
+        QCOMPARE(control<QLabel>(*form, "Label18")->text(), "Animate:");
+        QCOMPARE(control<QAction>(*form, "SSAction")->text(), "Stop");
+        QCOMPARE(control<QPushButton>(*form, "Button10")->text(), "Stop");
         QVERIFY(messages.isEmpty());
 
         // The English file carries the design texts of the windows.
-        QCOMPARE(form->TabSheet4->objectName(), "TabSheet4");
-        QCOMPARE(form->PageControl1->tabText(3), "Pseudo-phase portait");
+        QCOMPARE(control<QWidget>(*form, "TabSheet4")->objectName(), "TabSheet4");
+        QCOMPARE(control<QTabWidget>(*form, "PageControl1")->tabText(3), "Pseudo-phase portait");
         QCOMPARE(o.CheckBox10->text(), "Open managment window when program starts");
     }
 
@@ -771,9 +795,9 @@ private slots:
         MainWindow *current = nullptr;
         whenModal(&guard, [&](QWidget *w) {
             title = w->windowTitle();
-            exitCaption = current ? current->Form5->Button5->text() : QString();
-            russianSelected = current && current->Form4->RadioButton4->isChecked();
-            current->Form5->Button3->click();
+            exitCaption = current ? current->managementWindow()->Button5->text() : QString();
+            russianSelected = current && current->optionsWindow()->RadioButton4->isChecked();
+            current->managementWindow()->Button3->click();
         });
         MainWindow form(QStringList{"QUARLEN_system"});
         current = &form;
@@ -781,8 +805,8 @@ private slots:
         QCOMPARE(title, "Окно управления");
         QCOMPARE(exitCaption, "Выход");
         QVERIFY(russianSelected);
-        QCOMPARE(form.PageControl1->currentIndex(), 3);
-        QCOMPARE(form.TabSheet2->objectName(), "TabSheet2");
+        QCOMPARE(control<QTabWidget>(form, "PageControl1")->currentIndex(), 3);
+        QCOMPARE(control<QWidget>(form, "TabSheet2")->objectName(), "TabSheet2");
         expectTexts(form, appDir + "/Languages/Rus.ln");
         QVERIFY(messages.isEmpty());
     }
@@ -814,15 +838,15 @@ private slots:
         // Switching: a message naming the file; the language, its stored value and every text stay.
         {
             auto form = start();
-            form->Form4->RadioButton4->click();
+            form->optionsWindow()->RadioButton4->click();
             QCOMPARE(messages.size(), 1);
             QVERIFY2(messages[0].contains("Rus.ln"), qPrintable(messages[0]));
-            QCOMPARE(form->InterfaceLanguage, "Eng");
+            QCOMPARE(form->settings().language(), "Eng");
             QCOMPARE(readIni().value("Languages"), "Eng");
-            QVERIFY(form->Form4->RadioButton3->isChecked());
-            QCOMPARE(form->consGraph->text(), "Construct");
-            QCOMPARE(form->Form4->GroupBox3->title(), "Language");
-            QCOMPARE(form->Label18->text(), "Animate");
+            QVERIFY(form->optionsWindow()->RadioButton3->isChecked());
+            QCOMPARE(control<QPushButton>(*form, "consGraph")->text(), "Construct");
+            QCOMPARE(form->optionsWindow()->GroupBox3->title(), "Language");
+            QCOMPARE(control<QLabel>(*form, "Label18")->text(), "Animate");
         }
 
         // At start with Russian stored: the message, the design texts, and no management window.
@@ -840,8 +864,8 @@ private slots:
         QVERIFY(!modalShown);
         QCOMPARE(messages.size(), 1);
         QVERIFY(messages[0].contains("Rus.ln"));
-        QCOMPARE(form.consGraph->text(), "Construct");
-        QCOMPARE(form.Form5->windowTitle(), "Management window");
+        QCOMPARE(control<QPushButton>(form, "consGraph")->text(), "Construct");
+        QCOMPARE(form.managementWindow()->windowTitle(), "Management window");
     }
 
     void languageFileEncodings()
@@ -859,10 +883,10 @@ private slots:
         }
         writeLanguage("Rus.ln", utf16);
         auto form = start();
-        form->Form4->RadioButton4->click();
+        form->optionsWindow()->RadioButton4->click();
         QVERIFY(messages.isEmpty());
-        QCOMPARE(form->consGraph->text(), "Построить");
-        QCOMPARE(form->Form4->CheckBox10->text(), lines[54]);
+        QCOMPARE(control<QPushButton>(*form, "consGraph")->text(), "Построить");
+        QCOMPARE(form->optionsWindow()->CheckBox10->text(), lines[54]);
     }
 
     // ---- management window, help, companions ----
@@ -884,9 +908,9 @@ private slots:
             int page = -1;
             MainWindow *current = nullptr;
             whenModal(&guard, [&](QWidget *w) {
-                shown = w == current->Form5;
-                current->Form5->Button6->click();
-                page = current->PageControl1->currentIndex();
+                shown = w == current->managementWindow();
+                current->managementWindow()->Button6->click();
+                page = control<QTabWidget>(*current, "PageControl1")->currentIndex();
             });
                 MainWindow form(r.argument ? QStringList{"QUARLEN_system", "x"} : QStringList{"QUARLEN_system"});
             current = &form;
@@ -895,7 +919,7 @@ private slots:
             QCOMPARE(shown, r.shown);
             if (r.shown) {
                 QCOMPARE(page, 0);
-                QVERIFY(!form.Form5->isVisible());
+                QVERIFY(!form.managementWindow()->isVisible());
             }
         }
     }
@@ -904,7 +928,7 @@ private slots:
     {
         QObject guard;
         auto form = start();
-        ManagementWindow &w = *form->Form5;
+        ManagementWindow &w = *form->managementWindow();
         QCOMPARE(w.windowTitle(), "Management window");
         QCOMPARE(w.size(), QSize(840, 339));
         QCOMPARE(w.Image1->geometry(), QRect(0, 0, 840, 270));
@@ -931,9 +955,9 @@ private slots:
             bool stillOpen = true;
             whenModal(&guard, [&, button = button](QWidget *) {
                 button->click();
-                shownPage = form->PageControl1->currentIndex();
+                shownPage = control<QTabWidget>(*form, "PageControl1")->currentIndex();
             });
-                form->mwaction->trigger();
+                control<QAction>(*form, "mwaction")->trigger();
             stillOpen = w.isVisible();
             QCOMPARE(shownPage, index);
             QVERIFY(!stillOpen);
@@ -943,17 +967,17 @@ private slots:
         bool dialogShown = false, openAfterCancel = false;
         whenModal(&guard, [&](QWidget *) {
             QTimer::singleShot(0, [&] {
-                dialogShown = form->OpenDialog1->isVisible();
-                form->OpenDialog1->reject();
+                dialogShown = control<QFileDialog>(*form, "OpenDialog1")->isVisible();
+                control<QFileDialog>(*form, "OpenDialog1")->reject();
             });
             w.Button1->click();
             openAfterCancel = w.isVisible();
             w.Button2->click();
         });
-        form->mwaction->trigger();
+        control<QAction>(*form, "mwaction")->trigger();
         QVERIFY(dialogShown);
         QVERIFY(openAfterCancel);
-        QVERIFY(!form->DataOpened);
+        QVERIFY(!form->dataOpened());
         QVERIFY(messages.isEmpty());
     }
 
@@ -962,18 +986,18 @@ private slots:
         QObject guard;
         {
             auto form = start();
-            form->Form4->CheckBox2->click(); // legend hidden in this session
-            form->Form4->CheckBox3->click();
-            whenModal(&guard, [&](QWidget *) { form->Form5->Button5->click(); });
-                form->mwaction->trigger();
-            QVERIFY(form->Form5->ExitPressed);
-            QVERIFY(!form->Form5->isVisible());
+            form->optionsWindow()->CheckBox2->click(); // legend hidden in this session
+            form->optionsWindow()->CheckBox3->click();
+            whenModal(&guard, [&](QWidget *) { form->managementWindow()->Button5->click(); });
+                control<QAction>(*form, "mwaction")->trigger();
+            QVERIFY(form->managementWindow()->ExitPressed);
+            QVERIFY(!form->managementWindow()->isVisible());
             form->close(); // the main window's close does not store the session either
         }
         QCOMPARE(readIni().value("GraphLegend"), "1");
         QCOMPARE(readIni().value("HT"), "0");
         auto form = start();
-        QVERIFY(form->Chart1->isLegendVisible() && !form->ToolBar1->isHidden());
+        QVERIFY(control<Chart>(*form, "Chart1")->isLegendVisible() && !control<QToolBar>(*form, "ToolBar1")->isHidden());
     }
 
     void helpFollowsTheInterfaceLanguage()
@@ -981,34 +1005,34 @@ private slots:
         auto form = start();
         const QUrl eng = QUrl::fromLocalFile(appDir + "/Help/Eng/QUARLEN system help eng.htm");
         const QUrl rus = QUrl::fromLocalFile(appDir + "/Help/Rus/QUARLEN system help rus.htm");
-        form->HelpAction->trigger();
-        form->Form5->Button7->click();
+        control<QAction>(*form, "HelpAction")->trigger();
+        form->managementWindow()->Button7->click();
         QCOMPARE(opened, QList<QUrl>({eng, eng}));
 
         opened.clear();
-        form->Form4->RadioButton4->click();
-        form->HelpAction->trigger();
-        form->Form5->Button7->click();
+        form->optionsWindow()->RadioButton4->click();
+        control<QAction>(*form, "HelpAction")->trigger();
+        form->managementWindow()->Button7->click();
         QCOMPARE(opened, QList<QUrl>({rus, rus}));
 
         // The language setting decides, not what a caption shows.
         opened.clear();
-        form->consGraph->setText("Construct");
-        form->Form5->Button5->setText("Exit");
-        form->HelpAction->trigger();
-        form->Form5->Button7->click();
+        control<QPushButton>(*form, "consGraph")->setText("Construct");
+        form->managementWindow()->Button5->setText("Exit");
+        control<QAction>(*form, "HelpAction")->trigger();
+        form->managementWindow()->Button7->click();
         QCOMPARE(opened, QList<QUrl>({rus, rus}));
 
         opened.clear();
-        form->Form4->RadioButton3->click();
-        form->HelpAction->trigger();
+        form->optionsWindow()->RadioButton3->click();
+        control<QAction>(*form, "HelpAction")->trigger();
         QCOMPARE(opened, QList<QUrl>({eng}));
 
         // A missing page: nothing, and no message.
         opened.clear();
         QVERIFY(QDir(appDir + "/Help").removeRecursively());
-        form->HelpAction->trigger();
-        form->Form5->Button7->click();
+        control<QAction>(*form, "HelpAction")->trigger();
+        form->managementWindow()->Button7->click();
         QVERIFY(opened.isEmpty());
         QVERIFY(messages.isEmpty());
     }

@@ -6,6 +6,7 @@
 #include "CaptionFaults.h"
 #include "Chart.h"
 #include "Language.h"
+#include "FindControl.h"
 #include "MainWindow.h"
 #include "Messages.h"
 #include "OptionsWindow.h"
@@ -76,41 +77,41 @@ private slots:
         f.show();
         QVERIFY(QTest::qWaitForWindowExposed(&f));
         auto *management = new ManagementWindow(&f);
-        Language::apply(lines, f, *f.Form4, management, f.AboutBox);
+        Language::apply(lines, f, *f.optionsWindow(), management, f.aboutWindow());
 
         // What the pages show while they work: the slowest speed, the shown companions and
         // properties, the animation controls, and the five charts' names and maxima.
-        for (QSlider *speed : {f.TrackBar1, f.TrackBar2, f.TrackBar3, f.TrackBar4})
+        for (QSlider *speed : {control<QSlider>(f, "TrackBar1"), control<QSlider>(f, "TrackBar2"), control<QSlider>(f, "TrackBar3"), control<QSlider>(f, "TrackBar4")})
             speed->setValue(100);
-        f.CheckBox1->setChecked(true);
-        f.CheckBox2->setChecked(true);
-        f.CheckBox3->setChecked(true);
-        for (QWidget *w : {static_cast<QWidget *>(f.GroupBox10), static_cast<QWidget *>(f.GroupBox11),
-                           static_cast<QWidget *>(f.Chart9), static_cast<QWidget *>(f.Chart10)})
+        control<QCheckBox>(f, "CheckBox1")->setChecked(true);
+        control<QCheckBox>(f, "CheckBox2")->setChecked(true);
+        control<QCheckBox>(f, "CheckBox3")->setChecked(true);
+        for (QWidget *w : {static_cast<QWidget *>(control<QGroupBox>(f, "GroupBox10")), static_cast<QWidget *>(control<QGroupBox>(f, "GroupBox11")),
+                           static_cast<QWidget *>(control<Chart>(f, "Chart9")), static_cast<QWidget *>(control<Chart>(f, "Chart10"))})
             w->show();
-        f.PageControl1->setCurrentWidget(f.TabSheet5);
-        f.ComboBox5->setCurrentIndex(1);
-        f.ComboBox6->setCurrentIndex(2);
-        f.RadioButton8->setChecked(true);
+        control<QTabWidget>(f, "PageControl1")->setCurrentWidget(control<QWidget>(f, "TabSheet5"));
+        control<QComboBox>(f, "ComboBox5")->setCurrentIndex(1);
+        control<QComboBox>(f, "ComboBox6")->setCurrentIndex(2);
+        control<QRadioButton>(f, "RadioButton8")->setChecked(true);
         QStringList messages;
         Messages::setResponder([&messages](Messages::Kind, const QString &text) { messages << text; });
-        f.Button9->click();
+        control<QPushButton>(f, "Button9")->click();
         QVERIFY2(messages.isEmpty(), qPrintable(messages.join('|')));
-        QVERIFY(!f.Label6->text().isEmpty() && !f.Label7->text().isEmpty());
+        QVERIFY(!control<QLabel>(f, "Label6")->text().isEmpty() && !control<QLabel>(f, "Label7")->text().isEmpty());
         QApplication::processEvents();
 
         QStringList found;
-        for (QWidget *page : {f.TabSheet2, f.TabSheet3, f.TabSheet4, f.TabSheet5}) {
-            f.PageControl1->setCurrentWidget(page);
+        for (QWidget *page : {control<QWidget>(f, "TabSheet2"), control<QWidget>(f, "TabSheet3"), control<QWidget>(f, "TabSheet4"), control<QWidget>(f, "TabSheet5")}) {
+            control<QTabWidget>(f, "PageControl1")->setCurrentWidget(page);
             QApplication::processEvents();
             for (const QString &fault : faults(page))
                 found << page->objectName() + ": " + fault;
         }
         // The five charts stand right of their names and maxima.
-        for (QLabel *l : {f.Label6, f.Label7, f.Label24, f.Label25})
-            QVERIFY2(l->geometry().right() < f.Chart4->x(), qPrintable(l->objectName()));
+        for (QLabel *l : {control<QLabel>(f, "Label6"), control<QLabel>(f, "Label7"), control<QLabel>(f, "Label24"), control<QLabel>(f, "Label25")})
+            QVERIFY2(l->geometry().right() < control<Chart>(f, "Chart4")->x(), qPrintable(l->objectName()));
 
-        for (QWidget *window : {static_cast<QWidget *>(f.Form4), static_cast<QWidget *>(management)}) {
+        for (QWidget *window : {static_cast<QWidget *>(f.optionsWindow()), static_cast<QWidget *>(management)}) {
             window->show();
             QApplication::processEvents();
             for (const QString &fault : faults(window))
@@ -118,12 +119,12 @@ private slots:
             window->hide();
         }
         if (qEnvironmentVariableIsSet("CAPTIONS_SHOTS"))
-            for (QWidget *page : {f.TabSheet2, f.TabSheet3, f.TabSheet4, f.TabSheet5}) {
-                f.PageControl1->setCurrentWidget(page);
+            for (QWidget *page : {control<QWidget>(f, "TabSheet2"), control<QWidget>(f, "TabSheet3"), control<QWidget>(f, "TabSheet4"), control<QWidget>(f, "TabSheet5")}) {
+                control<QTabWidget>(f, "PageControl1")->setCurrentWidget(page);
                 f.grab().save(qEnvironmentVariable("CAPTIONS_SHOTS") + "/" + code + page->objectName() + ".png");
             }
         QVERIFY2(found.isEmpty(), qPrintable(found.join("\n")));
-        f.Button11->click();
+        control<QPushButton>(f, "Button11")->click();
     }
 
     // The banner of the About box, the splash and the management window: the title's ink ends

@@ -2,6 +2,7 @@
 // keep their scale when the user zooms into them.
 #include "Chart.h"
 #include "Controls.h"
+#include "FindControl.h"
 #include "MainWindow.h"
 #include "TestFiles.h"
 
@@ -106,9 +107,9 @@ private slots:
             Chart *chart;
             QPushButton *construct;
         };
-        for (const Case &c : {Case{f.TabSheet2, f.Chart1, f.consGraph}, Case{f.TabSheet3, f.Chart2, f.Button5},
-                              Case{f.TabSheet4, f.Chart3, f.Button6}}) {
-            f.PageControl1->setCurrentWidget(c.page);
+        for (const Case &c : {Case{control<QWidget>(f, "TabSheet2"), control<Chart>(f, "Chart1"), control<QPushButton>(f, "consGraph")}, Case{control<QWidget>(f, "TabSheet3"), control<Chart>(f, "Chart2"), control<QPushButton>(f, "Button5")},
+                              Case{control<QWidget>(f, "TabSheet4"), control<Chart>(f, "Chart3"), control<QPushButton>(f, "Button6")}}) {
+            control<QTabWidget>(f, "PageControl1")->setCurrentWidget(c.page);
             c.construct->click();
             Chart &chart = *c.chart;
             chart.setZoomSteps(2);

@@ -2,7 +2,12 @@
 // undo and redo, and the refusals of columns that cannot be drawn.
 #include "Chart.h"
 #include "Controls.h"
+#include "FindControl.h"
 #include "MainWindow.h"
+#include "pages/FivePage.h"
+#include "pages/PhasePage.h"
+#include "pages/PseudoPage.h"
+#include "pages/SchedulePage.h"
 #include "Messages.h"
 #include "OptionsWindow.h"
 #include "TestFiles.h"
@@ -26,6 +31,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QXmlStreamReader>
+#include <QApplication>
 #include <QtTest>
 #include <QDir>
 #include <QImage>
@@ -56,7 +62,7 @@ class PagesTest : public QObject {
     std::unique_ptr<MainWindow> form()
     {
         auto f = std::make_unique<MainWindow>(QStringList{"QUARLEN_system", path});
-        for (QSlider *speed : {f->TrackBar1, f->TrackBar2, f->TrackBar3, f->TrackBar4})
+        for (QSlider *speed : {control<QSlider>(*f, "TrackBar1"), control<QSlider>(*f, "TrackBar2"), control<QSlider>(*f, "TrackBar3"), control<QSlider>(*f, "TrackBar4")})
             speed->setValue(100);
         return f;
     }
@@ -65,11 +71,11 @@ class PagesTest : public QObject {
     std::unique_ptr<MainWindow> animatingForm()
     {
         auto f = form();
-        for (QCheckBox *animate : {f->CheckBox1, f->CheckBox2, f->CheckBox3})
+        for (QCheckBox *animate : {control<QCheckBox>(*f, "CheckBox1"), control<QCheckBox>(*f, "CheckBox2"), control<QCheckBox>(*f, "CheckBox3")})
             animate->setChecked(true);
-        for (QComboBox *column : {f->ComboBox1, f->ComboBox2, f->ComboBox3, f->ComboBox4})
+        for (QComboBox *column : {control<QComboBox>(*f, "ComboBox1"), control<QComboBox>(*f, "ComboBox2"), control<QComboBox>(*f, "ComboBox3"), control<QComboBox>(*f, "ComboBox4")})
             column->setCurrentIndex(Line);
-        f->ComboBox5->setCurrentIndex(1 + Line);
+        control<QComboBox>(*f, "ComboBox5")->setCurrentIndex(1 + Line);
         return f;
     }
 
@@ -96,94 +102,94 @@ private slots:
             int points;
         };
         const Case cases[] = {
-            {f->RadioButton3, false, "Sq", 4},      {f->RadioButton1, false, "Sq-L", 4},
-            {f->RadioButton1, true, "d(Sq-L)", 4},  {f->RadioButton2, false, "Sq-S", 150},
-            {f->RadioButton2, true, "d(Sq-S)", 150}, {f->RadioButton3, false, "Sq", 4},
+            {control<QRadioButton>(*f, "RadioButton3"), false, "Sq", 4},      {control<QRadioButton>(*f, "RadioButton1"), false, "Sq-L", 4},
+            {control<QRadioButton>(*f, "RadioButton1"), true, "d(Sq-L)", 4},  {control<QRadioButton>(*f, "RadioButton2"), false, "Sq-S", 150},
+            {control<QRadioButton>(*f, "RadioButton2"), true, "d(Sq-S)", 150}, {control<QRadioButton>(*f, "RadioButton3"), false, "Sq", 4},
         };
-        f->ComboBox1->setCurrentIndex(Sq);
-        f->UpDown2->setPosition(2);
-        f->Label11->setText("2");
+        control<QComboBox>(*f, "ComboBox1")->setCurrentIndex(Sq);
+        control<UpDown>(*f, "UpDown2")->setPosition(2);
+        control<QLabel>(*f, "Label11")->setText("2");
         int series = 0;
         for (const Case &c : cases) {
             c.smoothing->setChecked(true);
-            f->CheckBox5->setChecked(c.derivative);
-            f->consGraph->click();
+            control<QCheckBox>(*f, "CheckBox5")->setChecked(c.derivative);
+            control<QPushButton>(*f, "consGraph")->click();
             QVERIFY2(messages.isEmpty(), qPrintable(messages.join('|')));
-            QCOMPARE(f->Chart1->seriesTitle(series), QString::fromLatin1(c.title));
-            QCOMPARE(f->Chart1->pointCount(series), c.points);
-            QCOMPARE(f->Chart1->point(series, 0).x(), 0.0);
+            QCOMPARE(control<Chart>(*f, "Chart1")->seriesTitle(series), QString::fromLatin1(c.title));
+            QCOMPARE(control<Chart>(*f, "Chart1")->pointCount(series), c.points);
+            QCOMPARE(control<Chart>(*f, "Chart1")->point(series, 0).x(), 0.0);
             ++series;
         }
-        QCOMPARE(f->ScheduleSeriesIndex, 6);
-        QVERIFY(!f->consGraph->isEnabled());
-        QVERIFY(f->ClearAction->isEnabled() && f->UndoAction->isEnabled() && f->SaveProjectAction->isEnabled());
-        QCOMPARE(f->Label4->text(), "Sq max= 9");
-        QCOMPARE(f->Label5->text(), "T= 1 s.");
+        QCOMPARE(int(control<SchedulePage>(*f, "TabSheet2")->curveCount()), 6);
+        QVERIFY(!control<QPushButton>(*f, "consGraph")->isEnabled());
+        QVERIFY(control<QAction>(*f, "ClearAction")->isEnabled() && control<QAction>(*f, "UndoAction")->isEnabled() && control<QAction>(*f, "SaveProjectAction")->isEnabled());
+        QCOMPARE(control<QLabel>(*f, "Label4")->text(), "Sq max= 9");
+        QCOMPARE(control<QLabel>(*f, "Label5")->text(), "T= 1 s.");
 
         // Raw: x = i / (n - 1), y scaled by the largest absolute value.
-        QCOMPARE(f->Chart1->point(0, 3), QPointF(1, 1));
-        QCOMPARE(f->Chart1->point(0, 2), QPointF(2.0 / 3, 4.0 / 9));
+        QCOMPARE(control<Chart>(*f, "Chart1")->point(0, 3), QPointF(1, 1));
+        QCOMPARE(control<Chart>(*f, "Chart1")->point(0, 2), QPointF(2.0 / 3, 4.0 / 9));
         // The least-squares parabola through 0 1 4 9 is the data; its derivative 0 2 4 6 scaled by 6.
-        QVERIFY(std::abs(f->Chart1->point(1, 1).y() - 1.0 / 9) < 1e-9);
-        QVERIFY(std::abs(f->Chart1->point(2, 2).y() - 4.0 / 6) < 1e-9);
+        QVERIFY(std::abs(control<Chart>(*f, "Chart1")->point(1, 1).y() - 1.0 / 9) < 1e-9);
+        QVERIFY(std::abs(control<Chart>(*f, "Chart1")->point(2, 2).y() - 4.0 / 6) < 1e-9);
         // A spline of n values has 50 (n - 1) points at x = k / (50 (n - 1)); it meets the knots.
-        QCOMPARE(f->Chart1->point(3, 149).x(), 149.0 / 150);
-        QVERIFY(std::abs(f->Chart1->point(3, 99).y() - 4.0 / 9) < 1e-9);
+        QCOMPARE(control<Chart>(*f, "Chart1")->point(3, 149).x(), 149.0 / 150);
+        QVERIFY(std::abs(control<Chart>(*f, "Chart1")->point(3, 99).y() - 4.0 / 9) < 1e-9);
         // The derivative box is switched off and disabled with "No".
-        QVERIFY(!f->CheckBox5->isChecked() && !f->CheckBox5->isEnabled());
+        QVERIFY(!control<QCheckBox>(*f, "CheckBox5")->isChecked() && !control<QCheckBox>(*f, "CheckBox5")->isEnabled());
 
-        QCOMPARE(f->ScheduleRecordList.mid(0, 8), QStringList({"0", "1", "0", "2", "0", "2", "0", "2"}));
-        QCOMPARE(f->ScheduleRecordList.mid(12, 4), QStringList({"0", "3", "0", "2"}));
+        QCOMPARE(f->projectRecords().scheduleLines().mid(0, 8), QStringList({"0", "1", "0", "2", "0", "2", "0", "2"}));
+        QCOMPARE(f->projectRecords().scheduleLines().mid(12, 4), QStringList({"0", "3", "0", "2"}));
 
-        f->UndoAction->trigger();
-        QCOMPARE(f->ScheduleSeriesIndex, 5);
-        QVERIFY(f->consGraph->isEnabled());
-        QCOMPARE(f->Chart1->pointCount(5), 0);
-        f->ClearAction->trigger();
-        QCOMPARE(f->ScheduleSeriesIndex, 0);
-        QVERIFY(f->consGraph->isEnabled());
+        control<QAction>(*f, "UndoAction")->trigger();
+        QCOMPARE(int(control<SchedulePage>(*f, "TabSheet2")->curveCount()), 5);
+        QVERIFY(control<QPushButton>(*f, "consGraph")->isEnabled());
+        QCOMPARE(control<Chart>(*f, "Chart1")->pointCount(5), 0);
+        control<QAction>(*f, "ClearAction")->trigger();
+        QCOMPARE(int(control<SchedulePage>(*f, "TabSheet2")->curveCount()), 0);
+        QVERIFY(control<QPushButton>(*f, "consGraph")->isEnabled());
     }
 
     void scheduleAnimation()
     {
         auto f = form();
-        f->ComboBox1->setCurrentIndex(Sq);
-        f->UpDown2->setPosition(2);
-        f->CheckBox1->setChecked(true);
-        QCOMPARE(f->GroupBox2->height(), 149);
-        f->consGraph->click();
-        QVERIFY(f->Timer1->isActive());
-        QVERIFY(!f->UndoAction->isEnabled()); // no finished curve yet
-        for (QPushButton *b : {f->consGraph, f->Button5, f->Button6, f->Button9})
+        control<QComboBox>(*f, "ComboBox1")->setCurrentIndex(Sq);
+        control<UpDown>(*f, "UpDown2")->setPosition(2);
+        control<QCheckBox>(*f, "CheckBox1")->setChecked(true);
+        QCOMPARE(control<QGroupBox>(*f, "GroupBox2")->height(), 149);
+        control<QPushButton>(*f, "consGraph")->click();
+        QVERIFY(control<QTimer>(*f, "Timer1")->isActive());
+        QVERIFY(!control<QAction>(*f, "UndoAction")->isEnabled()); // no finished curve yet
+        for (QPushButton *b : {control<QPushButton>(*f, "consGraph"), control<QPushButton>(*f, "Button5"), control<QPushButton>(*f, "Button6"), control<QPushButton>(*f, "Button9")})
             QVERIFY(!b->isEnabled());
-        QVERIFY(f->SSAction->isEnabled() && f->AbortAction->isEnabled());
+        QVERIFY(control<QAction>(*f, "SSAction")->isEnabled() && control<QAction>(*f, "AbortAction")->isEnabled());
 
         QStringList times;
         for (int tick = 0; tick < 4; ++tick) {
-            f->Timer1Timer();
-            times << f->Label5->text();
-            QCOMPARE(f->Chart1->pointCount(0), tick + 1);
+            control<SchedulePage>(*f, "TabSheet2")->Timer1Timer();
+            times << control<QLabel>(*f, "Label5")->text();
+            QCOMPARE(control<Chart>(*f, "Chart1")->pointCount(0), tick + 1);
         }
         QCOMPARE(times, QStringList({"T= 0 s.", "T= 0 s.", "T= 1 s.", "T= 1 s."}));
-        QVERIFY(!f->Timer1->isActive());
-        QCOMPARE(f->ScheduleSeriesIndex, 1);
-        for (QPushButton *b : {f->consGraph, f->Button5, f->Button6, f->Button9})
+        QVERIFY(!control<QTimer>(*f, "Timer1")->isActive());
+        QCOMPARE(int(control<SchedulePage>(*f, "TabSheet2")->curveCount()), 1);
+        for (QPushButton *b : {control<QPushButton>(*f, "consGraph"), control<QPushButton>(*f, "Button5"), control<QPushButton>(*f, "Button6"), control<QPushButton>(*f, "Button9")})
             QVERIFY(b->isEnabled());
-        QVERIFY(f->RedoAction->isEnabled() && f->UndoAction->isEnabled() && f->ClearAction->isEnabled());
-        QVERIFY(!f->SSAction->isEnabled());
+        QVERIFY(control<QAction>(*f, "RedoAction")->isEnabled() && control<QAction>(*f, "UndoAction")->isEnabled() && control<QAction>(*f, "ClearAction")->isEnabled());
+        QVERIFY(!control<QAction>(*f, "SSAction")->isEnabled());
 
         // A spline of three values animates in two ticks of 50 points.
-        f->ComboBox1->setCurrentIndex(Three);
-        f->RadioButton2->setChecked(true);
-        f->consGraph->click();
+        control<QComboBox>(*f, "ComboBox1")->setCurrentIndex(Three);
+        control<QRadioButton>(*f, "RadioButton2")->setChecked(true);
+        control<QPushButton>(*f, "consGraph")->click();
         QVERIFY2(messages.isEmpty(), qPrintable(messages.join('|')));
-        f->Timer1Timer();
-        QCOMPARE(f->Chart1->pointCount(1), 50);
-        QVERIFY(f->Timer1->isActive());
-        f->Timer1Timer();
-        QCOMPARE(f->Chart1->pointCount(1), 100);
-        QVERIFY(!f->Timer1->isActive());
-        QCOMPARE(f->ScheduleSeriesIndex, 2);
+        control<SchedulePage>(*f, "TabSheet2")->Timer1Timer();
+        QCOMPARE(control<Chart>(*f, "Chart1")->pointCount(1), 50);
+        QVERIFY(control<QTimer>(*f, "Timer1")->isActive());
+        control<SchedulePage>(*f, "TabSheet2")->Timer1Timer();
+        QCOMPARE(control<Chart>(*f, "Chart1")->pointCount(1), 100);
+        QVERIFY(!control<QTimer>(*f, "Timer1")->isActive());
+        QCOMPARE(int(control<SchedulePage>(*f, "TabSheet2")->curveCount()), 2);
     }
 
     // The first tick comes one interval after Construct and, like every tick that comes on time,
@@ -201,134 +207,134 @@ private slots:
             tick();
             return since.elapsed() < 200;
         };
-        f->ComboBox1->setCurrentIndex(Line);
-        f->RadioButton3->setChecked(true);
-        f->CheckBox1->setChecked(true);
-        if (!onTime(f->consGraph, [&] { f->Timer1Timer(); }))
+        control<QComboBox>(*f, "ComboBox1")->setCurrentIndex(Line);
+        control<QRadioButton>(*f, "RadioButton3")->setChecked(true);
+        control<QCheckBox>(*f, "CheckBox1")->setChecked(true);
+        if (!onTime(control<QPushButton>(*f, "consGraph"), [&] { control<SchedulePage>(*f, "TabSheet2")->Timer1Timer(); }))
             QSKIP("the machine was too busy for a tick on time");
-        QCOMPARE(f->Chart1->pointCount(0), 1);
-        QCOMPARE(f->ProgressBar1->value(), 1);
-        f->AbortAction->trigger();
+        QCOMPARE(control<Chart>(*f, "Chart1")->pointCount(0), 1);
+        QCOMPARE(control<QProgressBar>(*f, "ProgressBar1")->value(), 1);
+        control<QAction>(*f, "AbortAction")->trigger();
 
         // A spline of three values shows 0, then 50, then 100 points.
-        f->ComboBox1->setCurrentIndex(Three);
-        f->RadioButton2->setChecked(true);
-        if (!onTime(f->consGraph, [&] { f->Timer1Timer(); }))
+        control<QComboBox>(*f, "ComboBox1")->setCurrentIndex(Three);
+        control<QRadioButton>(*f, "RadioButton2")->setChecked(true);
+        if (!onTime(control<QPushButton>(*f, "consGraph"), [&] { control<SchedulePage>(*f, "TabSheet2")->Timer1Timer(); }))
             QSKIP("the machine was too busy for a tick on time");
-        QCOMPARE(f->Chart1->pointCount(0), 50);
+        QCOMPARE(control<Chart>(*f, "Chart1")->pointCount(0), 50);
         QTest::qSleep(100);
-        f->Timer1Timer();
-        QCOMPARE(f->Chart1->pointCount(0), 100);
-        QVERIFY(!f->Timer1->isActive());
+        control<SchedulePage>(*f, "TabSheet2")->Timer1Timer();
+        QCOMPARE(control<Chart>(*f, "Chart1")->pointCount(0), 100);
+        QVERIFY(!control<QTimer>(*f, "Timer1")->isActive());
 
-        f->ComboBox2->setCurrentIndex(Line);
-        f->RadioButton5->setChecked(true);
-        f->CheckBox2->setChecked(true);
-        if (!onTime(f->Button5, [&] { f->Timer2Timer(); }))
+        control<QComboBox>(*f, "ComboBox2")->setCurrentIndex(Line);
+        control<QRadioButton>(*f, "RadioButton5")->setChecked(true);
+        control<QCheckBox>(*f, "CheckBox2")->setChecked(true);
+        if (!onTime(control<QPushButton>(*f, "Button5"), [&] { control<PhasePage>(*f, "TabSheet3")->Timer2Timer(); }))
             QSKIP("the machine was too busy for a tick on time");
-        QCOMPARE(f->Chart2->pointCount(0), 50);
-        f->Button4->click();
+        QCOMPARE(control<Chart>(*f, "Chart2")->pointCount(0), 50);
+        control<QPushButton>(*f, "Button4")->click();
 
-        f->ComboBox3->setCurrentIndex(Wave);
-        f->ComboBox4->setCurrentIndex(Line);
-        f->CheckBox3->setChecked(true);
-        if (!onTime(f->Button6, [&] { f->Timer3Timer(); }))
+        control<QComboBox>(*f, "ComboBox3")->setCurrentIndex(Wave);
+        control<QComboBox>(*f, "ComboBox4")->setCurrentIndex(Line);
+        control<QCheckBox>(*f, "CheckBox3")->setChecked(true);
+        if (!onTime(control<QPushButton>(*f, "Button6"), [&] { control<PseudoPage>(*f, "TabSheet4")->Timer3Timer(); }))
             QSKIP("the machine was too busy for a tick on time");
-        QCOMPARE(f->Chart3->pointCount(0), 1);
-        f->Button7->click();
+        QCOMPARE(control<Chart>(*f, "Chart3")->pointCount(0), 1);
+        control<QPushButton>(*f, "Button7")->click();
 
-        f->ComboBox5->setCurrentIndex(1 + Line);
-        f->RadioButton8->setChecked(true);
-        if (!onTime(f->Button9, [&] { f->Timer4Timer(); }))
+        control<QComboBox>(*f, "ComboBox5")->setCurrentIndex(1 + Line);
+        control<QRadioButton>(*f, "RadioButton8")->setChecked(true);
+        if (!onTime(control<QPushButton>(*f, "Button9"), [&] { control<FivePage>(*f, "TabSheet5")->Timer4Timer(); }))
             QSKIP("the machine was too busy for a tick on time");
-        QCOMPARE(f->Chart4->pointCount(0), 1);
-        f->Button11->click();
-        f->RadioButton10->setChecked(true);
-        if (!onTime(f->Button9, [&] { f->Timer5Timer(); }))
+        QCOMPARE(control<Chart>(*f, "Chart4")->pointCount(0), 1);
+        control<QPushButton>(*f, "Button11")->click();
+        control<QRadioButton>(*f, "RadioButton10")->setChecked(true);
+        if (!onTime(control<QPushButton>(*f, "Button9"), [&] { control<FivePage>(*f, "TabSheet5")->Timer5Timer(); }))
             QSKIP("the machine was too busy for a tick on time");
-        QCOMPARE(f->Chart4->pointCount(0), 50);
-        f->Button11->click();
+        QCOMPARE(control<Chart>(*f, "Chart4")->pointCount(0), 50);
+        control<QPushButton>(*f, "Button11")->click();
     }
 
     void aLateTickCatchesUpWithTheClock()
     {
         auto f = form();
-        f->TrackBar1->setValue(1);
-        QCOMPARE(f->Label12->text(), "1 ms/p");
-        f->ComboBox1->setCurrentIndex(Wave);
-        f->CheckBox1->setChecked(true);
-        f->consGraph->click();
+        control<QSlider>(*f, "TrackBar1")->setValue(1);
+        QCOMPARE(control<QLabel>(*f, "Label12")->text(), "1 ms/p");
+        control<QComboBox>(*f, "ComboBox1")->setCurrentIndex(Wave);
+        control<QCheckBox>(*f, "CheckBox1")->setChecked(true);
+        control<QPushButton>(*f, "consGraph")->click();
         QTest::qSleep(12); // the window was busy for twelve intervals
-        f->Timer1Timer();
-        QVERIFY2(f->Chart1->pointCount(0) >= 10, qPrintable(QString::number(f->Chart1->pointCount(0))));
-        QCOMPARE(f->ProgressBar1->value(), f->Chart1->pointCount(0));
-        while (f->Timer1->isActive())
-            f->Timer1Timer();
-        QCOMPARE(f->Chart1->pointCount(0), 20); // never beyond the curve's last point
-        QCOMPARE(f->ScheduleSeriesIndex, 1);
+        control<SchedulePage>(*f, "TabSheet2")->Timer1Timer();
+        QVERIFY2(control<Chart>(*f, "Chart1")->pointCount(0) >= 10, qPrintable(QString::number(control<Chart>(*f, "Chart1")->pointCount(0))));
+        QCOMPARE(control<QProgressBar>(*f, "ProgressBar1")->value(), control<Chart>(*f, "Chart1")->pointCount(0));
+        while (control<QTimer>(*f, "Timer1")->isActive())
+            control<SchedulePage>(*f, "TabSheet2")->Timer1Timer();
+        QCOMPARE(control<Chart>(*f, "Chart1")->pointCount(0), 20); // never beyond the curve's last point
+        QCOMPARE(int(control<SchedulePage>(*f, "TabSheet2")->curveCount()), 1);
     }
 
     void schedulePauseAndAbort()
     {
         auto f = form();
-        f->ComboBox1->setCurrentIndex(Line);
-        f->CheckBox1->setChecked(true);
-        f->consGraph->click();
-        f->Timer1Timer();
-        f->Timer1Timer();
-        f->BStartStop->click();
-        QCOMPARE(f->BStartStop->text(), "Start");
-        QVERIFY(!f->Timer1->isActive());
-        f->BStartStop->click();
-        QCOMPARE(f->BStartStop->text(), "Stop");
-        QVERIFY(f->Timer1->isActive());
-        f->Timer1Timer();
-        QCOMPARE(f->Chart1->pointCount(0), 3); // resumed where it stopped
+        control<QComboBox>(*f, "ComboBox1")->setCurrentIndex(Line);
+        control<QCheckBox>(*f, "CheckBox1")->setChecked(true);
+        control<QPushButton>(*f, "consGraph")->click();
+        control<SchedulePage>(*f, "TabSheet2")->Timer1Timer();
+        control<SchedulePage>(*f, "TabSheet2")->Timer1Timer();
+        control<QPushButton>(*f, "BStartStop")->click();
+        QCOMPARE(control<QPushButton>(*f, "BStartStop")->text(), "Start");
+        QVERIFY(!control<QTimer>(*f, "Timer1")->isActive());
+        control<QPushButton>(*f, "BStartStop")->click();
+        QCOMPARE(control<QPushButton>(*f, "BStartStop")->text(), "Stop");
+        QVERIFY(control<QTimer>(*f, "Timer1")->isActive());
+        control<SchedulePage>(*f, "TabSheet2")->Timer1Timer();
+        QCOMPARE(control<Chart>(*f, "Chart1")->pointCount(0), 3); // resumed where it stopped
 
-        f->BStartStop->click();
-        f->Button1->click(); // Abort while paused
-        QCOMPARE(f->BStartStop->text(), "Stop");
-        QCOMPARE(f->Chart1->pointCount(0), 0);
-        QCOMPARE(f->Chart1->seriesTitle(0), " ");
-        QVERIFY(f->Label4->text().isEmpty() && f->Label5->text().isEmpty());
-        QCOMPARE(f->ScheduleSeriesIndex, 0);
-        QVERIFY(!f->ClearAction->isEnabled() && !f->UndoAction->isEnabled());
-        QVERIFY(f->consGraph->isEnabled() && f->Button9->isEnabled());
+        control<QPushButton>(*f, "BStartStop")->click();
+        control<QPushButton>(*f, "Button1")->click(); // Abort while paused
+        QCOMPARE(control<QPushButton>(*f, "BStartStop")->text(), "Stop");
+        QCOMPARE(control<Chart>(*f, "Chart1")->pointCount(0), 0);
+        QCOMPARE(control<Chart>(*f, "Chart1")->seriesTitle(0), " ");
+        QVERIFY(control<QLabel>(*f, "Label4")->text().isEmpty() && control<QLabel>(*f, "Label5")->text().isEmpty());
+        QCOMPARE(int(control<SchedulePage>(*f, "TabSheet2")->curveCount()), 0);
+        QVERIFY(!control<QAction>(*f, "ClearAction")->isEnabled() && !control<QAction>(*f, "UndoAction")->isEnabled());
+        QVERIFY(control<QPushButton>(*f, "consGraph")->isEnabled() && control<QPushButton>(*f, "Button9")->isEnabled());
 
         // The next curve goes into the same series.
-        f->CheckBox1->setChecked(false);
-        f->consGraph->click();
-        QCOMPARE(f->Chart1->pointCount(0), 10);
-        QCOMPARE(f->Chart1->seriesTitle(0), "Line-L");
+        control<QCheckBox>(*f, "CheckBox1")->setChecked(false);
+        control<QPushButton>(*f, "consGraph")->click();
+        QCOMPARE(control<Chart>(*f, "Chart1")->pointCount(0), 10);
+        QCOMPARE(control<Chart>(*f, "Chart1")->seriesTitle(0), "Line-L");
     }
 
     void undoAndRedo()
     {
         auto f = form();
-        f->ComboBox1->setCurrentIndex(Sq);
-        f->UpDown2->setPosition(2);
-        f->consGraph->click();
-        f->ComboBox1->setCurrentIndex(Line);
-        f->RadioButton2->setChecked(true);
-        f->CheckBox5->setChecked(true);
-        f->consGraph->click();
-        f->UndoAction->trigger();
-        f->UndoAction->trigger();
-        QCOMPARE(f->ScheduleSeriesIndex, 0);
-        QVERIFY(!f->UndoAction->isEnabled() && !f->ClearAction->isEnabled());
+        control<QComboBox>(*f, "ComboBox1")->setCurrentIndex(Sq);
+        control<UpDown>(*f, "UpDown2")->setPosition(2);
+        control<QPushButton>(*f, "consGraph")->click();
+        control<QComboBox>(*f, "ComboBox1")->setCurrentIndex(Line);
+        control<QRadioButton>(*f, "RadioButton2")->setChecked(true);
+        control<QCheckBox>(*f, "CheckBox5")->setChecked(true);
+        control<QPushButton>(*f, "consGraph")->click();
+        control<QAction>(*f, "UndoAction")->trigger();
+        control<QAction>(*f, "UndoAction")->trigger();
+        QCOMPARE(int(control<SchedulePage>(*f, "TabSheet2")->curveCount()), 0);
+        QVERIFY(!control<QAction>(*f, "UndoAction")->isEnabled() && !control<QAction>(*f, "ClearAction")->isEnabled());
 
         // Redo rebuilds the last constructed curve with its choices, whatever the controls show now.
-        f->RadioButton1->setChecked(true);
-        f->UpDown2->step(+1);
-        QCOMPARE(f->Label11->text(), "3");
-        f->RadioButton3->setChecked(true);
-        f->ComboBox1->setCurrentIndex(One);
-        f->RedoAction->trigger();
-        QCOMPARE(f->ScheduleSeriesIndex, 1);
-        QCOMPARE(f->Chart1->seriesTitle(0), "d(Line-S)");
-        QCOMPARE(f->Chart1->pointCount(0), 450);
-        QVERIFY(!f->RedoAction->isEnabled());
-        QCOMPARE(f->ScheduleRecordList.mid(8), QStringList({"1", "3", "1", "3"}));
+        control<QRadioButton>(*f, "RadioButton1")->setChecked(true);
+        control<UpDown>(*f, "UpDown2")->step(+1);
+        QCOMPARE(control<QLabel>(*f, "Label11")->text(), "3");
+        control<QRadioButton>(*f, "RadioButton3")->setChecked(true);
+        control<QComboBox>(*f, "ComboBox1")->setCurrentIndex(One);
+        control<QAction>(*f, "RedoAction")->trigger();
+        QCOMPARE(int(control<SchedulePage>(*f, "TabSheet2")->curveCount()), 1);
+        QCOMPARE(control<Chart>(*f, "Chart1")->seriesTitle(0), "d(Line-S)");
+        QCOMPARE(control<Chart>(*f, "Chart1")->pointCount(0), 450);
+        QVERIFY(!control<QAction>(*f, "RedoAction")->isEnabled());
+        QCOMPARE(f->projectRecords().scheduleLines().mid(8), QStringList({"1", "3", "1", "3"}));
     }
 
     void refusedColumnsDrawNothing_data()
@@ -347,36 +353,36 @@ private slots:
         QFETCH(QString, smoothing);
         QFETCH(QString, message);
         auto f = form();
-        f->ComboBox1->setCurrentIndex(Sq);
-        f->UpDown2->setPosition(2);
-        f->consGraph->click();
+        control<QComboBox>(*f, "ComboBox1")->setCurrentIndex(Sq);
+        control<UpDown>(*f, "UpDown2")->setPosition(2);
+        control<QPushButton>(*f, "consGraph")->click();
         QVERIFY2(messages.isEmpty(), qPrintable(messages.join('|')));
-        f->UpDown2->setPosition(7);
-        (smoothing == "No" ? f->RadioButton3 : smoothing == "LSM" ? f->RadioButton1 : f->RadioButton2)->setChecked(true);
-        f->ComboBox1->setCurrentIndex(column);
-        f->consGraph->click();
+        control<UpDown>(*f, "UpDown2")->setPosition(7);
+        (smoothing == "No" ? control<QRadioButton>(*f, "RadioButton3") : smoothing == "LSM" ? control<QRadioButton>(*f, "RadioButton1") : control<QRadioButton>(*f, "RadioButton2"))->setChecked(true);
+        control<QComboBox>(*f, "ComboBox1")->setCurrentIndex(column);
+        control<QPushButton>(*f, "consGraph")->click();
         QCOMPARE(messages.size(), 1);
         QVERIFY2(messages[0].contains(message), qPrintable(messages[0]));
-        QCOMPARE(f->ScheduleSeriesIndex, 1);
-        QCOMPARE(f->Chart1->pointCount(1), 0);
-        QCOMPARE(f->Label4->text(), "Sq max= 9");
-        QVERIFY(f->RadioButton1->isEnabled() && f->RadioButton2->isEnabled() && f->ClearAction->isEnabled());
+        QCOMPARE(int(control<SchedulePage>(*f, "TabSheet2")->curveCount()), 1);
+        QCOMPARE(control<Chart>(*f, "Chart1")->pointCount(1), 0);
+        QCOMPARE(control<QLabel>(*f, "Label4")->text(), "Sq max= 9");
+        QVERIFY(control<QRadioButton>(*f, "RadioButton1")->isEnabled() && control<QRadioButton>(*f, "RadioButton2")->isEnabled() && control<QAction>(*f, "ClearAction")->isEnabled());
 
         // The portrait pages refuse the same columns and keep their previous portrait.
         messages.clear();
-        f->ComboBox2->setCurrentIndex(Sq);
-        f->UpDown3->setPosition(2);
-        f->Button5->click();
+        control<QComboBox>(*f, "ComboBox2")->setCurrentIndex(Sq);
+        control<UpDown>(*f, "UpDown3")->setPosition(2);
+        control<QPushButton>(*f, "Button5")->click();
         QVERIFY2(messages.isEmpty(), qPrintable(messages.join('|')));
-        f->UpDown3->setPosition(7);
-        const int before = f->Chart2->pointCount(0);
-        (smoothing == "Spline" ? f->RadioButton5 : f->RadioButton4)->setChecked(true);
-        f->ComboBox2->setCurrentIndex(column);
-        f->Button5->click();
+        control<UpDown>(*f, "UpDown3")->setPosition(7);
+        const int before = control<Chart>(*f, "Chart2")->pointCount(0);
+        (smoothing == "Spline" ? control<QRadioButton>(*f, "RadioButton5") : control<QRadioButton>(*f, "RadioButton4"))->setChecked(true);
+        control<QComboBox>(*f, "ComboBox2")->setCurrentIndex(column);
+        control<QPushButton>(*f, "Button5")->click();
         if (smoothing != "No") {
             QCOMPARE(messages.size(), 1);
-            QCOMPARE(f->Chart2->pointCount(0), before);
-            QCOMPARE(f->Label2->text(), "Sq-LSM");
+            QCOMPARE(control<Chart>(*f, "Chart2")->pointCount(0), before);
+            QCOMPARE(control<QLabel>(*f, "Label2")->text(), "Sq-LSM");
         }
     }
 
@@ -386,107 +392,107 @@ private slots:
         const QString text = dir.filePath("bad.txt");
         writeFile(text, "Bad\n 1 234,5 \n2.5\nabc\n");
         MainWindow f(QStringList{"QUARLEN_system", text});
-        f.consGraph->click();
+        control<QPushButton>(f, "consGraph")->click();
         QCOMPARE(messages, QStringList({"'abc' is not a valid floating point value (column 1, row 3)."}));
-        QCOMPARE(f.DataCount, 0); // the failed extraction left the state as it was
-        QCOMPARE(f.Chart1->pointCount(0), 0);
-        QVERIFY(f.RadioButton1->isEnabled() && f.UpDown2->isEnabled() && f.CheckBox5->isEnabled());
+        QCOMPARE(control<Chart>(f, "Chart1")->pointCount(0), 0);
+        QVERIFY(control<QRadioButton>(f, "RadioButton1")->isEnabled() && control<UpDown>(f, "UpDown2")->isEnabled() && control<QCheckBox>(f, "CheckBox5")->isEnabled());
 
-        // Rows 1 and 2 passed: blanks are removed and a point is a decimal separator.
-        messages.clear();
-        f.CM(3); // no such column: its first cell is empty
-        QCOMPARE(messages, QStringList({"There is no number in column!"}));
-        QVERIFY(f.ColumnHasNoNumber);
+        // Rows 1 and 2 passed: blanks are removed and a point is a decimal separator. A column whose
+        // first cell is empty has no number.
+        const Analysis::Outcome<Analysis::Column> none = Analysis::readColumn(f.table(), 3);
+        QVERIFY(!none);
+        QCOMPARE(none.refusal().reason, Analysis::Refusal::Reason::NoNumber);
+        QCOMPARE(none.refusal().text, "There is no number in column!");
     }
 
     void phasePortrait()
     {
         auto f = form();
         // A straight line with a spline: the derivative is 1 everywhere, so every point has one y.
-        f->ComboBox2->setCurrentIndex(Line);
-        f->RadioButton5->setChecked(true);
-        f->Button5->click();
-        QCOMPARE(f->Chart2->pointCount(0), 450);
+        control<QComboBox>(*f, "ComboBox2")->setCurrentIndex(Line);
+        control<QRadioButton>(*f, "RadioButton5")->setChecked(true);
+        control<QPushButton>(*f, "Button5")->click();
+        QCOMPARE(control<Chart>(*f, "Chart2")->pointCount(0), 450);
         for (int k = 0; k < 450; k += 50)
-            QVERIFY(std::abs(f->Chart2->point(0, k).y() - 1) < 1e-9);
-        QVERIFY(f->Chart2->point(0, 10).x() < f->Chart2->point(0, 11).x()); // kept in the order added
-        QCOMPARE(f->Label2->text(), "Line-Spline");
-        QCOMPARE(f->Label1->text(), "d(Line-Spline)");
-        QCOMPARE(f->Label32->text(), "Line max= 9");
-        QCOMPARE(f->Label33->text(), "d(Line)");
-        QVERIFY(f->PhasePortraitBuilt);
-        QCOMPARE(f->PhaseSmoothing, 2);
-        QCOMPARE(f->Chart9->pointCount(0), 0); // companion hidden: not filled
+            QVERIFY(std::abs(control<Chart>(*f, "Chart2")->point(0, k).y() - 1) < 1e-9);
+        QVERIFY(control<Chart>(*f, "Chart2")->point(0, 10).x() < control<Chart>(*f, "Chart2")->point(0, 11).x()); // kept in the order added
+        QCOMPARE(control<QLabel>(*f, "Label2")->text(), "Line-Spline");
+        QCOMPARE(control<QLabel>(*f, "Label1")->text(), "d(Line-Spline)");
+        QCOMPARE(control<QLabel>(*f, "Label32")->text(), "Line max= 9");
+        QCOMPARE(control<QLabel>(*f, "Label33")->text(), "d(Line)");
+        QVERIFY(f->projectRecords().phase);
+        QVERIFY(f->projectRecords().phase->smoothing == SmoothingKind::Spline);
+        QCOMPARE(control<Chart>(*f, "Chart9")->pointCount(0), 0); // companion hidden: not filled
 
         // Animated: one interval of 50 samples per tick, n - 1 ticks; the companion fills from the
         // moment it is shown.
-        f->CheckBox2->setChecked(true);
-        f->Button5->click();
-        QVERIFY(!f->consGraph->isEnabled() && !f->Button9->isEnabled());
-        f->Timer2Timer();
-        f->Chart9->show();
-        f->Timer2Timer();
-        QCOMPARE(f->Chart2->pointCount(0), 100);
-        QCOMPARE(f->Chart9->pointCount(0), 50);
-        f->Button3->click();
-        QCOMPARE(f->Button3->text(), "Start");
-        f->Button3->click();
-        QCOMPARE(f->Button3->text(), "Stop");
+        control<QCheckBox>(*f, "CheckBox2")->setChecked(true);
+        control<QPushButton>(*f, "Button5")->click();
+        QVERIFY(!control<QPushButton>(*f, "consGraph")->isEnabled() && !control<QPushButton>(*f, "Button9")->isEnabled());
+        control<PhasePage>(*f, "TabSheet3")->Timer2Timer();
+        control<Chart>(*f, "Chart9")->show();
+        control<PhasePage>(*f, "TabSheet3")->Timer2Timer();
+        QCOMPARE(control<Chart>(*f, "Chart2")->pointCount(0), 100);
+        QCOMPARE(control<Chart>(*f, "Chart9")->pointCount(0), 50);
+        control<QPushButton>(*f, "Button3")->click();
+        QCOMPARE(control<QPushButton>(*f, "Button3")->text(), "Start");
+        control<QPushButton>(*f, "Button3")->click();
+        QCOMPARE(control<QPushButton>(*f, "Button3")->text(), "Stop");
         for (int tick = 2; tick < 9; ++tick)
-            f->Timer2Timer();
-        QVERIFY(!f->Timer2->isActive());
-        QCOMPARE(f->Chart2->pointCount(0), 450);
-        QVERIFY(f->consGraph->isEnabled() && f->Button5->isEnabled() && !f->Button4->isEnabled());
+            control<PhasePage>(*f, "TabSheet3")->Timer2Timer();
+        QVERIFY(!control<QTimer>(*f, "Timer2")->isActive());
+        QCOMPARE(control<Chart>(*f, "Chart2")->pointCount(0), 450);
+        QVERIFY(control<QPushButton>(*f, "consGraph")->isEnabled() && control<QPushButton>(*f, "Button5")->isEnabled() && !control<QPushButton>(*f, "Button4")->isEnabled());
 
         // Abort in mid-animation empties the portrait, its labels and both schedules.
-        f->Button5->click();
-        f->Timer2Timer();
-        f->Button4->click();
-        QCOMPARE(f->Chart2->pointCount(0), 0);
-        QCOMPARE(f->Chart9->pointCount(1), 0);
-        QVERIFY(f->Label1->text().isEmpty() && f->Label32->text().isEmpty());
-        QVERIFY(f->Button5->isEnabled() && f->Button6->isEnabled());
+        control<QPushButton>(*f, "Button5")->click();
+        control<PhasePage>(*f, "TabSheet3")->Timer2Timer();
+        control<QPushButton>(*f, "Button4")->click();
+        QCOMPARE(control<Chart>(*f, "Chart2")->pointCount(0), 0);
+        QCOMPARE(control<Chart>(*f, "Chart9")->pointCount(1), 0);
+        QVERIFY(control<QLabel>(*f, "Label1")->text().isEmpty() && control<QLabel>(*f, "Label32")->text().isEmpty());
+        QVERIFY(control<QPushButton>(*f, "Button5")->isEnabled() && control<QPushButton>(*f, "Button6")->isEnabled());
     }
 
     void pseudoPhasePortrait()
     {
         auto f = form();
         // The same column on both axes lies on the diagonal.
-        f->ComboBox3->setCurrentIndex(Wave);
-        f->ComboBox4->setCurrentIndex(Wave);
-        f->Button6->click();
+        control<QComboBox>(*f, "ComboBox3")->setCurrentIndex(Wave);
+        control<QComboBox>(*f, "ComboBox4")->setCurrentIndex(Wave);
+        control<QPushButton>(*f, "Button6")->click();
         QVERIFY2(messages.isEmpty(), qPrintable(messages.join('|')));
-        QCOMPARE(f->Chart3->seriesTitle(0), "Wave (Wave)");
-        QCOMPARE(f->Chart3->pointCount(0), 20);
+        QCOMPARE(control<Chart>(*f, "Chart3")->seriesTitle(0), "Wave (Wave)");
+        QCOMPARE(control<Chart>(*f, "Chart3")->pointCount(0), 20);
         for (int k = 0; k < 20; ++k)
-            QCOMPARE(f->Chart3->point(0, k).x(), f->Chart3->point(0, k).y());
-        QCOMPARE(f->Label22->text(), "Wave-LSM");
-        QCOMPARE(f->Label34->text(), "Wave max= 5");
-        QVERIFY(f->Button6->isEnabled() && f->consGraph->isEnabled());
+            QCOMPARE(control<Chart>(*f, "Chart3")->point(0, k).x(), control<Chart>(*f, "Chart3")->point(0, k).y());
+        QCOMPARE(control<QLabel>(*f, "Label22")->text(), "Wave-LSM");
+        QCOMPARE(control<QLabel>(*f, "Label34")->text(), "Wave max= 5");
+        QVERIFY(control<QPushButton>(*f, "Button6")->isEnabled() && control<QPushButton>(*f, "consGraph")->isEnabled());
 
         // A shorter X column gives the common length; animated spline advances per interval.
-        f->ComboBox3->setCurrentIndex(Sq);
-        f->ComboBox4->setCurrentIndex(Line);
-        f->RadioButton7->setChecked(true);
-        f->CheckBox3->setChecked(true);
-        f->Button6->click();
-        QVERIFY(!f->Button5->isEnabled() && !f->Button9->isEnabled());
+        control<QComboBox>(*f, "ComboBox3")->setCurrentIndex(Sq);
+        control<QComboBox>(*f, "ComboBox4")->setCurrentIndex(Line);
+        control<QRadioButton>(*f, "RadioButton7")->setChecked(true);
+        control<QCheckBox>(*f, "CheckBox3")->setChecked(true);
+        control<QPushButton>(*f, "Button6")->click();
+        QVERIFY(!control<QPushButton>(*f, "Button5")->isEnabled() && !control<QPushButton>(*f, "Button9")->isEnabled());
         int ticks = 0;
-        while (f->Timer3->isActive() && ticks < 100)
-            f->Timer3Timer(), ++ticks;
+        while (control<QTimer>(*f, "Timer3")->isActive() && ticks < 100)
+            control<PseudoPage>(*f, "TabSheet4")->Timer3Timer(), ++ticks;
         QCOMPARE(ticks, 3);
-        QCOMPARE(f->Chart3->pointCount(0), 150);
-        QCOMPARE(f->ProgressBar3->maximum(), 10); // the Y column's values
+        QCOMPARE(control<Chart>(*f, "Chart3")->pointCount(0), 150);
+        QCOMPARE(control<QProgressBar>(*f, "ProgressBar3")->maximum(), 10); // the Y column's values
 
-        f->Button6->click();
-        f->Timer3Timer();
-        f->Button8->click();
-        f->Button7->click();
-        QCOMPARE(f->Button8->text(), "Stop");
-        QCOMPARE(f->Chart3->pointCount(0), 0);
-        QVERIFY(f->Label34->text().isEmpty());
-        QVERIFY(!f->UpDown1->isEnabled()); // "Spline" is selected
-        QVERIFY(f->Button6->isEnabled());
+        control<QPushButton>(*f, "Button6")->click();
+        control<PseudoPage>(*f, "TabSheet4")->Timer3Timer();
+        control<QPushButton>(*f, "Button8")->click();
+        control<QPushButton>(*f, "Button7")->click();
+        QCOMPARE(control<QPushButton>(*f, "Button8")->text(), "Stop");
+        QCOMPARE(control<Chart>(*f, "Chart3")->pointCount(0), 0);
+        QVERIFY(control<QLabel>(*f, "Label34")->text().isEmpty());
+        QVERIFY(!control<UpDown>(*f, "UpDown1")->isEnabled()); // "Spline" is selected
+        QVERIFY(control<QPushButton>(*f, "Button6")->isEnabled());
     }
 
     void oneDrawingAtATime()
@@ -494,8 +500,8 @@ private slots:
         auto f = animatingForm();
         // Every Construct and the Options window's language group, in this order.
         auto usable = [&f] {
-            return QList<bool>{f->consGraph->isEnabled(), f->Button5->isEnabled(), f->Button6->isEnabled(),
-                               f->Button9->isEnabled(), f->Form4->GroupBox3->isEnabled()};
+            return QList<bool>{control<QPushButton>(*f, "consGraph")->isEnabled(), control<QPushButton>(*f, "Button5")->isEnabled(), control<QPushButton>(*f, "Button6")->isEnabled(),
+                               control<QPushButton>(*f, "Button9")->isEnabled(), f->optionsWindow()->GroupBox3->isEnabled()};
         };
         struct Case {
             const char *page;
@@ -504,10 +510,10 @@ private slots:
             std::function<void()> abort;
         };
         const Case cases[] = {
-            {"Schedule", f->consGraph, f->Timer1, [&f] { f->AbortAction->trigger(); }},
-            {"Phase", f->Button5, f->Timer2, [&f] { f->Button4->click(); }},
-            {"Pseudo", f->Button6, f->Timer3, [&f] { f->Button7->click(); }},
-            {"Five", f->Button9, f->Timer4, [&f] { f->Button11->click(); }},
+            {"Schedule", control<QPushButton>(*f, "consGraph"), control<QTimer>(*f, "Timer1"), [&f] { control<QAction>(*f, "AbortAction")->trigger(); }},
+            {"Phase", control<QPushButton>(*f, "Button5"), control<QTimer>(*f, "Timer2"), [&f] { control<QPushButton>(*f, "Button4")->click(); }},
+            {"Pseudo", control<QPushButton>(*f, "Button6"), control<QTimer>(*f, "Timer3"), [&f] { control<QPushButton>(*f, "Button7")->click(); }},
+            {"Five", control<QPushButton>(*f, "Button9"), control<QTimer>(*f, "Timer4"), [&f] { control<QPushButton>(*f, "Button11")->click(); }},
         };
         for (const Case &c : cases) {
             QCOMPARE(usable(), QList<bool>(5, true));
@@ -520,16 +526,16 @@ private slots:
         QCOMPARE(usable(), QList<bool>(5, true));
 
         // A refused column ends the drawing it began.
-        f->ComboBox2->setCurrentIndex(One);
-        f->Button5->click();
+        control<QComboBox>(*f, "ComboBox2")->setCurrentIndex(One);
+        control<QPushButton>(*f, "Button5")->click();
         QCOMPARE(messages.size(), 1);
         QCOMPARE(usable(), QList<bool>(5, true));
 
         // Closing the window ends the drawing on view.
-        f->Button6->click();
-        QVERIFY(f->Timer3->isActive());
+        control<QPushButton>(*f, "Button6")->click();
+        QVERIFY(control<QTimer>(*f, "Timer3")->isActive());
         f->close();
-        QVERIFY(!f->Timer3->isActive());
+        QVERIFY(!control<QTimer>(*f, "Timer3")->isActive());
         QCOMPARE(usable(), QList<bool>(5, true));
     }
 
@@ -544,15 +550,15 @@ private slots:
             QTimer *timer;
         };
         const Case cases[] = {
-            {"Schedule", [&f] { f->consGraph->click(); }, [&f] { f->SSAction->trigger(); },
-             [&f] { f->AbortAction->trigger(); }, [&f] { return f->SSAction->text(); },
-             [&f](const QString &t) { f->SSAction->setText(t); }, f->Timer1},
-            {"Phase", [&f] { f->Button5->click(); }, [&f] { f->Button3->click(); }, [&f] { f->Button4->click(); },
-             [&f] { return f->Button3->text(); }, [&f](const QString &t) { f->Button3->setText(t); }, f->Timer2},
-            {"Pseudo", [&f] { f->Button6->click(); }, [&f] { f->Button8->click(); }, [&f] { f->Button7->click(); },
-             [&f] { return f->Button8->text(); }, [&f](const QString &t) { f->Button8->setText(t); }, f->Timer3},
-            {"Five", [&f] { f->Button9->click(); }, [&f] { f->Button10->click(); }, [&f] { f->Button11->click(); },
-             [&f] { return f->Button10->text(); }, [&f](const QString &t) { f->Button10->setText(t); }, f->Timer4},
+            {"Schedule", [&f] { control<QPushButton>(*f, "consGraph")->click(); }, [&f] { control<QAction>(*f, "SSAction")->trigger(); },
+             [&f] { control<QAction>(*f, "AbortAction")->trigger(); }, [&f] { return control<QAction>(*f, "SSAction")->text(); },
+             [&f](const QString &t) { control<QAction>(*f, "SSAction")->setText(t); }, control<QTimer>(*f, "Timer1")},
+            {"Phase", [&f] { control<QPushButton>(*f, "Button5")->click(); }, [&f] { control<QPushButton>(*f, "Button3")->click(); }, [&f] { control<QPushButton>(*f, "Button4")->click(); },
+             [&f] { return control<QPushButton>(*f, "Button3")->text(); }, [&f](const QString &t) { control<QPushButton>(*f, "Button3")->setText(t); }, control<QTimer>(*f, "Timer2")},
+            {"Pseudo", [&f] { control<QPushButton>(*f, "Button6")->click(); }, [&f] { control<QPushButton>(*f, "Button8")->click(); }, [&f] { control<QPushButton>(*f, "Button7")->click(); },
+             [&f] { return control<QPushButton>(*f, "Button8")->text(); }, [&f](const QString &t) { control<QPushButton>(*f, "Button8")->setText(t); }, control<QTimer>(*f, "Timer3")},
+            {"Five", [&f] { control<QPushButton>(*f, "Button9")->click(); }, [&f] { control<QPushButton>(*f, "Button10")->click(); }, [&f] { control<QPushButton>(*f, "Button11")->click(); },
+             [&f] { return control<QPushButton>(*f, "Button10")->text(); }, [&f](const QString &t) { control<QPushButton>(*f, "Button10")->setText(t); }, control<QTimer>(*f, "Timer4")},
         };
         for (const Case &c : cases) {
             // The Russian captions, as a language file sets them while nothing is drawn.
@@ -582,49 +588,49 @@ private slots:
     {
         auto f = form();
         // Nothing chosen: charts and labels emptied, no timer, every control usable.
-        f->Button9->click();
-        QVERIFY(!f->Timer4->isActive() && !f->Timer5->isActive());
-        QVERIFY(f->Button9->isEnabled() && f->ComboBox5->isEnabled() && f->RadioButton8->isEnabled());
+        control<QPushButton>(*f, "Button9")->click();
+        QVERIFY(!control<QTimer>(*f, "Timer4")->isActive() && !control<QTimer>(*f, "Timer5")->isActive());
+        QVERIFY(control<QPushButton>(*f, "Button9")->isEnabled() && control<QComboBox>(*f, "ComboBox5")->isEnabled() && control<QRadioButton>(*f, "RadioButton8")->isEnabled());
 
         // Charts 1 and 3: the shorter column stops at its own last value.
-        f->ComboBox5->setCurrentIndex(1 + Sq);
-        f->ComboBox7->setCurrentIndex(1 + Line);
-        f->RadioButton8->setChecked(true);
-        f->Button9->click();
-        QVERIFY(f->Timer4->isActive());
-        QVERIFY(!f->consGraph->isEnabled() && !f->ComboBox5->isEnabled());
-        QCOMPARE(f->Label26->text(), "Line");
-        QCOMPARE(f->Label27->text(), "9");
+        control<QComboBox>(*f, "ComboBox5")->setCurrentIndex(1 + Sq);
+        control<QComboBox>(*f, "ComboBox7")->setCurrentIndex(1 + Line);
+        control<QRadioButton>(*f, "RadioButton8")->setChecked(true);
+        control<QPushButton>(*f, "Button9")->click();
+        QVERIFY(control<QTimer>(*f, "Timer4")->isActive());
+        QVERIFY(!control<QPushButton>(*f, "consGraph")->isEnabled() && !control<QComboBox>(*f, "ComboBox5")->isEnabled());
+        QCOMPARE(control<QLabel>(*f, "Label26")->text(), "Line");
+        QCOMPARE(control<QLabel>(*f, "Label27")->text(), "9");
         int ticks = 0;
-        while (f->Timer4->isActive() && ticks < 100)
-            f->Timer4Timer(), ++ticks;
+        while (control<QTimer>(*f, "Timer4")->isActive() && ticks < 100)
+            control<FivePage>(*f, "TabSheet5")->Timer4Timer(), ++ticks;
         QCOMPARE(ticks, 10);
-        QCOMPARE(f->Chart4->pointCount(0), 4);
-        QCOMPARE(f->Chart6->pointCount(2), 10);
-        QCOMPARE(f->Chart5->pointCount(1), 0);
-        QCOMPARE(f->Label20->text(), "T= 4 s.");
-        QVERIFY(f->consGraph->isEnabled() && f->Button9->isEnabled());
+        QCOMPARE(control<Chart>(*f, "Chart4")->pointCount(0), 4);
+        QCOMPARE(control<Chart>(*f, "Chart6")->pointCount(2), 10);
+        QCOMPARE(control<Chart>(*f, "Chart5")->pointCount(1), 0);
+        QCOMPARE(control<QLabel>(*f, "Label20")->text(), "T= 4 s.");
+        QVERIFY(control<QPushButton>(*f, "consGraph")->isEnabled() && control<QPushButton>(*f, "Button9")->isEnabled());
 
-        QTest::mouseClick(f->Label27, Qt::LeftButton);
+        QTest::mouseClick(control<QLabel>(*f, "Label27"), Qt::LeftButton);
         QCOMPARE(messages.last(), "Line\n\rLine max = 9");
 
         // Spline: one second every 100 sub-points, one interval per tick.
-        f->RadioButton10->setChecked(true);
-        f->ComboBox5->setCurrentIndex(0);
-        f->Button9->click();
-        QVERIFY(f->Timer5->isActive());
-        f->Timer5Timer();
-        f->Timer5Timer();
-        f->Timer5Timer();
-        QCOMPARE(f->Chart6->pointCount(2), 150);
-        QCOMPARE(f->Label20->text(), "T= 1 s.");
-        f->Button10->click();
-        QVERIFY(!f->Timer5->isActive());
-        f->Button11->click();
-        QCOMPARE(f->Button10->text(), "Stop");
-        QCOMPARE(f->Chart6->pointCount(2), 0);
-        QCOMPARE(f->Label20->text(), "T= 0 s.");
-        QVERIFY(f->Label26->text().isEmpty());
+        control<QRadioButton>(*f, "RadioButton10")->setChecked(true);
+        control<QComboBox>(*f, "ComboBox5")->setCurrentIndex(0);
+        control<QPushButton>(*f, "Button9")->click();
+        QVERIFY(control<QTimer>(*f, "Timer5")->isActive());
+        control<FivePage>(*f, "TabSheet5")->Timer5Timer();
+        control<FivePage>(*f, "TabSheet5")->Timer5Timer();
+        control<FivePage>(*f, "TabSheet5")->Timer5Timer();
+        QCOMPARE(control<Chart>(*f, "Chart6")->pointCount(2), 150);
+        QCOMPARE(control<QLabel>(*f, "Label20")->text(), "T= 1 s.");
+        control<QPushButton>(*f, "Button10")->click();
+        QVERIFY(!control<QTimer>(*f, "Timer5")->isActive());
+        control<QPushButton>(*f, "Button11")->click();
+        QCOMPARE(control<QPushButton>(*f, "Button10")->text(), "Stop");
+        QCOMPARE(control<Chart>(*f, "Chart6")->pointCount(2), 0);
+        QCOMPARE(control<QLabel>(*f, "Label20")->text(), "T= 0 s.");
+        QVERIFY(control<QLabel>(*f, "Label26")->text().isEmpty());
     }
 
     // Five schedules run until the longest curve is complete; each chart stops at its own last value.
@@ -646,21 +652,21 @@ private slots:
         QFETCH(int, longPoints);
         QFETCH(int, shortPoints);
         auto f = form();
-        (smoothing == "No" ? f->RadioButton8 : smoothing == "LSM" ? f->RadioButton9 : f->RadioButton10)
+        (smoothing == "No" ? control<QRadioButton>(*f, "RadioButton8") : smoothing == "LSM" ? control<QRadioButton>(*f, "RadioButton9") : control<QRadioButton>(*f, "RadioButton10"))
             ->setChecked(true);
-        f->UpDown4->setPosition(2);
-        f->ComboBox5->setCurrentIndex(1 + Wave); // 20 values above
-        f->ComboBox6->setCurrentIndex(1 + Sq);   // 4 values below
-        f->Button9->click();
+        control<UpDown>(*f, "UpDown4")->setPosition(2);
+        control<QComboBox>(*f, "ComboBox5")->setCurrentIndex(1 + Wave); // 20 values above
+        control<QComboBox>(*f, "ComboBox6")->setCurrentIndex(1 + Sq);   // 4 values below
+        control<QPushButton>(*f, "Button9")->click();
         QVERIFY2(messages.isEmpty(), qPrintable(messages.join('|')));
-        QTimer *timer = smoothing == "Spline" ? f->Timer5 : f->Timer4;
+        QTimer *timer = smoothing == "Spline" ? control<QTimer>(*f, "Timer5") : control<QTimer>(*f, "Timer4");
         int n = 0;
         while (timer->isActive() && n < 2000)
-            (smoothing == "Spline" ? f->Timer5Timer() : f->Timer4Timer()), ++n;
+            (smoothing == "Spline" ? control<FivePage>(*f, "TabSheet5")->Timer5Timer() : control<FivePage>(*f, "TabSheet5")->Timer4Timer()), ++n;
         QCOMPARE(n, ticks);
-        QCOMPARE(f->Chart4->pointCount(0), longPoints);
-        QCOMPARE(f->Chart5->pointCount(1), shortPoints);
-        QCOMPARE(f->Label20->text(), "T= 9 s."); // the longest curve's time
+        QCOMPARE(control<Chart>(*f, "Chart4")->pointCount(0), longPoints);
+        QCOMPARE(control<Chart>(*f, "Chart5")->pointCount(1), shortPoints);
+        QCOMPARE(control<QLabel>(*f, "Label20")->text(), "T= 9 s."); // the longest curve's time
     }
 
     void exportAndPrintByPage()
@@ -669,17 +675,29 @@ private slots:
         f->resize(900, 600);
         QTemporaryDir out;
         auto save = [&](int page, const QString &name) {
-            f->PageControl1->setCurrentIndex(page);
+            control<QTabWidget>(*f, "PageControl1")->setCurrentIndex(page);
             QTimer::singleShot(0, f.get(), [&] {
-                f->SaveDialog1->findChild<QLineEdit *>("fileNameEdit")->setText(out.filePath(name));
-                static_cast<QDialog *>(f->SaveDialog1)->accept();
+                control<QFileDialog>(*f, "SaveDialog1")->findChild<QLineEdit *>("fileNameEdit")->setText(out.filePath(name));
+                static_cast<QDialog *>(control<QFileDialog>(*f, "SaveDialog1"))->accept();
             });
-            f->SaveToBitmapAction->trigger();
+            control<QAction>(*f, "SaveToBitmapAction")->trigger();
         };
-        save(0, "table");
-        save(4, "five");
-        QVERIFY(QDir(out.path()).entryList(QDir::Files).isEmpty()); // nothing to save on those pages
-        QCOMPARE(messages.size(), 2); // and the user is told so
+        // "Data Base" and "5 Schedules" have no picture: the user is told so before any file name is
+        // asked for.
+        for (int page : {0, 4}) {
+            control<QTabWidget>(*f, "PageControl1")->setCurrentIndex(page);
+            bool asked = false;
+            QTimer::singleShot(0, f.get(), [&asked] {
+                if (QWidget *dialog = QApplication::activeModalWidget()) {
+                    asked = true;
+                    static_cast<QDialog *>(dialog)->reject();
+                }
+            });
+            control<QAction>(*f, "SaveToBitmapAction")->trigger();
+            QCoreApplication::processEvents();
+            QVERIFY2(!asked, qPrintable(QString::number(page)));
+        }
+        QCOMPARE(messages.size(), 2);
         for (const QString &m : messages)
             QVERIFY2(m.contains("no picture to save"), qPrintable(m));
         messages.clear();
@@ -689,7 +707,7 @@ private slots:
         QCOMPARE(QDir(out.path()).entryList(QDir::Files, QDir::Name),
                  QStringList({"run-Phase portait.bmp", "run.bmp", "run.bmp-Pseudo-phase portait.bmp"}));
         const QImage picture(out.filePath("run.bmp"));
-        QCOMPARE(picture.size(), f->Chart1->size());
+        QCOMPARE(picture.size(), control<Chart>(*f, "Chart1")->size());
         QVERIFY(messages.isEmpty());
     }
 
@@ -699,24 +717,24 @@ private slots:
     {
         auto f = form();
         f->resize(900, 600);
-        f->ComboBox1->setCurrentIndex(Wave);
-        f->consGraph->click();
-        f->ComboBox2->setCurrentIndex(Wave);
-        f->Button5->click();
-        f->ComboBox3->setCurrentIndex(Wave);
-        f->ComboBox4->setCurrentIndex(Line);
-        f->Button6->click();
+        control<QComboBox>(*f, "ComboBox1")->setCurrentIndex(Wave);
+        control<QPushButton>(*f, "consGraph")->click();
+        control<QComboBox>(*f, "ComboBox2")->setCurrentIndex(Wave);
+        control<QPushButton>(*f, "Button5")->click();
+        control<QComboBox>(*f, "ComboBox3")->setCurrentIndex(Wave);
+        control<QComboBox>(*f, "ComboBox4")->setCurrentIndex(Line);
+        control<QPushButton>(*f, "Button6")->click();
         QTemporaryDir out;
         auto save = [&](int page, const QString &name, int filter) {
-            f->PageControl1->setCurrentIndex(page);
+            control<QTabWidget>(*f, "PageControl1")->setCurrentIndex(page);
             QTimer::singleShot(0, f.get(), [&] {
-                f->SaveDialog1->selectNameFilter(f->SaveDialog1->nameFilters().at(filter));
-                f->SaveDialog1->findChild<QLineEdit *>("fileNameEdit")->setText(out.filePath(name));
-                static_cast<QDialog *>(f->SaveDialog1)->accept();
+                control<QFileDialog>(*f, "SaveDialog1")->selectNameFilter(control<QFileDialog>(*f, "SaveDialog1")->nameFilters().at(filter));
+                control<QFileDialog>(*f, "SaveDialog1")->findChild<QLineEdit *>("fileNameEdit")->setText(out.filePath(name));
+                static_cast<QDialog *>(control<QFileDialog>(*f, "SaveDialog1"))->accept();
             });
-            f->SaveToBitmapAction->trigger();
+            control<QAction>(*f, "SaveToBitmapAction")->trigger();
         };
-        QCOMPARE(f->SaveDialog1->nameFilters(),
+        QCOMPARE(control<QFileDialog>(*f, "SaveDialog1")->nameFilters(),
                  QStringList({"bitmap file(*.bmp)", "PNG picture(*.png)", "SVG drawing(*.svg)", "PDF document(*.pdf)"}));
         save(1, "run", 0);
         save(1, "run", 1);
@@ -732,13 +750,13 @@ private slots:
 
         // PNG: the very picture the bitmap holds.
         const QImage bmp(out.filePath("run.bmp")), png(out.filePath("run.png"));
-        QCOMPARE(png.size(), f->Chart1->size());
+        QCOMPARE(png.size(), control<Chart>(*f, "Chart1")->size());
         QCOMPARE(png.convertToFormat(QImage::Format_RGB32), bmp.convertToFormat(QImage::Format_RGB32));
 
         // SVG: an XML drawing of the chart's size whose curve is one line through all its points, in
         // the series' colour.
-        for (const auto &[name, chart] : {std::pair{QString("run-Phase portait.svg"), f->Chart2},
-                                         std::pair{QString("typed-Pseudo-phase portait.svg"), f->Chart3}}) {
+        for (const auto &[name, chart] : {std::pair{QString("run-Phase portait.svg"), control<Chart>(*f, "Chart2")},
+                                         std::pair{QString("typed-Pseudo-phase portait.svg"), control<Chart>(*f, "Chart3")}}) {
             QFile svg(out.filePath(name));
             QVERIFY(svg.open(QIODevice::ReadOnly));
             QXmlStreamReader xml(&svg);
@@ -768,8 +786,8 @@ private slots:
         }
 
         // PDF: one page of the chart's size, a point to a pixel; drawn back by poppler where it is.
-        for (const auto &[name, chart] : {std::pair{QString("run-Pseudo-phase portait.pdf"), f->Chart3},
-                                         std::pair{QString("typed-Phase portait.pdf"), f->Chart2}}) {
+        for (const auto &[name, chart] : {std::pair{QString("run-Pseudo-phase portait.pdf"), control<Chart>(*f, "Chart3")},
+                                         std::pair{QString("typed-Phase portait.pdf"), control<Chart>(*f, "Chart2")}}) {
             QFile pdf(out.filePath(name));
             QVERIFY(pdf.open(QIODevice::ReadOnly));
             QVERIFY(pdf.read(5) == "%PDF-");
@@ -798,20 +816,20 @@ private slots:
     void openingATableEndsAnAnimation()
     {
         auto f = form();
-        f->ComboBox1->setCurrentIndex(Line);
-        f->CheckBox1->setChecked(true);
-        f->consGraph->click();
-        f->Timer1Timer();
+        control<QComboBox>(*f, "ComboBox1")->setCurrentIndex(Line);
+        control<QCheckBox>(*f, "CheckBox1")->setChecked(true);
+        control<QPushButton>(*f, "consGraph")->click();
+        control<SchedulePage>(*f, "TabSheet2")->Timer1Timer();
         QTimer::singleShot(0, f.get(), [&] {
-            auto *name = f->OpenDialog1->findChild<QLineEdit *>("fileNameEdit");
-            f->OpenDialog1->selectNameFilter(f->OpenDialog1->nameFilters().at(1));
+            auto *name = control<QFileDialog>(*f, "OpenDialog1")->findChild<QLineEdit *>("fileNameEdit");
+            control<QFileDialog>(*f, "OpenDialog1")->selectNameFilter(control<QFileDialog>(*f, "OpenDialog1")->nameFilters().at(1));
             name->setText(path);
-            static_cast<QDialog *>(f->OpenDialog1)->accept();
+            static_cast<QDialog *>(control<QFileDialog>(*f, "OpenDialog1"))->accept();
         });
-        f->OpenAction->trigger();
-        QVERIFY(!f->Timer1->isActive());
-        QCOMPARE(f->Chart1->pointCount(0), 0);
-        QVERIFY(f->consGraph->isEnabled() && f->Button5->isEnabled());
+        control<QAction>(*f, "OpenAction")->trigger();
+        QVERIFY(!control<QTimer>(*f, "Timer1")->isActive());
+        QCOMPARE(control<Chart>(*f, "Chart1")->pointCount(0), 0);
+        QVERIFY(control<QPushButton>(*f, "consGraph")->isEnabled() && control<QPushButton>(*f, "Button5")->isEnabled());
     }
 };
 

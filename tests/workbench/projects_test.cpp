@@ -1,9 +1,11 @@
 // Projects through the window: curves built on three pages, saved, and rebuilt in a fresh window.
 #include "Chart.h"
 #include "Controls.h"
+#include "FindControl.h"
 #include "MainWindow.h"
+#include "pages/SchedulePage.h"
 #include "Messages.h"
-#include "ProjectFile.h"
+#include "project/ProjectFile.h"
 #include "TestFiles.h"
 #include "TextFile.h"
 #include "project/ProjectController.h"
@@ -90,14 +92,14 @@ class ProjectsTest : public QObject {
 
     static void schedule(MainWindow &f, int column, QRadioButton *smoothing, int degree, bool derivative)
     {
-        f.ComboBox1->setCurrentIndex(column);
+        control<QComboBox>(f, "ComboBox1")->setCurrentIndex(column);
         smoothing->setChecked(true);
-        if (smoothing == f.RadioButton1) {
-            while (f.UpDown2->position() != degree)
-                f.UpDown2->step(f.UpDown2->position() < degree ? 1 : -1);
+        if (smoothing == control<QRadioButton>(f, "RadioButton1")) {
+            while (control<UpDown>(f, "UpDown2")->position() != degree)
+                control<UpDown>(f, "UpDown2")->step(control<UpDown>(f, "UpDown2")->position() < degree ? 1 : -1);
         }
-        f.CheckBox5->setChecked(derivative);
-        f.consGraph->click();
+        control<QCheckBox>(f, "CheckBox5")->setChecked(derivative);
+        control<QPushButton>(f, "consGraph")->click();
     }
 
 private slots:
@@ -110,25 +112,25 @@ private slots:
     void recordsAndRoundTrip()
     {
         auto f = withTable();
-        schedule(*f, 0, f->RadioButton1, 3, true);
-        schedule(*f, 2, f->RadioButton3, 3, false);
+        schedule(*f, 0, control<QRadioButton>(*f, "RadioButton1"), 3, true);
+        schedule(*f, 2, control<QRadioButton>(*f, "RadioButton3"), 3, false);
         QVERIFY2(messages.isEmpty(), qPrintable(messages.join('|')));
-        f->ComboBox2->setCurrentIndex(2);
-        f->RadioButton5->setChecked(true);
-        f->Button5->click();
-        f->ComboBox3->setCurrentIndex(0);
-        f->ComboBox4->setCurrentIndex(2);
+        control<QComboBox>(*f, "ComboBox2")->setCurrentIndex(2);
+        control<QRadioButton>(*f, "RadioButton5")->setChecked(true);
+        control<QPushButton>(*f, "Button5")->click();
+        control<QComboBox>(*f, "ComboBox3")->setCurrentIndex(0);
+        control<QComboBox>(*f, "ComboBox4")->setCurrentIndex(2);
         for (int i = 0; i < 5; ++i)
-            f->UpDown1->step(-1);
-        f->Button6->click();
+            control<UpDown>(*f, "UpDown1")->step(-1);
+        control<QPushButton>(*f, "Button6")->click();
         QVERIFY2(messages.isEmpty(), qPrintable(messages.join('|')));
 
         const QString project = dir.filePath("work.qsp");
-        answer(f->SaveDialog2, project);
-        f->SaveProjectAction->trigger(); // no project file yet: behaves as "Save project as"
-        QCOMPARE(f->ProjectFileName, project);
+        answer(control<QFileDialog>(*f, "SaveDialog2"), project);
+        control<QAction>(*f, "SaveProjectAction")->trigger(); // no project file yet: behaves as "Save project as"
+        QCOMPARE(f->projectFileName(), project);
         QCOMPARE(f->windowTitle(), QStringLiteral("\"QUARLEN\" system - t.qsdb")); // saving keeps the title
-        QVERIFY(!f->SaveProjectAction->isEnabled());
+        QVERIFY(!control<QAction>(*f, "SaveProjectAction")->isEnabled());
 
         const QStringList lines = readLines(project);
         QCOMPARE(lines.mid(0, 10), QStringList({"3", "9", "0", "2", "1", "3", "2", "1", "0", "3"}));
@@ -139,53 +141,53 @@ private slots:
         QCOMPARE(lines.size(), 33 + 6 + 9 + 7);
 
         MainWindow g(QStringList{"QUARLEN_system"});
-        answer(g.OpenDialog2, project);
-        g.OpenProjectAction->trigger();
+        answer(control<QFileDialog>(g, "OpenDialog2"), project);
+        control<QAction>(g, "OpenProjectAction")->trigger();
         QVERIFY2(messages.isEmpty(), qPrintable(messages.join('|')));
         QCOMPARE(g.windowTitle(), QStringLiteral("\"QUARLEN\" system - work.qsp"));
-        QCOMPARE(g.ProjectFileName, project);
+        QCOMPARE(g.projectFileName(), project);
         QCOMPARE(g.table().cell(1, 3), "2010");
         QCOMPARE(g.table().cell(2, 3), "0,5");
-        QCOMPARE(g.ScheduleSeriesIndex, 2);
-        for (Chart *c : {f->Chart1, f->Chart2, f->Chart3}) {
+        QCOMPARE(int(control<SchedulePage>(g, "TabSheet2")->curveCount()), 2);
+        for (Chart *c : {control<Chart>(*f, "Chart1"), control<Chart>(*f, "Chart2"), control<Chart>(*f, "Chart3")}) {
             Chart *d = g.findChild<Chart *>(c->objectName());
-            for (int s = 0; s < (c == f->Chart1 ? 2 : 1); ++s) {
+            for (int s = 0; s < (c == control<Chart>(*f, "Chart1") ? 2 : 1); ++s) {
                 QCOMPARE(d->seriesTitle(s), c->seriesTitle(s));
                 QCOMPARE(d->pointCount(s), c->pointCount(s));
                 for (int k = 0; k < c->pointCount(s); ++k)
                     QCOMPARE(d->point(s, k), c->point(s, k));
             }
         }
-        QCOMPARE(g.ScheduleRecordList, f->ScheduleRecordList);
-        QVERIFY(g.consGraph->isEnabled() && !g.SaveProjectAction->isEnabled() && g.SaveProjectasAction->isEnabled());
-        QVERIFY(!g.CheckBox1->isChecked());
+        QCOMPARE(g.projectRecords().scheduleLines(), f->projectRecords().scheduleLines());
+        QVERIFY(control<QPushButton>(g, "consGraph")->isEnabled() && !control<QAction>(g, "SaveProjectAction")->isEnabled() && control<QAction>(g, "SaveProjectasAction")->isEnabled());
+        QVERIFY(!control<QCheckBox>(g, "CheckBox1")->isChecked());
 
         // Started with the project on the command line, the window rebuilds the same curves.
         MainWindow h(QStringList{"QUARLEN_system", project});
-        QCOMPARE(h.ScheduleSeriesIndex, 2);
-        QCOMPARE(h.Chart3->pointCount(0), f->Chart3->pointCount(0));
-        QCOMPARE(h.ProjectFileName, project);
+        QCOMPARE(int(control<SchedulePage>(h, "TabSheet2")->curveCount()), 2);
+        QCOMPARE(control<Chart>(h, "Chart3")->pointCount(0), control<Chart>(*f, "Chart3")->pointCount(0));
+        QCOMPARE(h.projectFileName(), project);
     }
 
     void undoneCurvesAndLongRecordLists()
     {
         auto f = withTable();
         for (int i = 0; i < 6; ++i)
-            schedule(*f, i % 3, f->RadioButton3, 7, false);
-        f->UndoAction->trigger();
-        schedule(*f, 1, f->RadioButton2, 7, false); // a seventh record
-        QCOMPARE(f->ScheduleRecordList.size(), 28);
+            schedule(*f, i % 3, control<QRadioButton>(*f, "RadioButton3"), 7, false);
+        control<QAction>(*f, "UndoAction")->trigger();
+        schedule(*f, 1, control<QRadioButton>(*f, "RadioButton2"), 7, false); // a seventh record
+        QCOMPARE(f->projectRecords().scheduleLines().size(), 28);
         const QString project = dir.filePath("seven.qsp");
-        answer(f->SaveDialog2, project);
-        f->SaveProjectasAction->trigger();
+        answer(control<QFileDialog>(*f, "SaveDialog2"), project);
+        control<QAction>(*f, "SaveProjectasAction")->trigger();
         const QStringList lines = readLines(project);
-        QCOMPARE(lines.mid(2, 24), f->ScheduleRecordList.mid(0, 24));
+        QCOMPARE(lines.mid(2, 24), f->projectRecords().scheduleLines().mid(0, 24));
 
         // The undone sixth curve comes back; the seventh is not in the file.
         MainWindow g(QStringList{"QUARLEN_system", project});
-        QCOMPARE(g.ScheduleSeriesIndex, 6);
-        QVERIFY(!g.consGraph->isEnabled());
-        QCOMPARE(g.Chart1->seriesTitle(5), "C");
+        QCOMPARE(int(control<SchedulePage>(g, "TabSheet2")->curveCount()), 6);
+        QVERIFY(!control<QPushButton>(g, "consGraph")->isEnabled());
+        QCOMPARE(control<Chart>(g, "Chart1")->seriesTitle(5), "C");
     }
 
     // A curve is recorded once it stands on the chart: an aborted animation leaves no record, one
@@ -193,29 +195,29 @@ private slots:
     void onlyCurvesOnTheChartAreRecorded()
     {
         auto f = withTable();
-        schedule(*f, 0, f->RadioButton3, 7, false);
-        f->CheckBox1->setChecked(true);
-        schedule(*f, 2, f->RadioButton1, 3, true);
-        f->Timer1Timer();
-        QCOMPARE(f->ScheduleRecordList.size(), 4); // not yet on the chart
-        f->AbortAction->trigger();
-        QCOMPARE(f->ScheduleRecordList, QStringList({"0", "1", "0", "7"}));
+        schedule(*f, 0, control<QRadioButton>(*f, "RadioButton3"), 7, false);
+        control<QCheckBox>(*f, "CheckBox1")->setChecked(true);
+        schedule(*f, 2, control<QRadioButton>(*f, "RadioButton1"), 3, true);
+        control<SchedulePage>(*f, "TabSheet2")->Timer1Timer();
+        QCOMPARE(f->projectRecords().scheduleLines().size(), 4); // not yet on the chart
+        control<QAction>(*f, "AbortAction")->trigger();
+        QCOMPARE(f->projectRecords().scheduleLines(), QStringList({"0", "1", "0", "7"}));
 
-        schedule(*f, 1, f->RadioButton2, 3, false);
-        f->ComboBox1->setCurrentIndex(0); // changed while the curve is drawn
-        while (f->Timer1->isActive())
-            f->Timer1Timer();
-        QCOMPARE(f->ScheduleRecordList, QStringList({"0", "1", "0", "7", "1", "3", "0", "3"}));
+        schedule(*f, 1, control<QRadioButton>(*f, "RadioButton2"), 3, false);
+        control<QComboBox>(*f, "ComboBox1")->setCurrentIndex(0); // changed while the curve is drawn
+        while (control<QTimer>(*f, "Timer1")->isActive())
+            control<SchedulePage>(*f, "TabSheet2")->Timer1Timer();
+        QCOMPARE(f->projectRecords().scheduleLines(), QStringList({"0", "1", "0", "7", "1", "3", "0", "3"}));
 
         const QString project = dir.filePath("aborted.qsp");
-        answer(f->SaveDialog2, project);
-        f->SaveProjectasAction->trigger();
+        answer(control<QFileDialog>(*f, "SaveDialog2"), project);
+        control<QAction>(*f, "SaveProjectasAction")->trigger();
         QCOMPARE(readLines(project).mid(2, 12), QStringList({"0", "1", "0", "7", "1", "3", "0", "3", "-1", "-1", "-1", "-1"}));
         MainWindow g(QStringList{"QUARLEN_system", project});
-        QCOMPARE(g.ScheduleSeriesIndex, 2);
-        QCOMPARE(g.Chart1->seriesTitle(0), "A");
-        QCOMPARE(g.Chart1->seriesTitle(1), "B-S");
-        QCOMPARE(g.Chart1->pointCount(2), 0);
+        QCOMPARE(int(control<SchedulePage>(g, "TabSheet2")->curveCount()), 2);
+        QCOMPARE(control<Chart>(g, "Chart1")->seriesTitle(0), "A");
+        QCOMPARE(control<Chart>(g, "Chart1")->seriesTitle(1), "B-S");
+        QCOMPARE(control<Chart>(g, "Chart1")->pointCount(2), 0);
     }
 
     void absentRecordsAndColumnsBeyondTheTable()
@@ -230,10 +232,10 @@ private slots:
         MainWindow g(QStringList{"QUARLEN_system", project});
         QCOMPARE(messages.size(), 1);
         QVERIFY2(messages[0].contains("column 5") && messages[0].contains("pseudo-phase"), qPrintable(messages[0]));
-        QCOMPARE(g.ScheduleSeriesIndex, 1);
-        QCOMPARE(g.Chart1->seriesTitle(0), "Q");
-        QCOMPARE(g.ComboBox2->currentIndex(), 1); // line 27 "-1": the second item, nothing drawn
-        QCOMPARE(g.Chart2->pointCount(0), 0);
+        QCOMPARE(int(control<SchedulePage>(g, "TabSheet2")->curveCount()), 1);
+        QCOMPARE(control<Chart>(g, "Chart1")->seriesTitle(0), "Q");
+        QCOMPARE(control<QComboBox>(g, "ComboBox2")->currentIndex(), 1); // line 27 "-1": the second item, nothing drawn
+        QCOMPARE(control<Chart>(g, "Chart2")->pointCount(0), 0);
     }
 
     void columnIndexesAbove255SurviveAProject()
@@ -244,19 +246,19 @@ private slots:
         const QString path = dir.filePath("wide.qsdb");
         writeFile(path, wide);
         MainWindow f(QStringList{"QUARLEN_system", path});
-        schedule(f, 299, f.RadioButton3, 7, false);
-        f.ComboBox2->setCurrentIndex(260);
+        schedule(f, 299, control<QRadioButton>(f, "RadioButton3"), 7, false);
+        control<QComboBox>(f, "ComboBox2")->setCurrentIndex(260);
         for (int i = 0; i < 6; ++i)
-            f.UpDown3->step(-1);
-        f.Button5->click();
+            control<UpDown>(f, "UpDown3")->step(-1);
+        control<QPushButton>(f, "Button5")->click();
         QVERIFY2(messages.isEmpty(), qPrintable(messages.join('|')));
         const QString project = dir.filePath("wide.qsp");
-        answer(f.SaveDialog2, project);
-        f.SaveProjectasAction->trigger();
+        answer(control<QFileDialog>(f, "SaveDialog2"), project);
+        control<QAction>(f, "SaveProjectasAction")->trigger();
         MainWindow g(QStringList{"QUARLEN_system", project});
-        QCOMPARE(g.Chart1->seriesTitle(0), "c299");
-        QCOMPARE(g.ComboBox2->currentIndex(), 260);
-        QCOMPARE(g.Chart2->seriesTitle(0), "c260-LSM");
+        QCOMPARE(control<Chart>(g, "Chart1")->seriesTitle(0), "c299");
+        QCOMPARE(control<QComboBox>(g, "ComboBox2")->currentIndex(), 260);
+        QCOMPARE(control<Chart>(g, "Chart2")->seriesTitle(0), "c260-LSM");
     }
 
     // Each skipped curve is reported with its own reason.
@@ -272,8 +274,8 @@ private slots:
         QCOMPARE(lines[1], "schedule curve of line 3: The column holds only one value; a curve needs at least two.");
         QVERIFY2(lines[2].startsWith("schedule curve of line 7: LSM of degree 5"), qPrintable(lines[2]));
         QVERIFY2(!lines[2].contains("one value"), qPrintable(lines[2]));
-        QCOMPARE(g.ScheduleSeriesIndex, 1);
-        QCOMPARE(g.Chart1->seriesTitle(0), "Q");
+        QCOMPARE(int(control<SchedulePage>(g, "TabSheet2")->curveCount()), 1);
+        QCOMPARE(control<Chart>(g, "Chart1")->seriesTitle(0), "Q");
     }
 
     // The controller asks each page in the file's order and reports what the pages refused.
@@ -357,15 +359,15 @@ private slots:
         QFETCH(QByteArray, text);
         QFETCH(QString, message);
         auto f = withTable();
-        schedule(*f, 0, f->RadioButton3, 7, false);
+        schedule(*f, 0, control<QRadioButton>(*f, "RadioButton3"), 7, false);
         const QString project = dir.filePath("bad.qsp");
         writeFile(project, text);
-        answer(f->OpenDialog2, project);
-        f->OpenProjectAction->trigger();
+        answer(control<QFileDialog>(*f, "OpenDialog2"), project);
+        control<QAction>(*f, "OpenProjectAction")->trigger();
         QCOMPARE(messages.size(), 1);
         QVERIFY2(messages[0].contains(message) && messages[0].contains("bad.qsp"), qPrintable(messages[0]));
-        QCOMPARE(f->ScheduleSeriesIndex, 1);
-        QCOMPARE(f->Chart1->pointCount(0), 5);
+        QCOMPARE(int(control<SchedulePage>(*f, "TabSheet2")->curveCount()), 1);
+        QCOMPARE(control<Chart>(*f, "Chart1")->pointCount(0), 5);
         QCOMPARE(f->table().cell(0, 0), "A");
         QCOMPARE(f->windowTitle(), QStringLiteral("\"QUARLEN\" system - t.qsdb"));
     }
@@ -373,12 +375,12 @@ private slots:
     void aFailedSaveKeepsThePreviousFile()
     {
         auto f = withTable();
-        schedule(*f, 0, f->RadioButton3, 7, false);
-        answer(f->SaveDialog2, dir.filePath("missing/folder/p.qsp"));
-        f->SaveProjectasAction->trigger();
+        schedule(*f, 0, control<QRadioButton>(*f, "RadioButton3"), 7, false);
+        answer(control<QFileDialog>(*f, "SaveDialog2"), dir.filePath("missing/folder/p.qsp"));
+        control<QAction>(*f, "SaveProjectasAction")->trigger();
         QCOMPARE(messages.size(), 1);
         QVERIFY2(messages[0].contains("p.qsp"), qPrintable(messages[0]));
-        QVERIFY(f->ProjectFileName.isEmpty());
+        QVERIFY(f->projectFileName().isEmpty());
     }
 };
 

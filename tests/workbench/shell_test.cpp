@@ -1,9 +1,16 @@
 // The main window driven as a user drives it: started with a file, opened through its dialog, cleared.
 #include "Chart.h"
+#include "FindControl.h"
 #include "MainWindow.h"
+#include "pages/FivePage.h"
+#include "pages/PhasePage.h"
+#include "pages/PseudoPage.h"
+#include "pages/SchedulePage.h"
 #include "Messages.h"
 #include "OptionsWindow.h"
+#include "settings/SettingsFile.h"
 #include "TestFiles.h"
+#include "Help.h"
 #include "ManagementWindow.h"
 
 #include <QAction>
@@ -40,11 +47,20 @@ QStringList items(const QComboBox *c)
     return out;
 }
 
+// The nine column lists: pages "Schedule", "Phase portrait", "Pseudo-phase portait" (two) and "5 Schedules".
+std::array<QComboBox *, 9> columnLists(const MainWindow &form)
+{
+    std::array<QComboBox *, 9> lists{};
+    for (std::size_t i = 0; i < lists.size(); ++i)
+        lists[i] = control<QComboBox>(form, QStringLiteral("ComboBox%1").arg(i + 1).toLatin1().constData());
+    return lists;
+}
+
 // Answers the next run of the window's open dialog with a file and a filter.
 void answerOpenDialog(MainWindow &form, const QString &path, int filter)
 {
     QTimer::singleShot(0, &form, [&form, path, filter] {
-        QFileDialog *d = form.OpenDialog1;
+        QFileDialog *d = control<QFileDialog>(form, "OpenDialog1");
         QVERIFY(d->isVisible());
         d->selectNameFilter(d->nameFilters().at(filter));
         // Typed into the name field, as a user does; a file made a moment ago may not be listed yet.
@@ -57,7 +73,7 @@ void answerOpenDialog(MainWindow &form, const QString &path, int filter)
 
 void cancelOpenDialog(MainWindow &form)
 {
-    QTimer::singleShot(0, &form, [&form] { form.OpenDialog1->reject(); });
+    QTimer::singleShot(0, &form, [&form] { control<QFileDialog>(form, "OpenDialog1")->reject(); });
 }
 
 } // namespace
@@ -86,11 +102,11 @@ private slots:
     {
         MainWindow form(QStringList{"QUARLEN_system"});
         QCOMPARE(form.windowTitle(), Design);
-        QCOMPARE(form.PageControl1->count(), 5);
-        QCOMPARE(form.PageControl1->currentWidget(), form.TabSheet2);
+        QCOMPARE(control<QTabWidget>(form, "PageControl1")->count(), 5);
+        QCOMPARE(control<QTabWidget>(form, "PageControl1")->currentWidget(), control<QWidget>(form, "TabSheet2"));
         const QStringList captions{"Data Base", "Schedule", "Phase portrait", "Pseudo-phase portait", "5 Schedules"};
         for (int i = 0; i < 5; ++i)
-            QCOMPARE(form.PageControl1->tabText(i), captions[i]);
+            QCOMPARE(control<QTabWidget>(form, "PageControl1")->tabText(i), captions[i]);
 
         const struct {
             const char *name, *caption, *hint, *shortcut;
@@ -128,14 +144,14 @@ private slots:
             QVERIFY(!form.findChild<QTimer *>(t)->isActive());
         QCOMPARE(form.table().columnCount(), 1);
         QCOMPARE(form.table().rowCount(), 1);
-        QCOMPARE(form.ComboBox1->count(), 0);
-        QCOMPARE(form.Chart1->seriesCount(), 6);
-        QCOMPARE(form.Chart2->seriesCount(), 1);
-        QCOMPARE(form.Chart4->seriesCount(), 6);
+        QCOMPARE(control<QComboBox>(form, "ComboBox1")->count(), 0);
+        QCOMPARE(control<Chart>(form, "Chart1")->seriesCount(), 6);
+        QCOMPARE(control<Chart>(form, "Chart2")->seriesCount(), 1);
+        QCOMPARE(control<Chart>(form, "Chart4")->seriesCount(), 6);
 
         // A disabled action does nothing, also when code executes it.
-        form.ClearAction->trigger();
-        QVERIFY(!form.consGraph->isEnabled());
+        control<QAction>(form, "ClearAction")->trigger();
+        QVERIFY(!control<QPushButton>(form, "consGraph")->isEnabled());
     }
 
     void menusAndPopup()
@@ -161,12 +177,12 @@ private slots:
         // Items follow their action's state and shortcut.
         auto *save = form.findChild<QAction *>("Saveproject2");
         QVERIFY(!save->isEnabled());
-        form.SaveProjectAction->setEnabled(true);
+        control<QAction>(form, "SaveProjectAction")->setEnabled(true);
         QVERIFY(save->isEnabled());
         QCOMPARE(form.findChild<QAction *>("Open1")->shortcut(), QKeySequence("Ctrl+O"));
 
         QStringList bar;
-        for (QAction *a : form.ToolBar1->actions())
+        for (QAction *a : control<QToolBar>(form, "ToolBar1")->actions())
             bar << (a->isSeparator() ? QStringLiteral("-") : a->objectName());
         QCOMPARE(bar, QStringList({"OpenAction", "OpenProjectAction", "-", "SaveProjectAction", "SaveToBitmapAction",
                                    "PrintAction", "-", "OptionsAction", "mwaction", "HelpAction"}));
@@ -199,14 +215,14 @@ private slots:
         QFETCH(bool, loaded);
         const QString path = file(name, bytes);
         MainWindow form(QStringList{"QUARLEN_system", path});
-        QVERIFY(form.DataOpened);
+        QVERIFY(form.dataOpened());
         QCOMPARE(form.windowTitle(), QStringLiteral("\"QUARLEN\" system - ") + name);
-        QVERIFY(form.Button5->isEnabled() && form.Button6->isEnabled() && form.Button9->isEnabled());
-        QVERIFY(form.SaveProjectasAction->isEnabled());
-        QVERIFY(!form.SaveProjectAction->isEnabled());
-        QCOMPARE(form.consGraph->isEnabled(), loaded);
+        QVERIFY(control<QPushButton>(form, "Button5")->isEnabled() && control<QPushButton>(form, "Button6")->isEnabled() && control<QPushButton>(form, "Button9")->isEnabled());
+        QVERIFY(control<QAction>(form, "SaveProjectasAction")->isEnabled());
+        QVERIFY(!control<QAction>(form, "SaveProjectAction")->isEnabled());
+        QCOMPARE(control<QPushButton>(form, "consGraph")->isEnabled(), loaded);
         QCOMPARE(form.table().cell(0, 0), loaded ? QStringLiteral("A") : QString());
-        QCOMPARE(form.ComboBox1->count(), loaded ? (name.endsWith("txt", Qt::CaseInsensitive) ? 1 : 2) : 0);
+        QCOMPARE(control<QComboBox>(form, "ComboBox1")->count(), loaded ? (name.endsWith("txt", Qt::CaseInsensitive) ? 1 : 2) : 0);
         QVERIFY(messages.isEmpty());
     }
 
@@ -226,38 +242,38 @@ private slots:
         QVERIFY(QFile::copy(QDir::cleanPath(QStringLiteral(FIXTURES_DIR "/../../workbook/fixtures/openpyxl.xlsx")), path));
         MainWindow form(QStringList{"QUARLEN_system", path});
         QVERIFY2(messages.isEmpty(), qPrintable(messages.join('|')));
-        QVERIFY(form.consGraph->isEnabled());
+        QVERIFY(control<QPushButton>(form, "consGraph")->isEnabled());
         // The used range A1:G12: seven columns, twelve rows, and two empty rows below in the grid.
-        QCOMPARE(form.TableColumns, 7);
-        QCOMPARE(form.TableRows, 12);
-        QCOMPARE(form.StringGrid1->model()->rowCount(), 14);
-        QCOMPARE(form.ComboBox1->itemText(0), QString::fromUtf8("Время"));
-        QCOMPARE(form.ComboBox5->count(), 8);
+        QCOMPARE(form.tableColumns(), 7);
+        QCOMPARE(form.tableRows(), 12);
+        QCOMPARE(control<QTableView>(form, "StringGrid1")->model()->rowCount(), 14);
+        QCOMPARE(control<QComboBox>(form, "ComboBox1")->itemText(0), QString::fromUtf8("Время"));
+        QCOMPARE(control<QComboBox>(form, "ComboBox5")->count(), 8);
     }
 
     void startWithoutAUsableFile()
     {
         {
             MainWindow form(QStringList{"QUARLEN_system", dir.filePath("absent.qsdb")});
-            QVERIFY(!form.DataOpened);
+            QVERIFY(!form.dataOpened());
             QCOMPARE(form.windowTitle(), Design);
-            QVERIFY(!form.Button9->isEnabled());
+            QVERIFY(!control<QPushButton>(form, "Button9")->isEnabled());
         }
         {
             // A broken data base file: the message names the file and line, the window stays empty.
             const QString path = file("bad.qsdb", "2\nabc\n");
             MainWindow form(QStringList{"QUARLEN_system", path});
             QCOMPARE(messages, QStringList({"\"bad.qsdb\", line 2: \"abc\" is not a whole number."}));
-            QVERIFY(!form.DataOpened);
+            QVERIFY(!form.dataOpened());
             QCOMPARE(form.windowTitle(), Design);
-            QVERIFY(!form.consGraph->isEnabled());
+            QVERIFY(!control<QPushButton>(form, "consGraph")->isEnabled());
         }
         {
             // A file that holds no table says so, as a broken one does.
             messages.clear();
             MainWindow form(QStringList{"QUARLEN_system", file("nothing.txt", "")});
             QCOMPARE(messages, QStringList({"\"nothing.txt\" holds no table: there is no cell in it to show."}));
-            QVERIFY(!form.DataOpened);
+            QVERIFY(!form.dataOpened());
             QCOMPARE(form.windowTitle(), Design);
         }
     }
@@ -266,34 +282,34 @@ private slots:
     {
         MainWindow form(QStringList{"QUARLEN_system"});
         answerOpenDialog(form, file("three.qsdb", "3\n4\nTime\n0,5\n1.5\nP\n2\nQ\n"), 1);
-        form.OpenAction->trigger();
+        control<QAction>(form, "OpenAction")->trigger();
         QVERIFY(messages.isEmpty());
-        QVERIFY(form.DataOpened);
+        QVERIFY(form.dataOpened());
         QCOMPARE(form.windowTitle(), QStringLiteral("\"QUARLEN\" system - three.qsdb"));
-        QCOMPARE(form.TableColumns, 3);
-        QCOMPARE(form.TableRows, 4);
-        QCOMPARE(form.StringGrid1->model()->columnCount(), 3);
-        QCOMPARE(form.StringGrid1->model()->rowCount(), 4);
-        QCOMPARE(form.StringGrid1->model()->index(2, 0).data().toString(), "1.5");
+        QCOMPARE(form.tableColumns(), 3);
+        QCOMPARE(form.tableRows(), 4);
+        QCOMPARE(control<QTableView>(form, "StringGrid1")->model()->columnCount(), 3);
+        QCOMPARE(control<QTableView>(form, "StringGrid1")->model()->rowCount(), 4);
+        QCOMPARE(control<QTableView>(form, "StringGrid1")->model()->index(2, 0).data().toString(), "1.5");
         for (int i = 0; i < 4; ++i)
-            QCOMPARE(items(form.columnLists()[std::size_t(i)]), QStringList({"Time", "P", "Q"}));
+            QCOMPARE(items(columnLists(form)[std::size_t(i)]), QStringList({"Time", "P", "Q"}));
         for (int i = 4; i < 9; ++i)
-            QCOMPARE(items(form.columnLists()[std::size_t(i)]), QStringList({"", "Time", "P", "Q"}));
-        for (QComboBox *c : form.columnLists())
+            QCOMPARE(items(columnLists(form)[std::size_t(i)]), QStringList({"", "Time", "P", "Q"}));
+        for (QComboBox *c : columnLists(form))
             QCOMPARE(c->currentIndex(), 0);
-        for (QPushButton *b : {form.consGraph, form.Button5, form.Button6, form.Button9})
+        for (QPushButton *b : {control<QPushButton>(form, "consGraph"), control<QPushButton>(form, "Button5"), control<QPushButton>(form, "Button6"), control<QPushButton>(form, "Button9")})
             QVERIFY(b->isEnabled());
-        QVERIFY(form.SaveProjectasAction->isEnabled());
-        QVERIFY(!form.SaveProjectAction->isEnabled());
-        QVERIFY(form.Form4->GroupBox3->isEnabled());
+        QVERIFY(control<QAction>(form, "SaveProjectasAction")->isEnabled());
+        QVERIFY(!control<QAction>(form, "SaveProjectAction")->isEnabled());
+        QVERIFY(form.optionsWindow()->GroupBox3->isEnabled());
 
         // The text filter reads any file as one column, whatever its extension.
         answerOpenDialog(form, file("values.dat", "5\n7\n9\n"), 2);
-        form.OpenAction->trigger();
-        QCOMPARE(items(form.ComboBox1), QStringList({"5"}));
-        QCOMPARE(items(form.ComboBox5), QStringList({"", "5"}));
-        QCOMPARE(form.TableColumns, 1);
-        QCOMPARE(form.TableRows, 3);
+        control<QAction>(form, "OpenAction")->trigger();
+        QCOMPARE(items(control<QComboBox>(form, "ComboBox1")), QStringList({"5"}));
+        QCOMPARE(items(control<QComboBox>(form, "ComboBox5")), QStringList({"", "5"}));
+        QCOMPARE(form.tableColumns(), 1);
+        QCOMPARE(form.tableRows(), 3);
         QCOMPARE(form.table().cell(0, 2), "9");
         QCOMPARE(form.windowTitle(), QStringLiteral("\"QUARLEN\" system - values.dat"));
 
@@ -301,10 +317,10 @@ private slots:
         for (const auto &[name, bytes] : {std::pair<const char *, QByteArray>{"empty.txt", ""}, {"sizes.qsdb", "2\r\n3\r\n"}}) {
             messages.clear();
             answerOpenDialog(form, file(name, bytes), 2);
-            form.OpenAction->trigger();
+            control<QAction>(form, "OpenAction")->trigger();
             QCOMPARE(messages, QStringList{QStringLiteral("\"%1\" holds no table: there is no cell in it to show.").arg(name)});
-            QCOMPARE(items(form.ComboBox1), QStringList({"5"}));
-            QCOMPARE(form.TableRows, 3);
+            QCOMPARE(items(control<QComboBox>(form, "ComboBox1")), QStringList({"5"}));
+            QCOMPARE(form.tableRows(), 3);
             QCOMPARE(form.windowTitle(), QStringLiteral("\"QUARLEN\" system - values.dat"));
         }
     }
@@ -314,79 +330,79 @@ private slots:
         MainWindow form(QStringList{"QUARLEN_system"});
         // "sunspot.csv" typed in under "Excel files"; a workbook under "TXT".
         answerOpenDialog(form, file("sunspot.csv", "Year,Spots\r\n1700,5\r\n1701,11\r\n"), 0);
-        form.OpenAction->trigger();
+        control<QAction>(form, "OpenAction")->trigger();
         QVERIFY2(messages.isEmpty(), qPrintable(messages.join('|')));
-        QCOMPARE(items(form.ComboBox1), QStringList({"Year", "Spots"}));
-        QCOMPARE(form.TableRows, 3);
+        QCOMPARE(items(control<QComboBox>(form, "ComboBox1")), QStringList({"Year", "Spots"}));
+        QCOMPARE(form.tableRows(), 3);
         answerOpenDialog(form, QDir::cleanPath(QStringLiteral(FIXTURES_DIR "/../../workbook/fixtures/openpyxl.xlsx")), 2);
-        form.OpenAction->trigger();
+        control<QAction>(form, "OpenAction")->trigger();
         QVERIFY2(messages.isEmpty(), qPrintable(messages.join('|')));
-        QCOMPARE(form.TableRows, 12);
-        QCOMPARE(form.StringGrid1->model()->rowCount(), 14);
+        QCOMPARE(form.tableRows(), 12);
+        QCOMPARE(control<QTableView>(form, "StringGrid1")->model()->rowCount(), 14);
 
         // The designed filters, then every readable extension; the dialog comes up on the one used last.
-        QCOMPARE(form.OpenDialog1->nameFilters().at(4), QStringLiteral("All tables (*.xls *.xlsx *.qsdb *.txt *.csv *.tsv)"));
+        QCOMPARE(control<QFileDialog>(form, "OpenDialog1")->nameFilters().at(4), QStringLiteral("All tables (*.xls *.xlsx *.qsdb *.txt *.csv *.tsv)"));
         answerOpenDialog(form, file("all.qsdb", "1\n3\nA\n1\n2\n"), 4);
-        form.OpenAction->trigger();
-        QCOMPARE(items(form.ComboBox1), QStringList({"A"}));
+        control<QAction>(form, "OpenAction")->trigger();
+        QCOMPARE(items(control<QComboBox>(form, "ComboBox1")), QStringList({"A"}));
         QString shown;
         QTimer::singleShot(0, &form, [&form, &shown] {
-            shown = form.OpenDialog1->selectedNameFilter();
-            form.OpenDialog1->reject();
+            shown = control<QFileDialog>(form, "OpenDialog1")->selectedNameFilter();
+            control<QFileDialog>(form, "OpenDialog1")->reject();
         });
-        form.OpenAction->trigger();
-        QCOMPARE(shown, form.OpenDialog1->nameFilters().at(4));
+        control<QAction>(form, "OpenAction")->trigger();
+        QCOMPARE(shown, control<QFileDialog>(form, "OpenDialog1")->nameFilters().at(4));
     }
 
     void openCsvThroughTheDialog()
     {
         MainWindow form(QStringList{"QUARLEN_system"});
-        QCOMPARE(form.OpenDialog1->nameFilters().mid(0, 4),
+        QCOMPARE(control<QFileDialog>(form, "OpenDialog1")->nameFilters().mid(0, 4),
                  QStringList({"Excel files (*.xls *.xlsx)", "QUARLEN system data base (*.qsdb)", "TXT (*.txt)",
                               "CSV files (*.csv *.tsv)"}));
         // As a spreadsheet program saves it under a comma-decimal locale: semicolons, CR LF, a byte-order mark.
         const QByteArray csv = "\xEF\xBB\xBFTime;\"U; V\";Peak\r\n0;1,5;2\r\n0,5;-2,25;4\r\n1;3;8\r\n2;0,5;16\r\n";
         answerOpenDialog(form, file("measured.csv", csv), 3);
-        form.OpenAction->trigger();
+        control<QAction>(form, "OpenAction")->trigger();
         QVERIFY2(messages.isEmpty(), qPrintable(messages.join('|')));
         QCOMPARE(form.windowTitle(), QStringLiteral("\"QUARLEN\" system - measured.csv"));
-        QCOMPARE(form.TableColumns, 3);
-        QCOMPARE(form.TableRows, 5);
-        QCOMPARE(form.StringGrid1->model()->columnCount(), 3);
-        QCOMPARE(form.StringGrid1->model()->rowCount(), 5);
-        QCOMPARE(form.StringGrid1->model()->index(2, 1).data().toString(), "-2,25");
-        QCOMPARE(items(form.ComboBox3), QStringList({"Time", "U; V", "Peak"}));
-        QCOMPARE(items(form.ComboBox9), QStringList({"", "Time", "U; V", "Peak"}));
-        for (QPushButton *b : {form.consGraph, form.Button5, form.Button6, form.Button9})
+        QCOMPARE(form.tableColumns(), 3);
+        QCOMPARE(form.tableRows(), 5);
+        QCOMPARE(control<QTableView>(form, "StringGrid1")->model()->columnCount(), 3);
+        QCOMPARE(control<QTableView>(form, "StringGrid1")->model()->rowCount(), 5);
+        QCOMPARE(control<QTableView>(form, "StringGrid1")->model()->index(2, 1).data().toString(), "-2,25");
+        QCOMPARE(items(control<QComboBox>(form, "ComboBox3")), QStringList({"Time", "U; V", "Peak"}));
+        QCOMPARE(items(control<QComboBox>(form, "ComboBox9")), QStringList({"", "Time", "U; V", "Peak"}));
+        for (QPushButton *b : {control<QPushButton>(form, "consGraph"), control<QPushButton>(form, "Button5"), control<QPushButton>(form, "Button6"), control<QPushButton>(form, "Button9")})
             QVERIFY(b->isEnabled());
 
         // Its values draw as those of any other table.
-        form.ComboBox1->setCurrentIndex(1);
-        form.RadioButton3->setChecked(true); // drawn as it is
-        form.consGraph->click();
+        control<QComboBox>(form, "ComboBox1")->setCurrentIndex(1);
+        control<QRadioButton>(form, "RadioButton3")->setChecked(true); // drawn as it is
+        control<QPushButton>(form, "consGraph")->click();
         QVERIFY2(messages.isEmpty(), qPrintable(messages.join('|')));
-        QCOMPARE(form.Chart1->pointCount(0), 4);
+        QCOMPARE(control<Chart>(form, "Chart1")->pointCount(0), 4);
         // Drawn as they are, scaled by the largest magnitude.
-        const TArray values{1.5, -2.25, 3, 0.5};
+        const std::vector<double> values{1.5, -2.25, 3, 0.5};
         for (int k = 0; k < 4; ++k)
-            QCOMPARE(form.Chart1->point(0, k).y(), values[std::size_t(k)] / 3);
+            QCOMPARE(control<Chart>(form, "Chart1")->point(0, k).y(), values[std::size_t(k)] / 3);
 
         // Another table, whose line 3 cannot be read: the message names file and line, nothing changes.
         answerOpenDialog(form, file("broken.csv", "A,B\n1,2\n3,\"4\n"), 3);
-        form.OpenAction->trigger();
+        control<QAction>(form, "OpenAction")->trigger();
         QCOMPARE(messages, QStringList({"\"broken.csv\", line 3: a value opened with a double quote here is not closed "
                                         "by another before the end of the file."}));
         QCOMPARE(form.windowTitle(), QStringLiteral("\"QUARLEN\" system - measured.csv"));
-        QCOMPARE(items(form.ComboBox1), QStringList({"Time", "U; V", "Peak"}));
-        QCOMPARE(form.Chart1->pointCount(0), 4);
+        QCOMPARE(items(control<QComboBox>(form, "ComboBox1")), QStringList({"Time", "U; V", "Peak"}));
+        QCOMPARE(control<Chart>(form, "Chart1")->pointCount(0), 4);
     }
 
     void failedOrCancelledOpenChangesNothing()
     {
         MainWindow form(QStringList{"QUARLEN_system"});
         answerOpenDialog(form, file("good.qsdb", "1\n3\nA\n1\n2\n"), 1);
-        form.OpenAction->trigger();
-        form.Chart2->addPoint(0, 0.5, 0.5);
+        control<QAction>(form, "OpenAction")->trigger();
+        control<Chart>(form, "Chart2")->addPoint(0, 0.5, 0.5);
         const QString title = form.windowTitle();
 
         const struct {
@@ -402,59 +418,60 @@ private slots:
         for (const auto &b : bad) {
             messages.clear();
             answerOpenDialog(form, file(b.name, b.bytes), b.filter);
-            form.OpenAction->trigger();
+            control<QAction>(form, "OpenAction")->trigger();
             QCOMPARE(messages.size(), 1);
             QVERIFY2(messages[0].contains(QLatin1String(b.message)), qPrintable(messages[0]));
             QCOMPARE(form.windowTitle(), title);
             QCOMPARE(form.table().cell(0, 2), "2");
-            QCOMPARE(items(form.ComboBox1), QStringList({"A"}));
-            QCOMPARE(form.Chart2->pointCount(0), 1);
+            QCOMPARE(items(control<QComboBox>(form, "ComboBox1")), QStringList({"A"}));
+            QCOMPARE(control<Chart>(form, "Chart2")->pointCount(0), 1);
         }
         cancelOpenDialog(form);
-        form.OpenAction->trigger();
-        QCOMPARE(items(form.ComboBox1), QStringList({"A"}));
+        control<QAction>(form, "OpenAction")->trigger();
+        QCOMPARE(items(control<QComboBox>(form, "ComboBox1")), QStringList({"A"}));
         QCOMPARE(form.windowTitle(), title);
     }
 
-    void clearAndClearC2C3()
+    void clearTheScheduleAndThePortraits()
     {
         MainWindow form(QStringList{"QUARLEN_system", file("clear.csv", "A\n1\n2\n3\n")});
-        form.RadioButton3->setChecked(true); // drawn as it is
-        form.consGraph->click();
-        form.consGraph->click();
-        QCOMPARE(form.ScheduleSeriesIndex, 2);
-        QCOMPARE(form.ScheduleRecordList, QStringList({"0", "1", "0", "7", "0", "1", "0", "7"}));
-        form.Chart1->addPoint(2, 0, 0.5);
-        form.Chart1->setSeriesTitle(2, "A");
-        QVERIFY(!form.Label4->text().isEmpty() && !form.Label5->text().isEmpty());
-        form.RedoAction->setEnabled(true);
-        for (QAction *a : {form.ClearAction, form.SaveProjectAction, form.UndoAction, form.RedoAction})
+        control<QRadioButton>(form, "RadioButton3")->setChecked(true); // drawn as it is
+        control<QPushButton>(form, "consGraph")->click();
+        control<QPushButton>(form, "consGraph")->click();
+        QCOMPARE(int(control<SchedulePage>(form, "TabSheet2")->curveCount()), 2);
+        QCOMPARE(form.projectRecords().scheduleLines(), QStringList({"0", "1", "0", "7", "0", "1", "0", "7"}));
+        control<Chart>(form, "Chart1")->addPoint(2, 0, 0.5);
+        control<Chart>(form, "Chart1")->setSeriesTitle(2, "A");
+        QVERIFY(!control<QLabel>(form, "Label4")->text().isEmpty() && !control<QLabel>(form, "Label5")->text().isEmpty());
+        control<QAction>(form, "RedoAction")->setEnabled(true);
+        for (QAction *a : {control<QAction>(form, "ClearAction"), control<QAction>(form, "SaveProjectAction"), control<QAction>(form, "UndoAction"), control<QAction>(form, "RedoAction")})
             QVERIFY(a->isEnabled());
-        form.ClearAction->trigger();
-        QCOMPARE(form.ScheduleSeriesIndex, 0);
-        QCOMPARE(form.Chart1->pointCount(0), 0);
-        QCOMPARE(form.Chart1->pointCount(1), 0);
-        QCOMPARE(form.Chart1->seriesTitle(1), " ");
-        QCOMPARE(form.Chart1->pointCount(2), 1); // only the curves below the index are cleared
-        QVERIFY(form.consGraph->isEnabled());
-        for (QAction *a : {form.ClearAction, form.SaveProjectAction, form.UndoAction, form.RedoAction})
+        control<QAction>(form, "ClearAction")->trigger();
+        QCOMPARE(int(control<SchedulePage>(form, "TabSheet2")->curveCount()), 0);
+        QCOMPARE(control<Chart>(form, "Chart1")->pointCount(0), 0);
+        QCOMPARE(control<Chart>(form, "Chart1")->pointCount(1), 0);
+        QCOMPARE(control<Chart>(form, "Chart1")->seriesTitle(1), " ");
+        QCOMPARE(control<Chart>(form, "Chart1")->pointCount(2), 1); // only the curves below the index are cleared
+        QVERIFY(control<QPushButton>(form, "consGraph")->isEnabled());
+        for (QAction *a : {control<QAction>(form, "ClearAction"), control<QAction>(form, "SaveProjectAction"), control<QAction>(form, "UndoAction"), control<QAction>(form, "RedoAction")})
             QVERIFY(!a->isEnabled());
-        QVERIFY(form.ScheduleRecordList.isEmpty());
-        QVERIFY(form.Label4->text().isEmpty() && form.Label5->text().isEmpty());
+        QVERIFY(form.projectRecords().scheduleLines().isEmpty());
+        QVERIFY(control<QLabel>(form, "Label4")->text().isEmpty() && control<QLabel>(form, "Label5")->text().isEmpty());
 
-        form.Chart2->addPoint(0, 0.1, 0.2);
-        form.Chart3->addPoint(0, 0.1, 0.2);
-        form.Chart2->setSeriesTitle(0, "A-LSM");
-        form.Chart9->appendValue(0, 0.3);
-        form.Label1->setText("d(A-LSM)");
-        form.Label22->setText("B-LSM");
-        form.ClearC2C3();
-        QCOMPARE(form.Chart2->pointCount(0), 0);
-        QCOMPARE(form.Chart3->pointCount(0), 0);
-        QCOMPARE(form.Chart2->seriesTitle(0), " ");
-        QVERIFY(form.Label1->text().isEmpty());
-        QCOMPARE(form.Chart9->pointCount(0), 1);
-        QCOMPARE(form.Label22->text(), "B-LSM");
+        control<Chart>(form, "Chart2")->addPoint(0, 0.1, 0.2);
+        control<Chart>(form, "Chart3")->addPoint(0, 0.1, 0.2);
+        control<Chart>(form, "Chart2")->setSeriesTitle(0, "A-LSM");
+        control<Chart>(form, "Chart9")->appendValue(0, 0.3);
+        control<QLabel>(form, "Label1")->setText("d(A-LSM)");
+        control<QLabel>(form, "Label22")->setText("B-LSM");
+        control<PhasePage>(form, "TabSheet3")->clearPortrait();
+        control<PseudoPage>(form, "TabSheet4")->clearPortrait();
+        QCOMPARE(control<Chart>(form, "Chart2")->pointCount(0), 0);
+        QCOMPARE(control<Chart>(form, "Chart3")->pointCount(0), 0);
+        QCOMPARE(control<Chart>(form, "Chart2")->seriesTitle(0), " ");
+        QVERIFY(control<QLabel>(form, "Label1")->text().isEmpty());
+        QCOMPARE(control<Chart>(form, "Chart9")->pointCount(0), 1);
+        QCOMPARE(control<QLabel>(form, "Label22")->text(), "B-LSM");
     }
 
     // F1, the "?" button and the management window's help button say where the help page is when
@@ -474,9 +491,9 @@ private slots:
         });
         MainWindow form(QStringList{"QUARLEN_system"});
         ManagementWindow manager;
-        QToolButton *button = qobject_cast<QToolButton *>(form.ToolBar1->widgetForAction(form.HelpAction));
+        QToolButton *button = qobject_cast<QToolButton *>(control<QToolBar>(form, "ToolBar1")->widgetForAction(control<QAction>(form, "HelpAction")));
         QVERIFY(button);
-        form.HelpAction->trigger();
+        control<QAction>(form, "HelpAction")->trigger();
         button->click();
         manager.Button7->click();
         Help::setOpener({});
@@ -489,10 +506,56 @@ private slots:
         messages.clear();
         opens = true;
         Help::setOpener([&](const QUrl &) { return opens; });
-        form.HelpAction->trigger();
+        control<QAction>(form, "HelpAction")->trigger();
         manager.Button7->click();
         Help::setOpener({});
         QVERIFY(messages.isEmpty());
+    }
+
+    // The desktop's opener xdg-open starts whether or not a viewer exists; its exit status says
+    // whether one took the page. An opener that finds none (3: no tool, 4: the action failed) brings
+    // the message in the interface's language; one that opens the page brings none.
+    void helpReadsTheOpenersExitStatus()
+    {
+        for (const QString language : {"Eng", "Rus"}) {
+            const QString page = Help::pagePath(language);
+            if (!QFile::exists(page)) {
+                QVERIFY(QDir().mkpath(QFileInfo(page).absolutePath()));
+                writeFile(page, "<html><body>Help</body></html>\n");
+            }
+        }
+        QTemporaryDir bin;
+        const QString asked = bin.filePath("asked");
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", bin.path().toLocal8Bit() + ':' + path);
+        struct Case {
+            const char *language;
+            int status;
+            bool message;
+        };
+        for (const Case c : {Case{"Eng", 3, true}, Case{"Rus", 4, true}, Case{"Eng", 0, false}}) {
+            messages.clear();
+            QFile::remove(asked);
+            writeFile(bin.filePath("xdg-open"),
+                      QStringLiteral("#!/bin/sh\necho \"$1\" > \"%1\"\nexit %2\n").arg(asked).arg(c.status).toUtf8());
+            QVERIFY(QFile::setPermissions(bin.filePath("xdg-open"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+            Help::open(c.language, nullptr);
+            QTRY_VERIFY(QFile::exists(asked));
+            const QString page = Help::pagePath(c.language);
+            if (c.message) {
+                QTRY_COMPARE(messages.size(), 1);
+                QCOMPARE(messages[0], Help::notOpenedMessage(c.language, page));
+                QVERIFY(messages[0].contains(QDir::toNativeSeparators(page)));
+            } else {
+                QTest::qWait(200);
+                QVERIFY2(messages.isEmpty(), qPrintable(messages.join('|')));
+            }
+            QFile in(asked);
+            QVERIFY(in.open(QIODevice::ReadOnly));
+            QCOMPARE(QUrl(QString::fromUtf8(in.readAll().trimmed())), QUrl::fromLocalFile(page));
+        }
+        QVERIFY(Help::notOpenedMessage("Rus", "x").startsWith(QStringLiteral("Страница справки")));
+        qputenv("PATH", path);
     }
 
     // The management window's buttons show their pages of the main window, and its Open opens a
@@ -502,27 +565,27 @@ private slots:
         MainWindow form(QStringList{"QUARLEN_system"});
         // The first showing may open the management window modally: its "Data Base" button closes it.
         QTimer::singleShot(0, &form, [&form] {
-            if (form.Form5 && form.Form5->isVisible())
-                form.Form5->Button6->click();
+            if (form.managementWindow() && form.managementWindow()->isVisible())
+                form.managementWindow()->Button6->click();
         });
         form.show();
-        QVERIFY(form.Form5);
-        QVERIFY(!form.Form5->isVisible());
+        QVERIFY(form.managementWindow());
+        QVERIFY(!form.managementWindow()->isVisible());
         const struct {
             QPushButton *ManagementWindow::*button;
             int page;
         } cases[] = {{&ManagementWindow::Button2, 1}, {&ManagementWindow::Button4, 2}, {&ManagementWindow::Button3, 3}, {&ManagementWindow::Button8, 4},
                      {&ManagementWindow::Button6, 0}};
         for (const auto &c : cases) {
-            form.PageControl1->setCurrentIndex(c.page == 0 ? 1 : 0);
-            (form.Form5->*c.button)->click();
-            QCOMPARE(form.PageControl1->currentIndex(), c.page);
+            control<QTabWidget>(form, "PageControl1")->setCurrentIndex(c.page == 0 ? 1 : 0);
+            (form.managementWindow()->*c.button)->click();
+            QCOMPARE(control<QTabWidget>(form, "PageControl1")->currentIndex(), c.page);
         }
         answerOpenDialog(form, file("managed.qsdb", "1\n3\nA\n1\n2\n"), 1);
-        form.Form5->Button1->click();
+        form.managementWindow()->Button1->click();
         QVERIFY(messages.isEmpty());
-        QVERIFY(form.DataOpened);
-        QCOMPARE(form.TableRows, 3);
+        QVERIFY(form.dataOpened());
+        QCOMPARE(form.tableRows(), 3);
     }
 
     // Every open and save dialog starts in the folder the user last took a file from or saved to,
@@ -542,10 +605,10 @@ private slots:
         MainWindow form(QStringList{"QUARLEN_system", table}); // a file of the command line moves nothing
         auto startFolders = [](MainWindow &f) {
             QStringList seen;
-            const std::pair<QFileDialog *, QAction *> dialogs[] = {{f.OpenDialog1, f.OpenAction},
-                                                                   {f.OpenDialog2, f.OpenProjectAction},
-                                                                   {f.SaveDialog1, f.SaveToBitmapAction},
-                                                                   {f.SaveDialog2, f.SaveProjectasAction}};
+            const std::pair<QFileDialog *, QAction *> dialogs[] = {{control<QFileDialog>(f, "OpenDialog1"), control<QAction>(f, "OpenAction")},
+                                                                   {control<QFileDialog>(f, "OpenDialog2"), control<QAction>(f, "OpenProjectAction")},
+                                                                   {control<QFileDialog>(f, "SaveDialog1"), control<QAction>(f, "SaveToBitmapAction")},
+                                                                   {control<QFileDialog>(f, "SaveDialog2"), control<QAction>(f, "SaveProjectasAction")}};
             for (const auto &[dialog, action] : dialogs) {
                 QTimer::singleShot(0, dialog, [&seen, d = dialog] {
                     seen << d->directory().absolutePath();
@@ -558,14 +621,14 @@ private slots:
         QCOMPARE(startFolders(form), QStringList(4, QDir::homePath()));
 
         answerOpenDialog(form, table, 1);
-        form.OpenAction->trigger();
+        control<QAction>(form, "OpenAction")->trigger();
         QCOMPARE(startFolders(form), QStringList(4, data));
 
         QTimer::singleShot(0, &form, [&form, projects] {
-            form.SaveDialog2->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(projects + "/p.qsp");
-            static_cast<QDialog *>(form.SaveDialog2)->accept();
+            control<QFileDialog>(form, "SaveDialog2")->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(projects + "/p.qsp");
+            static_cast<QDialog *>(control<QFileDialog>(form, "SaveDialog2"))->accept();
         });
-        form.SaveProjectasAction->trigger();
+        control<QAction>(form, "SaveProjectasAction")->trigger();
         QVERIFY(QFile::exists(projects + "/p.qsp"));
         QCOMPARE(startFolders(form), QStringList(4, projects));
 
@@ -595,8 +658,8 @@ private slots:
         form.resize(800, 600);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        QCOMPARE(form.PageControl1->currentWidget(), form.TabSheet2);
-        QTableView *grid = form.StringGrid1;
+        QCOMPARE(control<QTabWidget>(form, "PageControl1")->currentWidget(), control<QWidget>(form, "TabSheet2"));
+        QTableView *grid = control<QTableView>(form, "StringGrid1");
         auto showsEveryRow = [grid](int rows) {
             QCoreApplication::processEvents();
             if (grid->model()->rowCount() != rows || grid->verticalHeader()->count() != rows ||
@@ -607,17 +670,17 @@ private slots:
             const QRect last = grid->visualRect(grid->model()->index(rows - 1, 0));
             return grid->viewport()->rect().contains(last.center()) && grid->rowAt(last.center().y()) == rows - 1;
         };
-        form.PageControl1->setCurrentWidget(form.TabSheet1);
+        control<QTabWidget>(form, "PageControl1")->setCurrentWidget(control<QWidget>(form, "TabSheet1"));
         QVERIFY(showsEveryRow(500));
 
-        form.PageControl1->setCurrentWidget(form.TabSheet2);
+        control<QTabWidget>(form, "PageControl1")->setCurrentWidget(control<QWidget>(form, "TabSheet2"));
         answerOpenDialog(form, file("few.txt", column(3)), 2);
-        form.OpenAction->trigger();
-        form.PageControl1->setCurrentWidget(form.TabSheet1);
+        control<QAction>(form, "OpenAction")->trigger();
+        control<QTabWidget>(form, "PageControl1")->setCurrentWidget(control<QWidget>(form, "TabSheet1"));
         QVERIFY(showsEveryRow(3));
 
         answerOpenDialog(form, file("more.txt", column(700)), 2);
-        form.OpenAction->trigger();
+        control<QAction>(form, "OpenAction")->trigger();
         QVERIFY(showsEveryRow(700));
         QVERIFY(messages.isEmpty());
     }
@@ -629,40 +692,40 @@ private slots:
         form.resize(1200, 800);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        const int W = form.TabSheet2->width(), H = form.TabSheet2->height();
-        QCOMPARE(form.Chart1->width(), W - 140);
-        QCOMPARE(form.Chart1->height(), H);
-        QCOMPARE(form.Chart2->height(), H);
-        QCOMPARE(form.Chart2->width(), W - 139);
-        QCOMPARE(form.Label1->x(), form.Chart2->width() / 2 + 20);
-        QCOMPARE(form.Label2->y(), form.Chart2->height() / 2 - 30);
+        const int W = control<QWidget>(form, "TabSheet2")->width(), H = control<QWidget>(form, "TabSheet2")->height();
+        QCOMPARE(control<Chart>(form, "Chart1")->width(), W - 140);
+        QCOMPARE(control<Chart>(form, "Chart1")->height(), H);
+        QCOMPARE(control<Chart>(form, "Chart2")->height(), H);
+        QCOMPARE(control<Chart>(form, "Chart2")->width(), W - 139);
+        QCOMPARE(control<QLabel>(form, "Label1")->x(), control<Chart>(form, "Chart2")->width() / 2 + 20);
+        QCOMPARE(control<QLabel>(form, "Label2")->y(), control<Chart>(form, "Chart2")->height() / 2 - 30);
 
-        form.Chart9->show();
-        form.GroupBox10->show();
-        form.FormResize();
-        QCOMPARE(form.Chart2->height(), (H / 3) * 2);
-        QCOMPARE(form.Chart2->width(), form.Chart2->height() + 100);
-        QCOMPARE(form.Chart9->height(), form.Chart2->height() / 2);
-        QCOMPARE(form.Chart9->y() + form.Chart9->height(), H);
-        QCOMPARE(form.Label32->x(), form.Chart2->x() + form.Chart2->width() + 20);
-        QCOMPARE(form.Label33->x(), form.Label32->x());
-        QCOMPARE(form.GroupBox10->x(), form.Chart2->x() + form.Chart2->width() + 10);
-        QCOMPARE(form.Chart3->height(), H); // the other portrait keeps its full height
+        control<Chart>(form, "Chart9")->show();
+        control<QGroupBox>(form, "GroupBox10")->show();
+        form.layOutPages();
+        QCOMPARE(control<Chart>(form, "Chart2")->height(), (H / 3) * 2);
+        QCOMPARE(control<Chart>(form, "Chart2")->width(), control<Chart>(form, "Chart2")->height() + 100);
+        QCOMPARE(control<Chart>(form, "Chart9")->height(), control<Chart>(form, "Chart2")->height() / 2);
+        QCOMPARE(control<Chart>(form, "Chart9")->y() + control<Chart>(form, "Chart9")->height(), H);
+        QCOMPARE(control<QLabel>(form, "Label32")->x(), control<Chart>(form, "Chart2")->x() + control<Chart>(form, "Chart2")->width() + 20);
+        QCOMPARE(control<QLabel>(form, "Label33")->x(), control<QLabel>(form, "Label32")->x());
+        QCOMPARE(control<QGroupBox>(form, "GroupBox10")->x(), control<Chart>(form, "Chart2")->x() + control<Chart>(form, "Chart2")->width() + 10);
+        QCOMPARE(control<Chart>(form, "Chart3")->height(), H); // the other portrait keeps its full height
 
         const int h = H / 5;
-        QCOMPARE(form.Chart4->height(), h);
-        QCOMPARE(form.Chart5->y(), h);
-        QCOMPARE(form.Chart6->y(), 2 * h + 1);
-        QCOMPARE(form.Chart8->y(), 4 * h + 3);
-        QCOMPARE(form.Label31->y(), form.Chart8->y() + 25);
-        QCOMPARE(form.Chart4->width(), W - 204);
-        form.FiveChartsLeft = 139;
-        form.FormResize();
-        QCOMPARE(form.Chart7->width(), W - 204 + 65);
+        QCOMPARE(control<Chart>(form, "Chart4")->height(), h);
+        QCOMPARE(control<Chart>(form, "Chart5")->y(), h);
+        QCOMPARE(control<Chart>(form, "Chart6")->y(), 2 * h + 1);
+        QCOMPARE(control<Chart>(form, "Chart8")->y(), 4 * h + 3);
+        QCOMPARE(control<QLabel>(form, "Label31")->y(), control<Chart>(form, "Chart8")->y() + 25);
+        QCOMPARE(control<Chart>(form, "Chart4")->width(), W - 204);
+        control<FivePage>(form, "TabSheet5")->setChartsLeft(139);
+        form.layOutPages();
+        QCOMPARE(control<Chart>(form, "Chart7")->width(), W - 204 + 65);
 
         // Resizing the window lays the pages out again.
         form.resize(1000, 700);
-        QTRY_COMPARE(form.Chart1->width(), form.TabSheet2->width() - 140);
+        QTRY_COMPARE(control<Chart>(form, "Chart1")->width(), control<QWidget>(form, "TabSheet2")->width() - 140);
     }
 };
 

@@ -5,6 +5,7 @@
 //
 // QUARLEN_WRITE_STRUCTURE=1 writes the dumps anew from the code as it stands (then review the diff).
 #include "Chart.h"
+#include "FindControl.h"
 #include "MainWindow.h"
 
 #include <QFile>
@@ -94,17 +95,17 @@ private slots:
         for (const QSize size : {QSize(934, 657), QSize(1366, 900)}) {
             for (const bool companions : {false, true}) {
                 form.resize(size);
-                for (QWidget *w : {static_cast<QWidget *>(form.Chart9), static_cast<QWidget *>(form.GroupBox10),
-                                   static_cast<QWidget *>(form.Chart10), static_cast<QWidget *>(form.GroupBox11)})
+                for (QWidget *w : {static_cast<QWidget *>(control<Chart>(form, "Chart9")), static_cast<QWidget *>(control<QGroupBox>(form, "GroupBox10")),
+                                   static_cast<QWidget *>(control<Chart>(form, "Chart10")), static_cast<QWidget *>(control<QGroupBox>(form, "GroupBox11"))})
                     w->setVisible(companions);
-                QTRY_COMPARE(form.TabSheet2->width(), form.PageControl1->currentWidget()->width());
+                QTRY_COMPARE(control<QWidget>(form, "TabSheet2")->width(), control<QTabWidget>(form, "PageControl1")->currentWidget()->width());
                 QCoreApplication::processEvents();
-                form.FormResize();
+                form.layOutPages();
                 lines << QStringLiteral("== window %1x%2, companions %3")
                              .arg(size.width())
                              .arg(size.height())
                              .arg(companions ? QStringLiteral("shown") : QStringLiteral("hidden"));
-                for (QWidget *page : {form.TabSheet2, form.TabSheet3, form.TabSheet4, form.TabSheet5})
+                for (QWidget *page : {control<QWidget>(form, "TabSheet2"), control<QWidget>(form, "TabSheet3"), control<QWidget>(form, "TabSheet4"), control<QWidget>(form, "TabSheet5")})
                     collectGeometry(page, page->objectName(), lines);
             }
         }

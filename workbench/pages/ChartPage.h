@@ -21,6 +21,8 @@ public:
     virtual void abortDrawing() = 0;
     // Whether a page is drawing (busy) or none is (idle); the page's Construct is usable only when idle.
     virtual void setDrawingBusy(bool busy) = 0;
+    // A table or a project was opened: the page's Construct becomes usable.
+    virtual void tableOpened() = 0;
     // Lays the page's charts and panels out for a page of `size`.
     virtual void layOut(QSize size) = 0;
     // The chart Print and Save as a picture take, or nullptr for a page that offers none.

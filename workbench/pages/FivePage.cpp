@@ -137,7 +137,6 @@ FivePage::FivePage(const TextTable &table, QAbstractItemModel *columnNames, Draw
         for (Chart *c : charts())
             c->move(left, c->y());
         m_chartsLeft = left;
-        emit chartsLeftChanged(left);
         emit layoutWanted();
     });
     connect(&settings, &WorkbenchSettings::fiveTimeChanged, Label20, &QLabel::setVisible);
@@ -154,6 +153,8 @@ FivePage::FivePage(const TextTable &table, QAbstractItemModel *columnNames, Draw
 }
 
 void FivePage::setDrawingBusy(bool busy) { Button9->setEnabled(!busy); }
+
+void FivePage::tableOpened() { Button9->setEnabled(true); }
 
 void FivePage::layOut(QSize size)
 {
@@ -205,7 +206,7 @@ void FivePage::Button9Click()
         rows[n].chart->clearSeries(n);
         rows[n].chart->queueReplot();
     }
-    g5abort();
+    clearCurveLabels();
 
     const bool spline5 = RadioButton10->isChecked();
     const Analysis::Smoothing choice = spline5                  ? Analysis::Smoothing::spline()
@@ -234,7 +235,7 @@ void FivePage::Button9Click()
         m_length = std::max(m_length, int(curve.count));
     }
     if (m_length == 0) {
-        t45e(Timer4);
+        endAnimation(Timer4);
         return;
     }
     ProgressBar4->setMaximum(spline5 ? m_length / 50 + 1 : m_length);
@@ -270,7 +271,7 @@ void FivePage::Timer4Timer()
         Label20->setText(QStringLiteral("T= %1 s.").arg(m_point / 2));
         appendFivePoint(std::size_t(m_point));
         if (m_point >= m_length - 1) {
-            t45e(Timer4);
+            endAnimation(Timer4);
             ProgressBar4->setValue(0);
             return;
         }
@@ -288,14 +289,14 @@ void FivePage::Timer5Timer()
         for (int j = 0; j < 50 && m_point < m_length; ++j)
             appendFivePoint(std::size_t(m_point++));
         if (m_point >= m_length) {
-            t45e(Timer5);
+            endAnimation(Timer5);
             ProgressBar4->setValue(0);
             return;
         }
     }
 }
 
-void FivePage::t45e(QTimer *timer)
+void FivePage::endAnimation(QTimer *timer)
 {
     timer->stop();
     m_drawing.end(*this);
@@ -307,7 +308,7 @@ void FivePage::t45e(QTimer *timer)
         c->setEnabled(true);
 }
 
-void FivePage::g5abort()
+void FivePage::clearCurveLabels()
 {
     for (QLabel *l : {Label6, Label7, Label24, Label25, Label26, Label27, Label28, Label29, Label30, Label31})
         l->clear();
@@ -317,7 +318,7 @@ void FivePage::Button10Click() { Button10->setText(m_pause.toggle(*runningTimer(
 
 void FivePage::Button11Click()
 {
-    t45e(runningTimer());
+    endAnimation(runningTimer());
     Button10->setText(m_pause.reset(Button10->text()));
     ProgressBar4->setValue(0);
     const std::array<Chart *, 5> fiveCharts = charts();
@@ -326,7 +327,7 @@ void FivePage::Button11Click()
         fiveCharts[std::size_t(n)]->queueReplot();
     }
     Label20->setText(QStringLiteral("T= 0 s."));
-    g5abort();
+    clearCurveLabels();
 }
 
 void FivePage::TrackBar4Change()

@@ -19,14 +19,14 @@ public:
 
     void abortDrawing() override { Button11Click(); }
     void setDrawingBusy(bool busy) override;
+    void tableOpened() override;
     void layOut(QSize size) override;
 
     // The left edge of the charts: 204 beside the name and maximum labels, 139 over them.
+    int chartsLeft() const { return m_chartsLeft; }
     void setChartsLeft(int left) { m_chartsLeft = left; }
 
 signals:
-    // The properties setting moved the charts' left edge.
-    void chartsLeftChanged(int left);
 
 public:
     std::array<QComboBox *, 5> columnLists() const { return {ComboBox5, ComboBox6, ComboBox7, ComboBox8, ComboBox9}; }
@@ -51,8 +51,10 @@ public:
     void Button9Click();
     void Timer4Timer();
     void Timer5Timer();
-    void t45e(QTimer *timer);
-    void g5abort();
+    // The animation of `timer` drew its last point or was ended: the choices are usable again.
+    void endAnimation(QTimer *timer);
+    // Empties the names and maxima of the five curves.
+    void clearCurveLabels();
     void Button10Click();
     void Button11Click();
     void TrackBar4Change();

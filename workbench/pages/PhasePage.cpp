@@ -25,7 +25,7 @@ PhasePage::PhasePage(const TextTable &table, QAbstractItemModel *columnNames, Dr
                     &WorkbenchSettings::phaseLineTypeChanged, &WorkbenchSettings::setPhaseLineType},
                    table, drawing, settings)
 {
-    QWidget *p = PhasePanel;
+    QWidget *p = m_panel;
     ComboBox2 = columnList(p, "ComboBox2", columnNames, QRect(0, 8, 135, 24));
     GroupBox6 = group(p, "GroupBox6", QStringLiteral("Smoothing"), QRect(0, 38, 135, 92));
     RadioButton4 = radio(GroupBox6, "RadioButton4", QStringLiteral("LSM"), QRect(8, 20, 80, 20), true);
@@ -42,8 +42,8 @@ PhasePage::PhasePage(const TextTable &table, QAbstractItemModel *columnNames, Dr
     TrackBar2 = trackBar(GroupBox1, "TrackBar2", QRect(4, 96, 70, 22));
     Label14 = label(GroupBox1, "Label14", QStringLiteral("50 ms/p"), QRect(76, 97, 58, 20));
     ProgressBar2 = progressBar(GroupBox1, "ProgressBar2", QRect(6, 124, 123, 12));
-    watchCaptions(PhasePanel, captionWatcher);
-    watchCaptions(GroupBox10, captionWatcher);
+    watchCaptions(m_panel, captionWatcher);
+    watchCaptions(m_properties, captionWatcher);
 
     bindControls({Button5, Button3, Button4, CheckBox2, GroupBox1, 94, 142, TrackBar2, Label14, ProgressBar2,
                   RadioButton4, RadioButton5, UpDown3, Label13, Label3});
@@ -54,8 +54,8 @@ PhasePage::PhasePage(const TextTable &table, QAbstractItemModel *columnNames, Dr
 void PhasePage::clearPortrait()
 {
     PortraitPage::clearPortrait();
-    Label1->clear();
-    Label2->clear();
+    m_vertical->clear();
+    m_horizontal->clear();
 }
 
 DrawOutcome PhasePage::draw(const PhaseChoice &c)
@@ -77,8 +77,8 @@ void PhasePage::showFirstColumn()
 QString PhasePage::construct()
 {
     m_drawing.begin(*this);
-    Chart2->undoZoom();
-    Timer2->setInterval(TrackBar2->value());
+    m_portrait->undoZoom();
+    m_timer->setInterval(TrackBar2->value());
     const bool lsm = RadioButton4->isChecked();
     // Everything is computed before the portrait changes: a refused column leaves it as it was.
     const Analysis::Outcome<Analysis::Column> values =
@@ -93,20 +93,20 @@ QString PhasePage::construct()
     const double *curve = m_curve.values.data(), *derivative = m_curve.derivative.data();
 
     ProgressBar2->setMaximum(m_curve.count);
-    Chart2->clearSeries(0);
+    m_portrait->clearSeries(0);
     QString title = column + (lsm ? QStringLiteral("-LSM") : QStringLiteral("-Spline"));
-    Chart2->setSeriesTitle(0, title);
-    Label32->setText(column + QStringLiteral(" max= ") + NumberText::general(Maxm(values->values.data(), values->count())));
-    Label33->setText(QStringLiteral("d(") + column + u')');
-    Chart9->setBottomMaximum(m_curve.count);
+    m_portrait->setSeriesTitle(0, title);
+    m_red->setText(column + QStringLiteral(" max= ") + NumberText::general(Maxm(values->values.data(), values->count())));
+    m_blue->setText(QStringLiteral("d(") + column + u')');
+    m_companion->setBottomMaximum(m_curve.count);
     m_valuesMax = Maxm(curve, n);
     m_derivativeMax = Maxm(derivative, n);
     m_valuesMin = Mina(curve, n);
     m_derivativeMin = Mina(derivative, n);
-    Label1->setText(QStringLiteral("d(") + title + u')');
-    Label2->setText(title);
-    Chart9->clearSeries(0);
-    Chart9->clearSeries(1);
+    m_vertical->setText(QStringLiteral("d(") + title + u')');
+    m_horizontal->setText(title);
+    m_companion->clearSeries(0);
+    m_companion->clearSeries(1);
 
     startDrawing(m_curve.count, !lsm);
     emit portraitDrawn({ComboBox2->currentIndex(), lsm ? SmoothingKind::Lsm : SmoothingKind::Spline,
@@ -118,15 +118,15 @@ void PhasePage::drawPoint(int sample)
 {
     const auto i = std::uint16_t(sample);
     const double *curve = m_curve.values.data(), *derivative = m_curve.derivative.data();
-    Chart2->addPoint(0, Normir(curve, i, m_curve.max), Normir(derivative, i, m_curve.derivativeMax));
-    if (!Chart9->isHidden()) {
-        Chart9->appendValue(0, NormirMM(curve, i, m_valuesMax, m_valuesMin));
-        Chart9->appendValue(1, NormirMM(derivative, i, m_derivativeMax, m_derivativeMin));
+    m_portrait->addPoint(0, Normir(curve, i, m_curve.max), Normir(derivative, i, m_curve.derivativeMax));
+    if (!m_companion->isHidden()) {
+        m_companion->appendValue(0, NormirMM(curve, i, m_valuesMax, m_valuesMin));
+        m_companion->appendValue(1, NormirMM(derivative, i, m_derivativeMax, m_derivativeMin));
     }
 }
 
 void PhasePage::TrackBar2Change()
 {
-    Timer2->setInterval(TrackBar2->value());
+    m_timer->setInterval(TrackBar2->value());
     showSpeed();
 }

@@ -19,13 +19,6 @@ public:
     // Empties the portrait, its title and its axis names.
     void clearPortrait() override;
 
-    // The parts every portrait has, under this page's names.
-    Chart *const Chart2 = m_portrait, *const Chart9 = m_companion;
-    QLabel *const Label1 = m_vertical, *const Label2 = m_horizontal, *const Label32 = m_red, *const Label33 = m_blue;
-    QGroupBox *const GroupBox10 = m_properties;
-    QCheckBox *const CheckBox4 = m_fat, *const CheckBox6 = m_fatRed, *const CheckBox7 = m_fatBlue;
-    QWidget *const PhasePanel = m_panel;
-    QTimer *const Timer2 = m_timer;
     // The panel's own controls.
     QComboBox *ComboBox2 = nullptr;
     QGroupBox *GroupBox6 = nullptr, *GroupBox1 = nullptr;

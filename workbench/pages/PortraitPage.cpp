@@ -100,6 +100,8 @@ void PortraitPage::bindControls(const Controls &c)
 
 void PortraitPage::setDrawingBusy(bool busy) { m_controls.construct->setEnabled(!busy); }
 
+void PortraitPage::tableOpened() { m_controls.construct->setEnabled(true); }
+
 // The portrait beside the panel, or, with the companion schedules shown, a portrait of two thirds of
 // the height above them with the red and blue texts and the properties beside it. The axis names
 // stand by the axes through the portrait's middle.

@@ -18,6 +18,7 @@ class PortraitPage : public ChartPage {
 public:
     void abortDrawing() override { abort(); }
     void setDrawingBusy(bool busy) override;
+    void tableOpened() override;
     void layOut(QSize size) override;
     Chart *pictureChart() const override { return m_portrait; }
 

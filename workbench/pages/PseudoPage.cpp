@@ -25,7 +25,7 @@ PseudoPage::PseudoPage(const TextTable &table, QAbstractItemModel *columnNames, 
                     &WorkbenchSettings::pseudoLineTypeChanged, &WorkbenchSettings::setPseudoLineType},
                    table, drawing, settings)
 {
-    QWidget *p = PseudoPanel;
+    QWidget *p = m_panel;
     Label9 = label(p, "Label9", QStringLiteral("X - "), QRect(0, 10, 22, 20));
     ComboBox3 = columnList(p, "ComboBox3", columnNames, QRect(22, 8, 113, 24));
     Label10 = label(p, "Label10", QStringLiteral("Y - "), QRect(0, 38, 22, 20));
@@ -45,8 +45,8 @@ PseudoPage::PseudoPage(const TextTable &table, QAbstractItemModel *columnNames, 
     TrackBar3 = trackBar(GroupBox4, "TrackBar3", QRect(4, 96, 70, 22));
     Label16 = label(GroupBox4, "Label16", QStringLiteral("50 ms/p"), QRect(76, 97, 58, 20));
     ProgressBar3 = progressBar(GroupBox4, "ProgressBar3", QRect(6, 122, 123, 12));
-    watchCaptions(PseudoPanel, captionWatcher);
-    watchCaptions(GroupBox11, captionWatcher);
+    watchCaptions(m_panel, captionWatcher);
+    watchCaptions(m_properties, captionWatcher);
 
     bindControls({Button6, Button8, Button7, CheckBox3, GroupBox4, 93, 138, TrackBar3, Label16, ProgressBar3,
                   RadioButton6, RadioButton7, UpDown1, Label15, Label8});
@@ -94,24 +94,24 @@ QString PseudoPage::construct()
         return y.refusal().text;
     }
 
-    Chart3->setSeriesTitle(0, yText + QStringLiteral(" (") + xText + u')');
-    Chart10->clearSeries(0);
-    Chart10->clearSeries(1);
-    Chart3->clearSeries(0);
-    Chart3->undoZoom();
+    m_portrait->setSeriesTitle(0, yText + QStringLiteral(" (") + xText + u')');
+    m_companion->clearSeries(0);
+    m_companion->clearSeries(1);
+    m_portrait->clearSeries(0);
+    m_portrait->undoZoom();
 
-    Label34->setText(xText + QStringLiteral(" max= ") + NumberText::general(Maxm(x->values.data(), x->count())));
+    m_red->setText(xText + QStringLiteral(" max= ") + NumberText::general(Maxm(x->values.data(), x->count())));
     m_xMax = Maxm(m_xCurve.values.data(), m_xCurve.count);
     m_xMin = Mina(m_xCurve.values.data(), m_xCurve.count);
-    Label35->setText(yText + QStringLiteral(" max= ") + NumberText::general(Maxm(y->values.data(), y->count())));
+    m_blue->setText(yText + QStringLiteral(" max= ") + NumberText::general(Maxm(y->values.data(), y->count())));
     m_yMax = Maxm(m_yCurve.values.data(), m_yCurve.count);
     m_yMin = Mina(m_yCurve.values.data(), m_yCurve.count);
 
     const QString suffix = lsm ? QStringLiteral("-LSM") : QStringLiteral("-Spline");
-    Label23->setText(xText + suffix);
-    Label22->setText(yText + suffix);
+    m_horizontal->setText(xText + suffix);
+    m_vertical->setText(yText + suffix);
     // The companion schedules and the progress are sized by the Y column.
-    Chart10->setBottomMaximum(m_yCurve.count);
+    m_companion->setBottomMaximum(m_yCurve.count);
     ProgressBar3->setMaximum(y->count());
     ProgressBar3->setValue(0);
     // The curve has as many points as the shorter of the two columns gives.
@@ -125,10 +125,10 @@ void PseudoPage::drawPoint(int k)
 {
     const auto i = std::uint16_t(k);
     const double *x = m_xCurve.values.data(), *y = m_yCurve.values.data();
-    Chart3->addPoint(0, Normir(x, i, m_xCurve.max), Normir(y, i, m_yCurve.max));
-    if (!Chart10->isHidden()) {
-        Chart10->appendValue(0, NormirMM(x, i, m_xMax, m_xMin));
-        Chart10->appendValue(1, NormirMM(y, i, m_yMax, m_yMin));
+    m_portrait->addPoint(0, Normir(x, i, m_xCurve.max), Normir(y, i, m_yCurve.max));
+    if (!m_companion->isHidden()) {
+        m_companion->appendValue(0, NormirMM(x, i, m_xMax, m_xMin));
+        m_companion->appendValue(1, NormirMM(y, i, m_yMax, m_yMin));
     }
 }
 

@@ -16,14 +16,6 @@ public:
     QString pictureSuffix() const override { return QStringLiteral("-Pseudo-phase portait"); }
     // clearPortrait() empties the portrait and its title; the axis names stay.
 
-    // The parts every portrait has, under this page's names.
-    Chart *const Chart3 = m_portrait, *const Chart10 = m_companion;
-    QLabel *const Label22 = m_vertical, *const Label23 = m_horizontal, *const Label34 = m_red,
-                 *const Label35 = m_blue;
-    QGroupBox *const GroupBox11 = m_properties;
-    QCheckBox *const CheckBox8 = m_fat, *const CheckBox9 = m_fatRed, *const CheckBox10 = m_fatBlue;
-    QWidget *const PseudoPanel = m_panel;
-    QTimer *const Timer3 = m_timer;
     // The panel's own controls.
     QLabel *Label9 = nullptr, *Label10 = nullptr, *Label8 = nullptr, *Label15 = nullptr, *Label16 = nullptr;
     QComboBox *ComboBox3 = nullptr, *ComboBox4 = nullptr;
@@ -43,7 +35,6 @@ public:
     // A project without a portrait: both lists show their first column of values.
     void showFirstColumns();
     void Timer3Timer() { tick(); }
-    void timerend2() { animationEnded(); }
     void Button8Click() { togglePause(); }
     void Button7Click() { abort(); }
     void TrackBar3Change();

@@ -108,6 +108,8 @@ SchedulePage::SchedulePage(const TextTable &table, QAbstractItemModel *columnNam
 
 void SchedulePage::setDrawingBusy(bool busy) { consGraph->setEnabled(!busy && m_curveCount < 6); }
 
+void SchedulePage::tableOpened() { consGraph->setEnabled(m_curveCount < 6); }
+
 void SchedulePage::layOut(QSize size)
 {
     // The control panel grows to its captions; the chart beside it takes the rest, the designed
@@ -199,14 +201,14 @@ QString SchedulePage::construct()
                               : RadioButton1->isChecked() ? SmoothingKind::Lsm
                                                           : SmoothingKind::Spline,
                               CheckBox5->isChecked(), Label11->text().toInt()};
-    graph();
+    drawCurve();
     emit constructed();
     // Undo acts on finished curves only: an animated curve enables it when it ends.
     m_actions.undo->setEnabled(m_drawing.current() != this);
     return {};
 }
 
-void SchedulePage::graph()
+void SchedulePage::drawCurve()
 {
     const bool lsm = RadioButton1->isChecked(), splined = RadioButton2->isChecked();
     const bool derivative = CheckBox5->isChecked();
@@ -281,7 +283,7 @@ void SchedulePage::Timer1Timer()
         ProgressBar1->setValue(ProgressBar1->value() + 1);
         if (drawn < 0 || drawn >= last) {
             scheduleCurveDrawn();
-            timerend();
+            endAnimation();
             if (m_curveCount == 6)
                 consGraph->setEnabled(false);
             return;
@@ -292,7 +294,7 @@ void SchedulePage::Timer1Timer()
     Chart1->queueReplot();
 }
 
-void SchedulePage::timerend()
+void SchedulePage::endAnimation()
 {
     Timer1->stop();
     ProgressBar1->setValue(0);
@@ -308,7 +310,7 @@ void SchedulePage::timerend()
 
 void SchedulePage::AbortActionExecute()
 {
-    timerend();
+    endAnimation();
     m_record.reset(); // the curve never stood on the chart
     Label4->clear();
     Label5->clear();

@@ -28,6 +28,8 @@ public:
 
     void abortDrawing() override { AbortActionExecute(); }
     void setDrawingBusy(bool busy) override;
+    // Construct is usable while fewer than six curves stand on the chart.
+    void tableOpened() override;
     void layOut(QSize size) override;
     Chart *pictureChart() const override { return Chart1; }
 
@@ -57,9 +59,11 @@ public:
     DrawOutcome draw(const ScheduleChoice &choice);
     // The project's curves ended before the sixth: the Derivative choice is left unticked.
     void recordsEnded();
-    void graph();
+    // Draws the chosen curve at once, or starts its animation when Animate is ticked.
+    void drawCurve();
     void Timer1Timer();
-    void timerend();
+    // The animation drew its last point or was ended: the page's controls are usable again.
+    void endAnimation();
     void AbortActionExecute();
     void SSActionExecute();
     void TrackBar1Change();

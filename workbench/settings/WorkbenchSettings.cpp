@@ -33,6 +33,15 @@ template <class Flag, class Pair> void WorkbenchSettings::eachStored(Flag &&flag
     lineType("5GraphsLineType", &W::m_fiveLineType, &W::fiveLineTypeChanged);
     flag("PP2GS", &W::m_phaseCompanions, &W::phaseCompanionsChanged);
     flag("PPP2GS", &W::m_pseudoCompanions, &W::pseudoCompanionsChanged);
+    flag("PictureAtStart", &W::m_pictureAtStart, &W::pictureAtStartChanged);
+}
+
+bool WorkbenchSettings::storedPictureAtStart()
+{
+    if (!Settings::exists())
+        return WorkbenchSettings().pictureAtStart();
+    QSettings store(Settings::fileName(), QSettings::IniFormat);
+    return Settings::flag(store, QStringLiteral("PictureAtStart"), WorkbenchSettings().pictureAtStart());
 }
 
 namespace {
@@ -116,6 +125,7 @@ void W::setManagementWindowAtStart(bool on)
 {
     assign(m_managementWindowAtStart, on, &W::managementWindowAtStartChanged);
 }
+void W::setPictureAtStart(bool on) { assign(m_pictureAtStart, on, &W::pictureAtStartChanged); }
 void W::setToolBarHidden(bool hidden) { assign(m_toolBarHidden, hidden, &W::toolBarHiddenChanged); }
 void W::setScheduleLegend(bool shown) { assign(m_scheduleLegend, shown, &W::scheduleLegendChanged); }
 void W::setSchedule3D(bool on) { assign(m_schedule3D, on, &W::schedule3DChanged); }

@@ -1,7 +1,7 @@
 // The workbench's stored options: the language and the display preferences of the shell and of the
 // four chart pages, each with its change signal. The main window owns the one object and hands it to
 // the Options window, which shows and sets the values, and to the pages, which follow them
-// (PageBindings.h). A setter that does not change a value emits nothing.
+// (each binds what it shows). A setter that does not change a value emits nothing.
 //
 // The values live in the per-user settings file (SettingsFile.h) under the names the workbench has
 // always used. load() reads them at the first showing, save() writes the flags at the close; the
@@ -45,6 +45,12 @@ public:
     // The shell: the management window at start, the tool bar.
     bool managementWindowAtStart() const { return m_managementWindowAtStart; }
     void setManagementWindowAtStart(bool on);
+    // The start-up picture and its wait before the main window.
+    bool pictureAtStart() const { return m_pictureAtStart; }
+    void setPictureAtStart(bool on);
+    // The stored choice of the picture at start, read before any window exists (true without a
+    // settings file); the file is not made.
+    static bool storedPictureAtStart();
     bool toolBarHidden() const { return m_toolBarHidden; }
     void setToolBarHidden(bool hidden);
 
@@ -83,6 +89,7 @@ public:
 signals:
     void languageChanged(const QString &language);
     void managementWindowAtStartChanged(bool on);
+    void pictureAtStartChanged(bool on);
     void toolBarHiddenChanged(bool hidden);
     void scheduleLegendChanged(bool shown);
     void schedule3DChanged(bool on);
@@ -105,6 +112,7 @@ private:
 
     QString m_language;
     bool m_managementWindowAtStart = true;
+    bool m_pictureAtStart = true;
     bool m_toolBarHidden = false;
     bool m_scheduleLegend = true;
     bool m_schedule3D = false;

@@ -1,0 +1,17 @@
+// Tests reach a window's controls by the objectName the user, the language files and assistive tools
+// see, never through the window's own members.
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QtGlobal>
+
+// The object of `root`'s tree named `objectName` and of type T; a test that names a control the
+// window does not have stops there, naming what it looked for.
+template <class T> T *control(const QObject &root, const char *objectName)
+{
+    T *found = root.findChild<T *>(QString::fromLatin1(objectName));
+    if (!found)
+        qFatal("%s has no %s named \"%s\"", qPrintable(root.objectName()), T::staticMetaObject.className(), objectName);
+    return found;
+}
