@@ -2,7 +2,8 @@
 // workbench's windows, as the Options window's language buttons and the start-up do. The program runs
 // from a folder of its own, where each input is written as the language file. Checks: the file is
 // accepted exactly when it decodes as text and has at least 55 lines, and then gives its first 55
-// lines; the lines reach their targets verbatim; a refused file changes no text of any window.
+// lines and the optional 56th; the lines reach their targets verbatim (window titles without their
+// accelerator marks); a refused file changes no text of any window.
 #include "FuzzSupport.h"
 
 #include "About.h"
@@ -34,13 +35,16 @@ QStringList texts()
             m.Button9->text(),          m.PageControl1->tabText(m.PageControl1->indexOf(m.TabSheet2)),
             m.AbortAction->text(),      m.Form4->windowTitle(),
             m.AboutBox->windowTitle(),  m.Form4->GroupBox8->title(),
-            m.Form4->CheckBox10->text()};
+            m.Form4->CheckBox10->text(),  m.HelpAction->text()};
 }
 
-QStringList expected(const QStringList &lines)
+// `before`: the texts before the lines were applied, for the optional lines the file does not hold.
+QStringList expected(const QStringList &lines, const QStringList &before)
 {
-    return {lines[0], lines[1],  lines[3],  lines[4],  lines[4], lines[23],
-            lines[6], lines[20], lines[21], lines[34], lines[54]};
+    const QString help = lines.size() > Language::HelpCaptionLine ? lines[Language::HelpCaptionLine] : before.last();
+    return {lines[0], lines[1], lines[3],  lines[4],  lines[4], lines[23], lines[6],
+            Language::withoutAccelerators(lines[20]), Language::withoutAccelerators(lines[21]),
+            lines[34], lines[54], help};
 }
 
 } // namespace
@@ -78,10 +82,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         FUZZ_CHECK(texts() == before, "reading a refused file changed a text");
         return 0;
     }
-    FUZZ_CHECK(*lines == all.mid(0, Language::LineCount), "the reader changed the file's lines");
+    FUZZ_CHECK(*lines == all.mid(0, Language::LineCount + Language::OptionalLineCount),
+               "the reader changed the file's lines");
     Language::apply(*lines, *form, *form->Form4, nullptr, form->AboutBox);
     const QStringList after = texts();
-    const QStringList wanted = expected(*lines);
+    const QStringList wanted = expected(*lines, before);
     for (qsizetype i = 0; i < wanted.size(); ++i)
         FUZZ_CHECK(after[i] == wanted[i],
                    QStringLiteral("target %1 shows \"%2\" for \"%3\"").arg(i).arg(after[i], wanted[i]));

@@ -299,6 +299,7 @@ void MainWindow::createDataBasePage()
     StringGrid1->setVerticalHeader(new TableRowHeader(StringGrid1));
     StringGrid1->setModel(m_tableModel);
     StringGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    StringGrid1->setWordWrap(false); // a cell shows its text from the left, elided at its right end
     StringGrid1->setSelectionMode(QAbstractItemView::ContiguousSelection);
     StringGrid1->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     StringGrid1->verticalHeader()->setDefaultSectionSize(22);

@@ -71,8 +71,10 @@ protected:
             return; // the 3D scene draws them on its back wall
         const QRect r = m_chart->axisRect()->rect();
         QCPAxis *x = m_chart->xAxis, *y = m_chart->yAxis;
-        if (m_chart->m_middleBottom && x->visible()) {
-            const int my = r.top() + r.height() / 2;
+        // Each line stands at zero of the other axis, and leaves the view with it when zoomed.
+        const double zeroY = y->coordToPixel(0), zeroX = x->coordToPixel(0);
+        if (m_chart->m_middleBottom && x->visible() && zeroY >= r.top() && zeroY <= r.bottom()) {
+            const int my = static_cast<int>(std::lround(zeroY));
             painter->setPen(m_chart->m_bottomBasePen);
             painter->drawLine(QLineF(r.left(), my, r.right(), my));
             painter->setPen(m_chart->m_bottomTickPen);
@@ -81,8 +83,8 @@ protected:
                 painter->drawLine(QLineF(px, my - x->tickLengthIn(), px, my + x->tickLengthOut()));
             }
         }
-        if (m_chart->m_middleLeft && y->visible()) {
-            const int mx = r.left() + r.width() / 2;
+        if (m_chart->m_middleLeft && y->visible() && zeroX >= r.left() && zeroX <= r.right()) {
+            const int mx = static_cast<int>(std::lround(zeroX));
             painter->setPen(m_chart->m_leftBasePen);
             painter->drawLine(QLineF(mx, r.top(), mx, r.bottom()));
             painter->setPen(m_chart->m_leftTickPen);
@@ -486,6 +488,12 @@ void Chart::setAxisLabelsVisible(bool visible)
     yAxis->setTickLabels(visible || m_zoomed);
 }
 
+void Chart::setMinimumPlotMargins(const QMargins &margins)
+{
+    m_flatMargins = margins;
+    updateDepth();
+}
+
 void Chart::setLeftGridDashed(bool dashed)
 {
     yAxis->grid()->setPen(QPen(QColor(160, 160, 160), 0, dashed ? Qt::DashLine : Qt::SolidLine));
@@ -493,7 +501,7 @@ void Chart::setLeftGridDashed(bool dashed)
 
 void Chart::setBottomGridVisible(bool visible) { xAxis->grid()->setVisible(visible); }
 
-void Chart::setAxesThroughMiddle(bool horizontal, bool vertical)
+void Chart::setAxesThroughZero(bool horizontal, bool vertical)
 {
     const auto move = [](QCPAxis *axis, bool middle, bool &isMiddle, QPen &basePen, QPen &tickPen) {
         if (middle && !isMiddle) {

@@ -2,6 +2,7 @@
 // companion programs, driven through the real windows with settings in a temporary folder.
 #include "About.h"
 #include "Chart.h"
+#include "Language.h"
 #include "MainWindow.h"
 #include "Messages.h"
 #include "OptionsWindow.h"
@@ -254,9 +255,11 @@ class OptionsTest : public QObject {
                 const QString shown = textOf(form, t);
                 if (shown.isNull() && t.contains("Dialog"))
                     continue;
-                QVERIFY2(shown == lines[line], qPrintable(QStringLiteral("line %1, %2: \"%3\" instead of \"%4\"")
-                                                              .arg(line)
-                                                              .arg(t, shown, lines[line])));
+                // A title shows its line without the accelerator marks.
+                const QString want = t.endsWith("/title") ? Language::withoutAccelerators(lines[line]) : lines[line];
+                QVERIFY2(shown == want, qPrintable(QStringLiteral("line %1, %2: \"%3\" instead of \"%4\"")
+                                                       .arg(line)
+                                                       .arg(t, shown, want)));
             }
     }
 

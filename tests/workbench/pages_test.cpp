@@ -328,7 +328,8 @@ private slots:
         QCOMPARE(f->Chart1->seriesTitle(0), "d(Line-S)");
         QCOMPARE(f->Chart1->pointCount(0), 450);
         QVERIFY(!f->RedoAction->isEnabled());
-        QCOMPARE(f->ScheduleRecordList.mid(8), QStringList({"1", "3", "1", "3"}));
+        // The record holds the degree the rebuilt curve had (2), not the one shown before Redo.
+        QCOMPARE(f->ScheduleRecordList.mid(8), QStringList({"1", "3", "1", "2"}));
     }
 
     void refusedColumnsDrawNothing_data()

@@ -594,7 +594,9 @@ private slots:
         QCOMPARE(form.Chart2->height(), H);
         QCOMPARE(form.Chart2->width(), W - 139);
         QCOMPARE(form.Label1->x(), form.Chart2->width() / 2 + 20);
-        QCOMPARE(form.Label2->y(), form.Chart2->height() / 2 - 30);
+        // The horizontal axis's name stands below the plot, at the right end of its axis.
+        QCOMPARE(form.Label2->geometry().right(), form.Chart2->geometry().right() - 8);
+        QVERIFY(form.Label2->geometry().bottom() <= form.Chart2->geometry().bottom());
 
         form.Chart9->show();
         form.GroupBox10->show();

@@ -14,7 +14,7 @@ ChartPage::ChartPage(const QString &name, QWidget *parent) : QWidget(parent)
 }
 
 Analysis::Outcome<Analysis::Column> ChartPage::readCurve(const TextTable &table, int index, Analysis::Smoothing choice,
-                                                         Analysis::Curve &curve)
+                                                         Analysis::Curve &curve, QStringList *notes)
 {
     Analysis::Outcome<Analysis::Column> column = Analysis::readColumn(table, index);
     if (!column) {
@@ -25,5 +25,15 @@ Analysis::Outcome<Analysis::Column> ChartPage::readCurve(const TextTable &table,
         Messages::error(window(), refused->text);
         return std::move(*refused);
     }
+    if (notes)
+        *notes += column->notes;
+    else
+        tellNotes(column->notes);
     return column;
+}
+
+void ChartPage::tellNotes(const QStringList &notes)
+{
+    if (!notes.isEmpty())
+        Messages::info(window(), notes.join(u'\n'));
 }

@@ -7,6 +7,7 @@
 #include "PageControls.h"
 
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 class Chart;
@@ -36,6 +37,11 @@ protected:
     // Reads column `index` of `table` and smooths it by `choice` into `curve` (the page's own, whose
     // arrays are filled in place). A column that cannot be read or smoothed is refused with a message
     // to the user and `curve` as it was, and the refusal is returned; otherwise the column's values.
+    // What the user is to know of a column read (missing values left out, values below its end) is
+    // added to `notes` when given, for the page to tell with its other columns' (tellNotes), or told
+    // at once.
     Analysis::Outcome<Analysis::Column> readCurve(const TextTable &table, int index, Analysis::Smoothing choice,
-                                              Analysis::Curve &curve);
+                                                  Analysis::Curve &curve, QStringList *notes = nullptr);
+    // Tells the notes of the columns read, if any, in one message.
+    void tellNotes(const QStringList &notes);
 };

@@ -75,7 +75,6 @@ protected:
     void togglePause();
     void abort();
     void showSpeed();
-    void showDegree();
     void chooseLsm();
     void chooseSpline();
     // The red (0) or blue (1) companion schedule as thick as its box says.

@@ -34,7 +34,7 @@ SchedulePage::SchedulePage(const TextTable &table, QAbstractItemModel *columnNam
     Chart1->setGeometry(0, 0, 794, 600);
     Chart1->setBottomRange(0, 1);
     Chart1->setLeftGridDashed(true);
-    Chart1->setAxesThroughMiddle(true, false);
+    Chart1->setAxesThroughZero(true, false);
     Chart1->setLegendVisible(true);
     addSeries(Chart1, {{"Series1", Red}, {"Series7", Orange}, {"Series2", Green}, {"Series3", Black},
                        {"Series4", Blue}, {"Series5", Fuchsia}});
@@ -52,6 +52,7 @@ SchedulePage::SchedulePage(const TextTable &table, QAbstractItemModel *columnNam
     RadioButton1 = radio(GroupBox5, "RadioButton1", QStringLiteral("LSM"), QRect(8, 42, 60, 20), true);
     UpDown2 = upDown(GroupBox5, "UpDown2", QPoint(72, 41));
     Label11 = label(GroupBox5, "Label11", QStringLiteral("7"), QRect(94, 42, 30, 20));
+    showPosition(UpDown2, Label11);
     RadioButton2 = radio(GroupBox5, "RadioButton2", QStringLiteral("Spline"), QRect(8, 64, 80, 20));
     CheckBox5 = check(GroupBox5, "CheckBox5", QStringLiteral("Derivative"), QRect(8, 84, 120, 18));
 
@@ -84,7 +85,6 @@ SchedulePage::SchedulePage(const TextTable &table, QAbstractItemModel *columnNam
     connect(actions.undo, &QAction::triggered, this, &SchedulePage::UndoActionExecute);
     connect(actions.redo, &QAction::triggered, this, &SchedulePage::RedoActionExecute);
     connect(TrackBar1, &QSlider::valueChanged, this, &SchedulePage::TrackBar1Change);
-    connect(UpDown2, &UpDown::mouseDown, this, &SchedulePage::UpDown2MouseDown);
     connect(CheckBox1, &QCheckBox::toggled, this, &SchedulePage::CheckBox1Click);
     connect(RadioButton1, &QRadioButton::toggled, this, [this](bool on) { if (on) RadioButton1Click(); });
     connect(RadioButton2, &QRadioButton::toggled, this, [this](bool on) { if (on) RadioButton2Click(); });
@@ -146,7 +146,6 @@ DrawOutcome SchedulePage::draw(const ScheduleChoice &c)
     } else if (c.smoothing == SmoothingKind::Lsm) {
         RadioButton1->setChecked(true);
         UpDown2->setPosition(c.degree);
-        Label11->setText(QString::number(c.degree));
         CheckBox5->setChecked(c.derivative);
     } else if (c.smoothing == SmoothingKind::Spline) {
         RadioButton2->setChecked(true);
@@ -158,8 +157,6 @@ DrawOutcome SchedulePage::draw(const ScheduleChoice &c)
     const QString why = construct();
     return why.isEmpty() ? DrawOutcome::done() : DrawOutcome::refused(why);
 }
-
-void SchedulePage::recordsEnded() { CheckBox5->setChecked(false); }
 
 QString SchedulePage::construct()
 {
@@ -198,7 +195,7 @@ QString SchedulePage::construct()
                               RadioButton3->isChecked()   ? SmoothingKind::None
                               : RadioButton1->isChecked() ? SmoothingKind::Lsm
                                                           : SmoothingKind::Spline,
-                              CheckBox5->isChecked(), Label11->text().toInt()};
+                              CheckBox5->isChecked(), UpDown2->position()};
     graph();
     emit constructed();
     // Undo acts on finished curves only: an animated curve enables it when it ends.
@@ -334,8 +331,6 @@ void SchedulePage::TrackBar1Change()
     Timer1->setInterval(TrackBar1->value());
     Label12->setText(QStringLiteral("%1 ms/p").arg(TrackBar1->value()));
 }
-
-void SchedulePage::UpDown2MouseDown() { Label11->setText(QString::number(UpDown2->position())); }
 
 void SchedulePage::CheckBox1Click()
 {

@@ -55,15 +55,12 @@ public:
     QString construct();
     // A project's curve: the choice is set as a user would set it, and Construct pressed.
     DrawOutcome draw(const ScheduleChoice &choice);
-    // The project's curves ended before the sixth: the Derivative choice is left unticked.
-    void recordsEnded();
     void graph();
     void Timer1Timer();
     void timerend();
     void AbortActionExecute();
     void SSActionExecute();
     void TrackBar1Change();
-    void UpDown2MouseDown();
     void CheckBox1Click();
     void RadioButton1Click();
     void RadioButton2Click();
