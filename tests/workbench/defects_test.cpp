@@ -3,6 +3,7 @@
 // reopened project's choices, the LSM degree set by an assistive tool, and missing values.
 #include "About.h"
 #include "Chart.h"
+#include "ChartPicture.h"
 #include "Controls.h"
 #include "Language.h"
 #include "MainWindow.h"
@@ -25,9 +26,13 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
+#include <QStandardPaths>
+#include <QSvgRenderer>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -367,6 +372,89 @@ private slots:
             QAccessibleInterface *a = QAccessible::queryAccessibleInterface(named<QSlider>(*w, speed));
             QCOMPARE(a->text(QAccessible::Name), "Animation speed");
         }
+    }
+
+    // The vector pictures show every text of the chart as the bitmap does: rendered back (the PDF by
+    // poppler, the SVG by Qt's renderer), the legend and the tick labels hold about as many dark
+    // pixels, in the same places, as in the PNG.
+    void picturesShowEveryText()
+    {
+        Chart c(QStringLiteral("Chart1"));
+        c.addSixSeries();
+        c.setLegendVisible(true);
+        c.resize(640, 400);
+        QList<double> x, y;
+        for (int k = 0; k < 100; ++k) {
+            x << k / 99.0;
+            y << 0.2 * std::sin(k / 10.0) - 0.6;
+        }
+        c.setLeftRange(-1.01, 1.01);
+        c.setBottomRange(0, 1);
+        c.setAxesThroughZero(true, false);
+        c.setPoints(0, x, y);
+        c.setSeriesTitle(0, QStringLiteral("v"));
+        c.setPoints(1, x, y);
+        c.setSeriesTitle(1, QStringLiteral("d(sunspots-L)"));
+        c.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&c));
+        c.replot();
+        QString error;
+        const QString png = dir.filePath("texts.png"), svg = dir.filePath("texts.svg"), pdf = dir.filePath("texts.pdf");
+        QVERIFY2(ChartPicture::save(c, png, ChartPicture::Format::Png, &error), qPrintable(error));
+        QVERIFY2(ChartPicture::save(c, svg, ChartPicture::Format::Svg, &error), qPrintable(error));
+        QVERIFY2(ChartPicture::save(c, pdf, ChartPicture::Format::Pdf, &error), qPrintable(error));
+
+        const QImage bitmap = QImage(png).convertToFormat(QImage::Format_RGB32);
+        QImage drawing(c.size(), QImage::Format_RGB32);
+        drawing.fill(Qt::white);
+        {
+            QPainter painter(&drawing);
+            QSvgRenderer(svg).render(&painter);
+        }
+        const QString pdftoppm = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
+        QVERIFY2(!pdftoppm.isEmpty(), "pdftoppm (poppler-utils) is needed");
+        const QString raster = dir.filePath("texts-pdf");
+        QCOMPARE(QProcess::execute(pdftoppm, {"-r", "72", "-png", "-singlefile", pdf, raster}), 0);
+        const QImage page = QImage(raster + ".png").convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(page.size(), bitmap.size());
+
+        // Text is black on white: the box around the dark pixels of each region (inside the legend's
+        // frame) is where the bitmap's is, within two pixels.
+        const auto darkBox = [](const QImage &image, QRect region) {
+            QRect box;
+            for (int py = region.top(); py <= region.bottom(); ++py)
+                for (int px = region.left(); px <= region.right(); ++px)
+                    if (image.pixelColor(px, py).lightness() < 100)
+                        box |= QRect(px, py, 1, 1);
+            return box;
+        };
+        const QRect plot = c.axisRect()->rect();
+        const struct Region {
+            const char *what;
+            QRect rect;
+        } regions[] = {
+            {"legend", c.legend->outerRect().adjusted(3, 3, -3, -3)},
+            {"left tick labels", QRect(0, plot.top() - 8, plot.left() - 4, plot.height() + 16)},
+            {"bottom tick labels", QRect(plot.left() - 8, plot.bottom() + 4, plot.width() + 16, c.height() - plot.bottom() - 5)},
+        };
+        for (const auto &[name, image] : {std::pair{"SVG", drawing}, std::pair{"PDF", page}})
+            for (const Region &r : regions) {
+                const QRect want = darkBox(bitmap, r.rect), got = darkBox(image, r.rect);
+                const QString boxes = QStringLiteral("%1, %2: text at %3,%4 %5x%6, in the PNG at %7,%8 %9x%10")
+                                          .arg(name, r.what)
+                                          .arg(got.x())
+                                          .arg(got.y())
+                                          .arg(got.width())
+                                          .arg(got.height())
+                                          .arg(want.x())
+                                          .arg(want.y())
+                                          .arg(want.width())
+                                          .arg(want.height());
+                QVERIFY2(want.width() > 10 && want.height() > 5, qPrintable(boxes));
+                QVERIFY2(std::abs(got.left() - want.left()) <= 2 && std::abs(got.right() - want.right()) <= 2 &&
+                             std::abs(got.top() - want.top()) <= 2 && std::abs(got.bottom() - want.bottom()) <= 2,
+                         qPrintable(boxes));
+            }
     }
 
     // A column with missing values draws without them and says so once, in a line; numbers below
