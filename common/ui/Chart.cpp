@@ -4,7 +4,10 @@
 #include <QPageLayout>
 #include <QPainterPath>
 #include <QPrinter>
+#include <QPrintDialog>
 #include <QPrinterInfo>
+#include <QStandardPaths>
+#include <QDir>
 #include <QSaveFile>
 #include <algorithm>
 #include <cmath>
@@ -764,6 +767,8 @@ bool Chart::saveBitmap(const QString &path, QString *error)
 bool Chart::print(QPrinter &printer, QString *error)
 {
     printer.setPageOrientation(QPageLayout::Landscape);
+    // Fonts are sized in points: at the screen's resolution they keep their share of the chart.
+    printer.setResolution(logicalDpiX());
     QCPPainter painter;
     if (!painter.begin(&printer)) {
         if (error)
@@ -787,12 +792,19 @@ bool Chart::print(QPrinter &printer, QString *error)
 bool Chart::printOnDefaultPrinter(QString *error)
 {
     const QPrinterInfo info = QPrinterInfo::defaultPrinter();
-    if (info.isNull()) {
-        if (error)
-            *error = QStringLiteral("There is no default printer. Set up a printer in the system settings "
-                                    "and print again.");
-        return false;
+    if (!info.isNull()) {
+        QPrinter printer(info, QPrinter::HighResolution);
+        return print(printer, error);
     }
-    QPrinter printer(info, QPrinter::HighResolution);
+    // No printer: the print dialog offers printing into a PDF file, named after the chart.
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setPageOrientation(QPageLayout::Landscape);
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    printer.setOutputFileName(QDir(folder.isEmpty() ? QDir::homePath() : folder).filePath(objectName() + QStringLiteral(".pdf")));
+    QPrintDialog dialog(&printer, window());
+    dialog.setObjectName(QStringLiteral("PrintDialog"));
+    if (dialog.exec() != QDialog::Accepted)
+        return true; // the user chose not to print
     return print(printer, error);
 }

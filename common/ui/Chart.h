@@ -115,8 +115,9 @@ public:
     bool saveBitmap(const QString &path, QString *error = nullptr);
     // Prints the chart on one landscape page of the printer, filling its printable area.
     bool print(QPrinter &printer, QString *error = nullptr);
-    // The same on the system's default printer, without a dialog; false with a message when
-    // there is none.
+    // The same on the system's default printer, without a dialog. Without a default printer the
+    // print dialog is shown, set to print into a PDF file (landscape); cancelling it prints nothing
+    // and is no failure.
     bool printOnDefaultPrinter(QString *error = nullptr);
 
     // Asks for one replot; requests are gathered so that the chart repaints at most once per

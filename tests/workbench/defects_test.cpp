@@ -27,7 +27,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
@@ -455,6 +459,44 @@ private slots:
                              std::abs(got.top() - want.top()) <= 2 && std::abs(got.bottom() - want.bottom()) <= 2,
                          qPrintable(boxes));
             }
+    }
+
+    // Without a printer, Print offers the print dialog set to a PDF file in landscape; accepted, the
+    // chart is printed there, on one landscape page; cancelled, nothing is printed or said.
+    void printingWithoutAPrinterOffersAPdfFile()
+    {
+        if (!QPrinterInfo::defaultPrinter().isNull())
+            QSKIP("a default printer is set up here: Print prints on it");
+        auto w = shownWindow(tableFile({sunspots()}));
+        QVERIFY(w);
+        named<QPushButton>(*w, "consGraph")->click();
+        const QString pdf = dir.filePath("printed.pdf");
+        for (const bool accept : {false, true}) {
+            bool offered = false;
+            QTimer::singleShot(0, w.get(), [&] {
+                auto *dialog = qobject_cast<QPrintDialog *>(QApplication::activeModalWidget());
+                if (!dialog)
+                    return;
+                offered = dialog->printer()->outputFormat() == QPrinter::PdfFormat &&
+                          dialog->printer()->pageLayout().orientation() == QPageLayout::Landscape &&
+                          dialog->printer()->outputFileName().endsWith("Chart1.pdf");
+                for (QLineEdit *edit : dialog->findChildren<QLineEdit *>())
+                    if (edit->text().endsWith(".pdf"))
+                        edit->setText(pdf);
+                accept ? dialog->accept() : dialog->reject();
+            });
+            named<QAction>(*w, "PrintAction")->trigger();
+            QVERIFY(offered);
+            QVERIFY2(messages.isEmpty(), qPrintable(messages.join('|')));
+            QCOMPARE(QFileInfo::exists(pdf), accept);
+        }
+        QFile file(pdf);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        const QRegularExpression box(QStringLiteral(R"(/MediaBox\s*\[\s*0\s+0\s+([\d.]+)\s+([\d.]+)\s*\])"));
+        const QRegularExpressionMatch m = box.match(QString::fromLatin1(bytes));
+        QVERIFY(m.hasMatch());
+        QVERIFY2(m.captured(1).toDouble() > m.captured(2).toDouble(), qPrintable(m.captured(0)));
     }
 
     // A column with missing values draws without them and says so once, in a line; numbers below
