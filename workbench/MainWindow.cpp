@@ -90,7 +90,8 @@ MainWindow::MainWindow(const QStringList &arguments, QWidget *parent) : QMainWin
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(DesignCaption);
     setWindowIcon(Artwork::icon(QStringLiteral("app")));
-    setMinimumSize(800, 500);
+    // No fixed minimum size: the window's least size follows its pages', each of which keeps its
+    // controls whole.
     resize(934, 657);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, Qt::white);

@@ -210,6 +210,10 @@ private slots:
                                                             .arg(name, label->text())
                                                             .arg(text.x())
                                                             .arg(text.y())));
+            // Nor under the panel of controls at the page's right.
+            for (QWidget *panel : label->parentWidget()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+                if (panel->metaObject() == &QWidget::staticMetaObject)
+                    QVERIFY2(text.right() < panel->x(), qPrintable(name));
         }
         QCOMPARE(shown, companions ? 4 : 2);
     }
@@ -497,6 +501,100 @@ private slots:
         const QRegularExpressionMatch m = box.match(QString::fromLatin1(bytes));
         QVERIFY(m.hasMatch());
         QVERIFY2(m.captured(1).toDouble() > m.captured(2).toDouble(), qPrintable(m.captured(0)));
+    }
+
+    // At its minimum size, in both languages, every control of every page lies whole inside the
+    // window and inside its parent, and no page's panel of controls overlaps the page's other parts;
+    // with every Animate ticked and the companion schedules shown as well as without. The Options,
+    // management and About windows hold their controls whole at their minimum sizes too.
+    void windowsAtTheirMinimumShowEveryControlWhole()
+    {
+        auto w = shownWindow(tableFile({sunspots()}));
+        QVERIFY(w);
+        auto *about = topLevel<AboutWindow>();
+        auto *options = topLevel<OptionsWindow>();
+        auto *management = topLevel<ManagementWindow>();
+        QVERIFY(about && options && management);
+        // What a control shows: a label its text, a plain container (a panel of controls) nothing of
+        // its own, any other control its whole rectangle.
+        const auto shownRect = [](const QWidget *c) {
+            if (const auto *l = qobject_cast<const QLabel *>(c); l && !l->wordWrap() && l->pixmap().isNull()) {
+                const QSize text(l->fontMetrics().horizontalAdvance(l->text()) + 1, l->height());
+                return QStyle::alignedRect(Qt::LeftToRight, l->alignment(), text, l->geometry());
+            }
+            return c->geometry();
+        };
+        const auto whole = [shownRect](QWidget *window, QWidget *root, const QString &state) {
+            QList<QWidget *> all = root->findChildren<QWidget *>();
+            for (QWidget *c : all) {
+                if (!c->isVisibleTo(window) || c->isWindow() || qobject_cast<Chart *>(c->parentWidget()) ||
+                    c->metaObject() == &QWidget::staticMetaObject)
+                    continue;
+                const QRect shown = shownRect(c);
+                // A group box that folds away its lower rows (the speed, while Animate is off) hides
+                // them whole.
+                if (!c->parentWidget()->rect().intersects(shown))
+                    continue;
+                const QRect inWindow(c->parentWidget()->mapTo(window, shown.topLeft()), shown.size());
+                QVERIFY2(window->rect().contains(inWindow),
+                         qPrintable(QStringLiteral("%1: %2 at %3,%4 %5x%6 leaves the window of %7x%8")
+                                        .arg(state, c->objectName().isEmpty() ? c->metaObject()->className() : c->objectName())
+                                        .arg(inWindow.x())
+                                        .arg(inWindow.y())
+                                        .arg(inWindow.width())
+                                        .arg(inWindow.height())
+                                        .arg(window->width())
+                                        .arg(window->height())));
+                QVERIFY2(c->parentWidget()->metaObject() == &QWidget::staticMetaObject ||
+                             c->parentWidget()->rect().contains(shown),
+                         qPrintable(QStringLiteral("%1: %2 is cut by its parent").arg(state, c->objectName())));
+            }
+        };
+        for (const char *file : {"Rus", "Eng"}) {
+            const std::optional<QStringList> lines =
+                TextFile::readLines(QStringLiteral(LANGUAGES_SOURCE "/%1.ln").arg(QLatin1String(file)), nullptr);
+            QVERIFY(lines);
+            Language::apply(*lines, Language::Windows{w.get(), options, management, about});
+            for (const bool busy : {false, true}) {
+                for (const char *animate : {"CheckBox1", "CheckBox2", "CheckBox3"})
+                    named<QCheckBox>(*w, animate)->setChecked(busy);
+                for (const char *companion : {"Chart9", "GroupBox10", "Chart10", "GroupBox11"})
+                    named<QWidget>(*w, companion)->setVisible(busy);
+                for (const char *page : {"TabSheet1", "TabSheet2", "TabSheet3", "TabSheet4", "TabSheet5"}) {
+                    showPage(*w, page);
+                    // The least size follows the pages once they are laid out.
+                    for (int round = 0; round < 3; ++round) {
+                        w->resize(1, 1);
+                        QCoreApplication::processEvents();
+                    }
+                    QCOMPARE(w->size(), w->minimumSize());
+                    const QString state = QStringLiteral("%1, %2, %3 at %4x%5")
+                                              .arg(file, page, busy ? "animating with companions" : "plain")
+                                              .arg(w->width())
+                                              .arg(w->height());
+                    auto *sheet = named<QWidget>(*w, page);
+                    whole(w.get(), sheet, state);
+                    // The panel of controls (the page's one plain widget) overlaps nothing shown.
+                    for (QWidget *panel : sheet->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+                        if (panel->metaObject() != &QWidget::staticMetaObject || !panel->isVisibleTo(sheet))
+                            continue;
+                        const QRect used = panel->childrenRect().translated(panel->pos());
+                        for (QWidget *other : sheet->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+                            if (other != panel && other->isVisibleTo(sheet))
+                                QVERIFY2(!used.intersects(shownRect(other)),
+                                         qPrintable(state + QStringLiteral(": the panel overlaps ") + other->objectName()));
+                    }
+                }
+            }
+            for (QWidget *window : std::initializer_list<QWidget *>{options, management, about}) {
+                window->show();
+                QVERIFY(QTest::qWaitForWindowExposed(window));
+                window->resize(1, 1);
+                QCoreApplication::processEvents();
+                whole(window, window, QStringLiteral("%1, %2").arg(file, window->objectName()));
+                window->hide();
+            }
+        }
     }
 
     // A column with missing values draws without them and says so once, in a line; numbers below

@@ -13,6 +13,15 @@ ChartPage::ChartPage(const QString &name, QWidget *parent) : QWidget(parent)
     setPalette(p);
 }
 
+int ChartPage::lowestBottom(const QWidget *container)
+{
+    int bottom = 0;
+    for (const QWidget *w : container->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        if (!w->isHidden())
+            bottom = std::max(bottom, w->geometry().bottom() + 1);
+    return bottom;
+}
+
 Analysis::Outcome<Analysis::Column> ChartPage::readCurve(const TextTable &table, int index, Analysis::Smoothing choice,
                                                          Analysis::Curve &curve, QStringList *notes)
 {

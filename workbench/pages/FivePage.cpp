@@ -193,6 +193,9 @@ void FivePage::layOut(QSize size)
     }
     const int chartLeft = m_chartsLeft >= 204 ? std::max(m_chartsLeft + panelExtra, labelLeft + labelWidth + 2)
                                               : m_chartsLeft + panelExtra;
+    // Each of the five rows holds its name and maximum labels (25 pixels apart).
+    const int rowsHeight = 5 * (25 + Label7->height());
+    keepWholeAt(QSize(chartLeft + LeastChartWidth, std::max(FivePanel->y() + lowestBottom(FivePanel), rowsHeight) + 4));
     for (std::size_t n = 0; n < 5; ++n) {
         Chart *c = fiveCharts[n];
         const int top = n == 0 ? c->y() : int(n) * h + (int(n) - 1);

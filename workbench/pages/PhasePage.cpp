@@ -99,6 +99,7 @@ QString PhasePage::construct()
     Chart2->setSeriesTitle(0, title);
     Label32->setText(column + QStringLiteral(" max= ") + NumberText::general(Maxm(values->values.data(), values->count())));
     Label33->setText(QStringLiteral("d(") + column + u')');
+    companionTextsChanged();
     Chart9->setBottomMaximum(m_curve.count);
     m_valuesMax = Maxm(curve, n);
     m_derivativeMax = Maxm(derivative, n);

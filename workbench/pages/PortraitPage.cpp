@@ -119,9 +119,17 @@ void PortraitPage::layOut(QSize size)
     const bool companions = !m_companion->isHidden();
     m_red->setVisible(companions);
     m_blue->setVisible(companions);
+    // Beside a portrait over its companions stand the red and blue texts (as long as their labels
+    // at most) and the properties.
+    const auto textWidth = [](const QLabel *l) {
+        return std::min(l->width(), l->fontMetrics().horizontalAdvance(l->text()) + 1);
+    };
+    const int beside = std::max(m_properties->width() + 10, 20 + std::max(textWidth(m_red), textWidth(m_blue)));
     if (companions) {
         const int h = (H / 3) * 2;
-        m_portrait->setGeometry(m_portrait->x(), m_portrait->y(), h + 100, h);
+        // As wide as designed where there is room, narrower where the texts beside it need it.
+        const int width = std::max(LeastChartWidth, std::min(h + 100, W - side - beside));
+        m_portrait->setGeometry(m_portrait->x(), m_portrait->y(), width, h);
         const int h9 = h / 2;
         m_companion->setGeometry(0, H - h9, W, h9);
         m_red->move(m_portrait->x() + m_portrait->width() + 20, m_red->y());
@@ -131,10 +139,22 @@ void PortraitPage::layOut(QSize size)
         m_portrait->setGeometry(m_portrait->x(), m_portrait->y(), W - side, H);
     }
     m_panel->move(W - side + 2, m_panel->y());
+    // The panel at its tallest (Animate ticked); the texts beside a portrait over its companions.
+    const Controls &c = m_controls;
+    const int tallest = std::max(lowestBottom(m_panel), c.animation->y() + c.animationHeight);
+    const int besideTallest = m_properties->y() + m_properties->height();
+    keepWholeAt(companions ? QSize(LeastChartWidth + beside + side, std::max(tallest, besideTallest * 3 / 2) + 4)
+                           : QSize(LeastChartWidth + side, tallest + 4));
     const QRect portrait = m_portrait->geometry();
     m_vertical->move(portrait.x() + portrait.width() / 2 + 20, portrait.y() + (NameStrip - m_vertical->height()) / 2);
     m_horizontal->move(portrait.x() + portrait.width() - 8 - m_horizontal->width(),
                        portrait.bottom() + 1 - NameStrip + (NameStrip - m_horizontal->height()) / 2);
+}
+
+void PortraitPage::companionTextsChanged()
+{
+    if (!m_companion->isHidden())
+        emit layoutWanted();
 }
 
 void PortraitPage::clearPortrait()

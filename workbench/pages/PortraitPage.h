@@ -81,6 +81,8 @@ protected:
     void fatCompanion(int series);
     void showAnimation();
     void showAxisNames(bool shown);
+    // The red and blue texts changed: beside a portrait over its companions they need room.
+    void companionTextsChanged();
     // The animation drew its last point (or drew at once): the page's controls are usable again.
     void animationEnded();
 

@@ -111,6 +111,7 @@ QString PseudoPage::construct()
     Label35->setText(yText + QStringLiteral(" max= ") + NumberText::general(Maxm(y->values.data(), y->count())));
     m_yMax = Maxm(m_yCurve.values.data(), m_yCurve.count);
     m_yMin = Mina(m_yCurve.values.data(), m_yCurve.count);
+    companionTextsChanged();
 
     const QString suffix = lsm ? QStringLiteral("-LSM") : QStringLiteral("-Spline");
     Label23->setText(xText + suffix);

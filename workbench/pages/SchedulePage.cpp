@@ -56,7 +56,8 @@ SchedulePage::SchedulePage(const TextTable &table, QAbstractItemModel *columnNam
     RadioButton2 = radio(GroupBox5, "RadioButton2", QStringLiteral("Spline"), QRect(8, 64, 80, 20));
     CheckBox5 = check(GroupBox5, "CheckBox5", QStringLiteral("Derivative"), QRect(8, 84, 120, 18));
 
-    GroupBox2 = group(p, "GroupBox2", QString(), QRect(0, 146, 136, 102));
+    // Folded (Animate off) the group ends above the speed's row, which it hides whole.
+    GroupBox2 = group(p, "GroupBox2", QString(), QRect(0, 146, 136, 100));
     consGraph = button(GroupBox2, "consGraph", QStringLiteral("Construct"), QRect(2, 10, 66, 26), false);
     BClear = button(GroupBox2, "BClear", QString(), QRect(68, 10, 66, 26), false);
     Button1 = button(GroupBox2, "Button1", QString(), QRect(2, 38, 66, 26), false);
@@ -115,6 +116,9 @@ void SchedulePage::layOut(QSize size)
     const int side = std::max(140, fitToCaptions(SchedulePanel) + 4);
     Chart1->setGeometry(Chart1->x(), Chart1->y(), size.width() - side, size.height());
     SchedulePanel->move(size.width() - side + 2, SchedulePanel->y());
+    // The panel at its tallest: with Animate ticked its info box stands lower.
+    const int tallest = SchedulePanel->y() + lowestBottom(SchedulePanel) + (CheckBox1->isChecked() ? 0 : InfoDropWhileAnimated);
+    keepWholeAt(QSize(side + LeastChartWidth, tallest + 4));
 }
 
 void SchedulePage::clearCurves()
@@ -335,8 +339,8 @@ void SchedulePage::TrackBar1Change()
 void SchedulePage::CheckBox1Click()
 {
     const bool on = CheckBox1->isChecked();
-    GroupBox2->resize(GroupBox2->width(), on ? 149 : 102);
-    GroupBox3->move(GroupBox3->x(), GroupBox3->y() + (on ? 48 : -48));
+    GroupBox2->resize(GroupBox2->width(), on ? 149 : 100);
+    GroupBox3->move(GroupBox3->x(), GroupBox3->y() + (on ? InfoDropWhileAnimated : -InfoDropWhileAnimated));
 }
 
 void SchedulePage::RadioButton1Click()

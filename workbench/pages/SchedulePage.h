@@ -75,6 +75,8 @@ signals:
     void constructed();
 
 private:
+    // How much lower the info box stands while Animate is ticked (below the speed and the progress).
+    static constexpr int InfoDropWhileAnimated = 48;
     void enableScheduleChoices();
     void drawSchedulePoint(int k);
     // The curve being drawn stands on the chart: it takes its series and its record goes out.
