@@ -116,6 +116,12 @@ class DefectsTest : public QObject {
         return path;
     }
 
+    // The main window and the windows a language file also sets, which are windows of their own.
+    static Language::Windows windowsOf(MainWindow &main)
+    {
+        return {&main, topLevel<OptionsWindow>(), topLevel<ManagementWindow>(), topLevel<AboutWindow>()};
+    }
+
     std::unique_ptr<MainWindow> shownWindow(const QString &file)
     {
         auto w = std::make_unique<MainWindow>(QStringList{QStringLiteral("QUARLEN_system"), file});
@@ -252,10 +258,9 @@ private slots:
     {
         auto w = shownWindow(tableFile({sunspots()}));
         QVERIFY(w);
-        auto *about = topLevel<AboutWindow>();
-        auto *options = topLevel<OptionsWindow>();
-        auto *management = topLevel<ManagementWindow>();
-        QVERIFY(about && options && management);
+        const Language::Windows windows = windowsOf(*w);
+        QVERIFY(windows.about && windows.options && windows.management);
+        auto *about = windows.about, *options = windows.options, *management = windows.management;
         struct Case {
             const char *file, *about, *help;
         };
@@ -265,7 +270,7 @@ private slots:
             const std::optional<QStringList> lines =
                 TextFile::readLines(QStringLiteral(LANGUAGES_SOURCE "/%1.ln").arg(QLatin1String(c.file)), &error);
             QVERIFY2(lines, qPrintable(error));
-            Language::apply(*lines, Language::Windows{w.get(), options, management, about});
+            Language::apply(*lines, windows);
             QCOMPARE(about->windowTitle(), QString::fromUtf8(c.about));
             QVERIFY(!options->windowTitle().contains(u'&') && !management->windowTitle().contains(u'&'));
             QCOMPARE(named<QAction>(*w, "HelpAction")->text(), QString::fromUtf8(c.help));
@@ -275,7 +280,7 @@ private slots:
         // A file of the 55 lines that are needed still applies and leaves the help's captions.
         QStringList lines = *TextFile::readLines(QStringLiteral(LANGUAGES_SOURCE "/Rus.ln"), nullptr);
         lines.resize(Language::LineCount);
-        Language::apply(lines, Language::Windows{w.get(), options, management, about});
+        Language::apply(lines, windows);
         QCOMPARE(named<QAction>(*w, "HelpAction")->text(), "QUARLEN system help");
         QCOMPARE(about->windowTitle(), QString::fromUtf8("О программе"));
         QCOMPARE(Language::withoutAccelerators("&&Save && &quit&"), "&Save & quit");
@@ -511,10 +516,9 @@ private slots:
     {
         auto w = shownWindow(tableFile({sunspots()}));
         QVERIFY(w);
-        auto *about = topLevel<AboutWindow>();
-        auto *options = topLevel<OptionsWindow>();
-        auto *management = topLevel<ManagementWindow>();
-        QVERIFY(about && options && management);
+        const Language::Windows windows = windowsOf(*w);
+        QVERIFY(windows.about && windows.options && windows.management);
+        auto *about = windows.about, *options = windows.options, *management = windows.management;
         // What a control shows: a label its text, a plain container (a panel of controls) nothing of
         // its own, any other control its whole rectangle.
         const auto shownRect = [](const QWidget *c) {
@@ -554,7 +558,7 @@ private slots:
             const std::optional<QStringList> lines =
                 TextFile::readLines(QStringLiteral(LANGUAGES_SOURCE "/%1.ln").arg(QLatin1String(file)), nullptr);
             QVERIFY(lines);
-            Language::apply(*lines, Language::Windows{w.get(), options, management, about});
+            Language::apply(*lines, windows);
             for (const bool busy : {false, true}) {
                 for (const char *animate : {"CheckBox1", "CheckBox2", "CheckBox3"})
                     named<QCheckBox>(*w, animate)->setChecked(busy);
