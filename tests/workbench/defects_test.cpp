@@ -287,11 +287,18 @@ private slots:
     }
 
     // Reopened, a project's pages show the choices of the curves they rebuilt last, the Schedule
-    // page's Derivative box included.
+    // page's Derivative box included, also when a later record could not be rebuilt.
+    void reopenedProjectShowsTheLastChoices_data()
+    {
+        QTest::addColumn<bool>("refusedLast");
+        QTest::newRow("every curve rebuilt") << false;
+        QTest::newRow("a last record refused") << true;
+    }
     void reopenedProjectShowsTheLastChoices()
     {
+        QFETCH(bool, refusedLast);
         const QString table = tableFile({sunspots(), {"short", "1", "2", "3"}});
-        const QString project = dir.filePath("choices.qsp");
+        const QString project = dir.filePath(refusedLast ? "refused.qsp" : "choices.qsp");
         {
             auto w = shownWindow(table);
             QVERIFY(w);
@@ -307,13 +314,27 @@ private slots:
             answer(named<QFileDialog>(*w, "SaveDialog2"), project);
             named<QAction>(*w, "SaveProjectasAction")->trigger();
         }
+        if (refusedLast) {
+            // A third curve, raw, of a column the table does not have (lines 11 to 14).
+            QFile file(project);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QList<QByteArray> lines = file.readAll().split('\n');
+            file.close();
+            QCOMPARE(lines[10].trimmed(), "-1");
+            const QList<QByteArray> record{"7\r", "3\r", "0\r", "2\r"};
+            for (int k = 0; k < 4; ++k)
+                lines[10 + k] = record[k];
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(lines.join('\n'));
+        }
         auto w = shownWindow(QStringLiteral("no such file"));
         QVERIFY(w);
         messages.clear();
         answer(named<QFileDialog>(*w, "OpenDialog2"), project);
         named<QAction>(*w, "OpenProjectAction")->trigger();
-        QVERIFY2(messages.isEmpty(), qPrintable(messages.join('|')));
+        QCOMPARE(messages.size(), refusedLast ? 1 : 0);
         QCOMPARE(named<Chart>(*w, "Chart1")->seriesTitle(1), "d(sunspots-L)");
+        QCOMPARE(named<QComboBox>(*w, "ComboBox1")->currentIndex(), 0);
         QVERIFY(named<QCheckBox>(*w, "CheckBox5")->isChecked());
         QVERIFY(named<QRadioButton>(*w, "RadioButton1")->isChecked());
         QCOMPARE(named<UpDown>(*w, "UpDown2")->position(), 4);

@@ -142,7 +142,7 @@ void SchedulePage::enableScheduleChoices()
     CheckBox5->setEnabled(!RadioButton3->isChecked());
 }
 
-DrawOutcome SchedulePage::draw(const ScheduleChoice &c)
+void SchedulePage::showChoice(const ScheduleChoice &c)
 {
     CheckBox5->setChecked(false);
     if (c.smoothing == SmoothingKind::None) {
@@ -155,11 +155,22 @@ DrawOutcome SchedulePage::draw(const ScheduleChoice &c)
         RadioButton2->setChecked(true);
         CheckBox5->setChecked(c.derivative);
     }
-    if (c.column < 0 || c.column >= ComboBox1->count())
-        return DrawOutcome::refused(QStringLiteral("column %1 is not in the table").arg(c.column));
-    ComboBox1->setCurrentIndex(c.column);
-    const QString why = construct();
-    return why.isEmpty() ? DrawOutcome::done() : DrawOutcome::refused(why);
+    if (c.column >= 0 && c.column < ComboBox1->count())
+        ComboBox1->setCurrentIndex(c.column);
+}
+
+DrawOutcome SchedulePage::draw(const ScheduleChoice &c)
+{
+    showChoice(c);
+    const QString why = c.column < 0 || c.column >= ComboBox1->count()
+                            ? QStringLiteral("column %1 is not in the table").arg(c.column)
+                            : construct();
+    if (why.isEmpty())
+        return DrawOutcome::done();
+    // Refused: the controls show the choices of the last curve standing on the chart again.
+    if (m_curveCount > 0 && m_lastChoice)
+        showChoice(*m_lastChoice);
+    return DrawOutcome::refused(why);
 }
 
 QString SchedulePage::construct()
@@ -190,16 +201,13 @@ QString SchedulePage::construct()
     Label5->setText(QStringLiteral("T= %1 s.").arg((column->count() - 1) / 2));
     Label4->setText(ComboBox1->currentText() + QStringLiteral(" max= ") +
                     NumberText::general(Maxm(column->values.data(), column->count())));
-    m_lastColumn = ComboBox1->currentIndex();
-    m_lastDegree = UpDown2->position();
-    m_lastSmoothing = RadioButton2->isChecked() ? 2 : RadioButton3->isChecked() ? 3 : 1;
-    m_lastDerivative = CheckBox5->isChecked();
-    // The curve's record, kept for the project once the curve stands on the chart.
-    m_record = ScheduleChoice{ComboBox1->currentIndex(),
-                              RadioButton3->isChecked()   ? SmoothingKind::None
-                              : RadioButton1->isChecked() ? SmoothingKind::Lsm
-                                                          : SmoothingKind::Spline,
-                              CheckBox5->isChecked(), UpDown2->position()};
+    // The curve's record, kept for the project once the curve stands on the chart, and for Redo.
+    m_lastChoice = ScheduleChoice{ComboBox1->currentIndex(),
+                                  RadioButton3->isChecked()   ? SmoothingKind::None
+                                  : RadioButton1->isChecked() ? SmoothingKind::Lsm
+                                                              : SmoothingKind::Spline,
+                                  CheckBox5->isChecked(), UpDown2->position()};
+    m_record = m_lastChoice;
     graph();
     emit constructed();
     // Undo acts on finished curves only: an animated curve enables it when it ends.
@@ -385,10 +393,10 @@ void SchedulePage::RedoActionExecute()
 {
     m_drawing.abort();
     CheckBox1->setChecked(false);
-    (m_lastSmoothing == 2 ? RadioButton2 : m_lastSmoothing == 3 ? RadioButton3 : RadioButton1)->setChecked(true);
-    CheckBox5->setChecked(m_lastDerivative);
-    ComboBox1->setCurrentIndex(m_lastColumn);
-    UpDown2->setPosition(m_lastDegree);
+    if (m_lastChoice) {
+        showChoice(*m_lastChoice);
+        UpDown2->setPosition(m_lastChoice->degree);
+    }
     construct();
     m_actions.redo->setEnabled(false);
 }

@@ -78,6 +78,9 @@ private:
     // How much lower the info box stands while Animate is ticked (below the speed and the progress).
     static constexpr int InfoDropWhileAnimated = 48;
     void enableScheduleChoices();
+    // Sets the controls to `choice` as a user would: the smoothing (one of an unknown kind leaves
+    // the page's own), the LSM degree, the Derivative box and, when in the table, the column.
+    void showChoice(const ScheduleChoice &choice);
     void drawSchedulePoint(int k);
     // The curve being drawn stands on the chart: it takes its series and its record goes out.
     void scheduleCurveDrawn();
@@ -97,8 +100,6 @@ private:
     int m_point = 0;
     bool m_spline = false;
     std::optional<ScheduleChoice> m_record;
-    // The choices of the last Construct, for Redo. Column indexes are kept whole.
-    int m_lastColumn = 0;
-    int m_lastDegree = 0, m_lastSmoothing = 0;
-    bool m_lastDerivative = false;
+    // The choices of the last Construct that read its column, for Redo.
+    std::optional<ScheduleChoice> m_lastChoice;
 };
