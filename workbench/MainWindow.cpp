@@ -332,7 +332,8 @@ void MainWindow::closeEvent(QCloseEvent *event)
 
 bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::Resize && watched == TabSheet2)
+    // The page on view is the one the page control resizes.
+    if (event->type() == QEvent::Resize && watched == PageControl1->currentWidget())
         FormResize();
     // A caption that changed asks its container for room (a layout request), which needs a new layout
     // only when a control no longer has the width of its caption (a running animation's labels change
@@ -574,7 +575,7 @@ void MainWindow::FormResize()
     // Every chart page is laid out for the size of the page on view (all pages share it).
     m_five->setChartsLeft(FiveChartsLeft);
     for (ChartPage *page : chartPages())
-        page->layOut(TabSheet2->size());
+        page->layOut(PageControl1->currentWidget()->size());
 }
 
 std::array<ChartPage *, 4> MainWindow::chartPages() const

@@ -587,7 +587,21 @@ private slots:
                     named<QWidget>(*w, companion)->setVisible(busy);
                 for (const char *page : {"TabSheet1", "TabSheet2", "TabSheet3", "TabSheet4", "TabSheet5"}) {
                     showPage(*w, page);
-                    // The least size follows the pages once they are laid out.
+                    // The page on view is laid out again as the window shrinks to its least size,
+                    // which follows the pages once they are laid out.
+                    w->resize(1100, 800);
+                    QCoreApplication::processEvents();
+                    auto *sheet = named<QWidget>(*w, page);
+                    if (QByteArray(page) != "TabSheet1") {
+                        QRect used;
+                        for (QWidget *part : sheet->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+                            if (part->isVisibleTo(sheet))
+                                used |= part->metaObject() == &QWidget::staticMetaObject
+                                            ? part->childrenRect().translated(part->pos())
+                                            : part->geometry();
+                        QVERIFY2(used.right() > sheet->width() - 10 && used.right() < sheet->width(),
+                                 qPrintable(QStringLiteral("%1 laid out to %2 of %3").arg(page).arg(used.right()).arg(sheet->width())));
+                    }
                     for (int round = 0; round < 3; ++round) {
                         w->resize(1, 1);
                         QCoreApplication::processEvents();
@@ -597,7 +611,6 @@ private slots:
                                               .arg(file, page, busy ? "animating with companions" : "plain")
                                               .arg(w->width())
                                               .arg(w->height());
-                    auto *sheet = named<QWidget>(*w, page);
                     whole(w.get(), sheet, state);
                     // The panel of controls (the page's one plain widget) overlaps nothing shown.
                     for (QWidget *panel : sheet->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
