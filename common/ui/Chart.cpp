@@ -801,7 +801,8 @@ bool Chart::printOnDefaultPrinter(QString *error)
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setPageOrientation(QPageLayout::Landscape);
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    printer.setOutputFileName(QDir(folder.isEmpty() ? QDir::homePath() : folder).filePath(objectName() + QStringLiteral(".pdf")));
+    const QDir into(folder.isEmpty() ? QDir::homePath() : folder);
+    printer.setOutputFileName(into.filePath(objectName() + QStringLiteral(".pdf")));
     QPrintDialog dialog(&printer, window());
     dialog.setObjectName(QStringLiteral("PrintDialog"));
     if (dialog.exec() != QDialog::Accepted)

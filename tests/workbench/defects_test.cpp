@@ -161,7 +161,10 @@ private slots:
         for (int row = 1; row <= 3; ++row) {
             const QRect cell = grid->visualRect(grid->model()->index(row, 0));
             QVERIFY2(rightmostDark(cell) > width - 25,
-                     qPrintable(QStringLiteral("row %1: text ends at %2 of %3").arg(row).arg(rightmostDark(cell)).arg(width)));
+                     qPrintable(QStringLiteral("row %1: text ends at %2 of %3")
+                                    .arg(row)
+                                    .arg(rightmostDark(cell))
+                                    .arg(width)));
         }
         // A short number is not padded out.
         QVERIFY(rightmostDark(grid->visualRect(grid->model()->index(4, 0))) < width / 2);
@@ -210,8 +213,8 @@ private slots:
             ++shown;
             QVERIFY(!label->text().isEmpty());
             const int textWidth = label->fontMetrics().horizontalAdvance(label->text());
-            const QRect text = QStyle::alignedRect(Qt::LeftToRight, label->alignment(), QSize(textWidth, label->height()),
-                                                   label->geometry());
+            const QSize textSize(textWidth, label->height());
+            const QRect text = QStyle::alignedRect(Qt::LeftToRight, label->alignment(), textSize, label->geometry());
             QVERIFY2(!text.intersects(plot), qPrintable(QStringLiteral("%1 \"%2\" at %3,%4 over the plot")
                                                             .arg(name, label->text())
                                                             .arg(text.x())
@@ -469,7 +472,8 @@ private slots:
         } regions[] = {
             {"legend", c.legend->outerRect().adjusted(3, 3, -3, -3)},
             {"left tick labels", QRect(0, plot.top() - 8, plot.left() - 4, plot.height() + 16)},
-            {"bottom tick labels", QRect(plot.left() - 8, plot.bottom() + 4, plot.width() + 16, c.height() - plot.bottom() - 5)},
+            {"bottom tick labels",
+             QRect(plot.left() - 8, plot.bottom() + 4, plot.width() + 16, c.height() - plot.bottom() - 5)},
         };
         for (const auto &[name, image] : {std::pair{"SVG", drawing}, std::pair{"PDF", page}})
             for (const Region &r : regions) {
@@ -561,9 +565,11 @@ private slots:
                 if (!c->parentWidget()->rect().intersects(shown))
                     continue;
                 const QRect inWindow(c->parentWidget()->mapTo(window, shown.topLeft()), shown.size());
+                const QString name =
+                    c->objectName().isEmpty() ? QString::fromLatin1(c->metaObject()->className()) : c->objectName();
                 QVERIFY2(window->rect().contains(inWindow),
                          qPrintable(QStringLiteral("%1: %2 at %3,%4 %5x%6 leaves the window of %7x%8")
-                                        .arg(state, c->objectName().isEmpty() ? c->metaObject()->className() : c->objectName())
+                                        .arg(state, name)
                                         .arg(inWindow.x())
                                         .arg(inWindow.y())
                                         .arg(inWindow.width())
@@ -600,7 +606,10 @@ private slots:
                                             ? part->childrenRect().translated(part->pos())
                                             : part->geometry();
                         QVERIFY2(used.right() > sheet->width() - 10 && used.right() < sheet->width(),
-                                 qPrintable(QStringLiteral("%1 laid out to %2 of %3").arg(page).arg(used.right()).arg(sheet->width())));
+                                 qPrintable(QStringLiteral("%1 laid out to %2 of %3")
+                                                .arg(page)
+                                                .arg(used.right())
+                                                .arg(sheet->width())));
                     }
                     for (int round = 0; round < 3; ++round) {
                         w->resize(1, 1);
@@ -620,7 +629,8 @@ private slots:
                         for (QWidget *other : sheet->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
                             if (other != panel && other->isVisibleTo(sheet))
                                 QVERIFY2(!used.intersects(shownRect(other)),
-                                         qPrintable(state + QStringLiteral(": the panel overlaps ") + other->objectName()));
+                                         qPrintable(state + QStringLiteral(": the panel overlaps ") +
+                                                    other->objectName()));
                     }
                 }
             }

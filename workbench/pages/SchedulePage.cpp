@@ -117,7 +117,8 @@ void SchedulePage::layOut(QSize size)
     Chart1->setGeometry(Chart1->x(), Chart1->y(), size.width() - side, size.height());
     SchedulePanel->move(size.width() - side + 2, SchedulePanel->y());
     // The panel at its tallest: with Animate ticked its info box stands lower.
-    const int tallest = SchedulePanel->y() + lowestBottom(SchedulePanel) + (CheckBox1->isChecked() ? 0 : InfoDropWhileAnimated);
+    const int tallest =
+        SchedulePanel->y() + lowestBottom(SchedulePanel) + (CheckBox1->isChecked() ? 0 : InfoDropWhileAnimated);
     keepWholeAt(QSize(side + LeastChartWidth, tallest + 4));
 }
 
