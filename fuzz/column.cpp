@@ -1,9 +1,11 @@
 // A column of the table as the chart pages read it: a text file taken as one column (line 1 its
 // name), read by Analysis::readColumn. Checks: no crash or hang; an accepted column holds a value
-// for each line down to the first empty one, each the number its line gives after blank removal and
-// with its points as commas (the way of a cell that is not plain number characters), at most 65535
-// of them; a refused one says why with the reason's own sentence; the same cells with a blank
-// before each (which takes every cell the long way) read to the same values or the same refusal.
+// for each line down to the first empty one that does not mark a missing value, each the number its
+// line gives after blank removal and with its points as commas (the way of a cell that is not plain
+// number characters), at most 65535 of them; it counts the markers it left out and the lines that
+// are not empty below its end; a refused one says why with the reason's own sentence; the same cells
+// with a blank before each (which takes every cell the long way) read to the same values, counts
+// and notes, or the same refusal.
 #include "FuzzSupport.h"
 
 #include "Curve.h"
@@ -33,11 +35,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const TextTable table = TextFile::column(*utf8, 70000);
     const Analysis::Outcome<Analysis::Column> column = Analysis::readColumn(table, 0);
 
-    // The long way, cell by cell.
+    // The long way, cell by cell; the name stays as it is.
     TextTable blanked(1, table.rowCount());
     for (int r = 0; r < table.storedRowCount(0); ++r)
         if (!table.isCellEmpty(0, r))
-            blanked.setCell(0, r, u' ' + table.cell(0, r));
+            blanked.setCell(0, r, r == 0 ? table.cell(0, r) : u' ' + table.cell(0, r));
     const Analysis::Outcome<Analysis::Column> slow = Analysis::readColumn(blanked, 0);
     FUZZ_CHECK(bool(column) == bool(slow), "the byte way and the long way disagree on a column");
 
@@ -54,13 +56,30 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     }
     FUZZ_CHECK(column->values.size() <= Analysis::MaxValues && !column->values.empty());
     FUZZ_CHECK(sameValues(column->values, slow->values), "the byte way and the long way read different numbers");
-    for (int k = 0; k < int(column->values.size()); ++k) {
-        const std::optional<double> v = NumberText::parseReal(TchkVZpt(ProbelDel(table.cell(0, k + 1))));
-        FUZZ_CHECK(v && same(*v, column->values[std::size_t(k)]), QStringLiteral("row %1").arg(k + 1));
+    FUZZ_CHECK(column->missing == slow->missing && column->lastRow == slow->lastRow &&
+                   column->unusedBelow == slow->unusedBelow && column->notes == slow->notes,
+               "the byte way and the long way count differently");
+    std::size_t k = 0, markers = 0;
+    for (int r = 1; r <= column->lastRow; ++r) {
+        const QString text = ProbelDel(table.cell(0, r));
+        FUZZ_CHECK(!text.isEmpty(), QStringLiteral("row %1 is empty, above the column's end").arg(r));
+        if (Analysis::isMissingValueMarker(text)) {
+            ++markers;
+            continue;
+        }
+        const std::optional<double> v = NumberText::parseReal(TchkVZpt(text));
+        FUZZ_CHECK(k < column->values.size() && v && same(*v, column->values[k]), QStringLiteral("row %1").arg(r));
+        ++k;
     }
-    const int next = int(column->values.size()) + 1;
+    FUZZ_CHECK(k == column->values.size() && markers == column->missing, "values or markers miscounted");
+    const int next = column->lastRow + 1;
     FUZZ_CHECK(next >= table.rowCount() || ProbelDel(table.cell(0, next)).isEmpty(),
                "the column stops before its first empty cell");
+    std::size_t below = 0;
+    for (int r = next + 1; r < table.rowCount(); ++r)
+        below += ProbelDel(table.cell(0, r)).isEmpty() ? 0 : 1;
+    FUZZ_CHECK(below == column->unusedBelow, "the values below the column's end miscounted");
+    FUZZ_CHECK(column->notes.size() == (column->missing > 0 ? 1 : 0) + (column->unusedBelow > 0 ? 1 : 0));
     FUZZ_CHECK(column->max == Maxa(column->values.data(), column->count()));
     return 0;
 }

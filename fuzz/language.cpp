@@ -3,7 +3,8 @@
 // from a folder of its own (fuzz/run.sh links it into one for each run), where each input is written
 // as the language file; processes that share the folder (the workers of fork mode) take turns with it. Checks: the file is
 // accepted exactly when it decodes as text and has at least 55 lines, and then gives its first 55
-// lines; the lines reach their targets verbatim; a refused file changes no text of any window.
+// lines and the optional 56th; the lines reach their targets verbatim (window titles without their
+// accelerator marks); a refused file changes no text of any window.
 #include "FuzzSupport.h"
 
 #include "About.h"
@@ -48,7 +49,8 @@ QStringList texts()
             options.windowTitle(),
             form->aboutWindow()->windowTitle(),
             options.GroupBox8->title(),
-            options.CheckBox10->text()};
+            options.CheckBox10->text(),
+            named<QAction>("HelpAction")->text()};
 }
 
 // Holds the language folder for one input: no other process writes the file between this one's
@@ -73,10 +75,13 @@ private:
     int m_lock;
 };
 
-QStringList expected(const QStringList &lines)
+// `before`: the texts before the lines were applied, for the optional lines the file does not hold.
+QStringList expected(const QStringList &lines, const QStringList &before)
 {
-    return {lines[0], lines[1],  lines[3],  lines[4],  lines[4], lines[23],
-            lines[6], lines[20], lines[21], lines[34], lines[54]};
+    const QString help = lines.size() > Language::HelpCaptionLine ? lines[Language::HelpCaptionLine] : before.last();
+    return {lines[0], lines[1], lines[3],  lines[4],  lines[4], lines[23], lines[6],
+            Language::withoutAccelerators(lines[20]), Language::withoutAccelerators(lines[21]),
+            lines[34], lines[54], help};
 }
 
 } // namespace
@@ -115,10 +120,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         FUZZ_CHECK(texts() == before, "reading a refused file changed a text");
         return 0;
     }
-    FUZZ_CHECK(*lines == all.mid(0, Language::LineCount), "the reader changed the file's lines");
+    FUZZ_CHECK(*lines == all.mid(0, Language::LineCount + Language::OptionalLineCount),
+               "the reader changed the file's lines");
     Language::apply(*lines, *form, *form->optionsWindow(), nullptr, form->aboutWindow());
     const QStringList after = texts();
-    const QStringList wanted = expected(*lines);
+    const QStringList wanted = expected(*lines, before);
     for (qsizetype i = 0; i < wanted.size(); ++i)
         FUZZ_CHECK(after[i] == wanted[i],
                    QStringLiteral("target %1 shows \"%2\" for \"%3\"").arg(i).arg(after[i], wanted[i]));

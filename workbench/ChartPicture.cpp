@@ -112,6 +112,9 @@ bool save(QCustomPlot &chart, const QString &path, Format format, QString *error
                 svg.setSize(size);
                 svg.setViewBox(QRect(QPoint(0, 0), size));
                 svg.setTitle(chart.objectName());
+                // Fonts are sized in points: at the screen's resolution they take as many pixels as
+                // on screen.
+                svg.setResolution(chart.logicalDpiX());
                 QCPPainter painter(&svg);
                 return paintVector(chart, painter);
             },
@@ -124,6 +127,9 @@ bool save(QCustomPlot &chart, const QString &path, Format format, QString *error
                 QPdfWriter pdf(&out);
                 pdf.setTitle(chart.objectName());
                 pdf.setCreator(QStringLiteral("QUARLEN system"));
+                // The page keeps a point to a pixel; at the screen's resolution the fonts, sized in
+                // points, take as many pixels of the chart as on screen.
+                pdf.setResolution(chart.logicalDpiX());
                 pdf.setPageLayout(QPageLayout(QPageSize(QSizeF(size), QPageSize::Point, QString(), QPageSize::ExactMatch),
                                               QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Point,
                                               QMarginsF(0, 0, 0, 0)));

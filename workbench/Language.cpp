@@ -105,6 +105,8 @@ const std::vector<Line> &table()
         {52, {m("CheckBox7"), m("CheckBox10")}},
         {53, {w("", Title)}},
         {54, {o("CheckBox10")}},
+        // Optional: files that end after line 54 leave the help's captions as they are.
+        {Language::HelpCaptionLine, {m("HelpAction"), w("Button7")}},
     };
     return lines;
 }
@@ -162,8 +164,9 @@ void set(QObject *object, Part part, const QString &text)
         }
         break;
     case Part::Title:
+        // A title bar shows no accelerators: the caption's "&" marks go ("&&" stands for one "&").
         if (auto *widget = qobject_cast<QWidget *>(object))
-            widget->setWindowTitle(text);
+            widget->setWindowTitle(Language::withoutAccelerators(text));
         break;
     }
 }
@@ -198,7 +201,7 @@ std::optional<QStringList> read(const QString &lan, QString *error)
         return std::nullopt;
     }
     QString readError;
-    std::optional<QStringList> lines = TextFile::readLines(path, &readError, LineCount);
+    std::optional<QStringList> lines = TextFile::readLines(path, &readError, LineCount + OptionalLineCount);
     if (!lines) {
         *error = readError + QStringLiteral(" The interface texts stay as they are.");
         return std::nullopt;
@@ -211,8 +214,20 @@ std::optional<QStringList> read(const QString &lan, QString *error)
                      .arg(LineCount);
         return std::nullopt;
     }
-    lines->resize(LineCount);
+    lines->resize(std::min<qsizetype>(lines->size(), LineCount + OptionalLineCount));
     return lines;
+}
+
+QString withoutAccelerators(const QString &caption)
+{
+    QString out;
+    out.reserve(caption.size());
+    for (qsizetype k = 0; k < caption.size(); ++k) {
+        if (caption[k] == u'&' && ++k == caption.size())
+            break;
+        out.append(caption[k]);
+    }
+    return out;
 }
 
 void apply(const QStringList &lines, const Windows &windows)
@@ -222,7 +237,9 @@ void apply(const QStringList &lines, const Windows &windows)
     std::vector<QMultiHash<QString, QObject *>> controls;
     for (QWidget *root : roots)
         controls.push_back(controlsOf(root));
-    for (const Line &l : table())
+    for (const Line &l : table()) {
+        if (l.line >= lines.size())
+            continue; // an optional line the file does not hold
         for (const Target &t : l.targets) {
             const auto k = std::size_t(t.window);
             if (!*t.name) {
@@ -233,6 +250,7 @@ void apply(const QStringList &lines, const Windows &windows)
             for (QObject *object : controls[k].values(QLatin1String(t.name)))
                 set(object, t.part, lines.at(l.line));
         }
+    }
 }
 
 void apply(const QStringList &lines, MainWindow &main, OptionsWindow &options, ManagementWindow *management, AboutWindow *about)

@@ -83,7 +83,8 @@ MainWindow::MainWindow(const QStringList &arguments, QWidget *parent) : QMainWin
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(DesignCaption);
     setWindowIcon(Artwork::icon(QStringLiteral("app")));
-    setMinimumSize(800, 500);
+    // No fixed minimum size: the window's least size follows its pages', each of which keeps its
+    // controls whole.
     resize(934, 657);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, Qt::white);
@@ -291,6 +292,7 @@ void MainWindow::createDataBasePage()
     m_grid->setVerticalHeader(new TableRowHeader(m_grid));
     m_grid->setModel(m_tableModel);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_grid->setWordWrap(false); // a cell shows its text from the left, elided at its right end
     m_grid->setSelectionMode(QAbstractItemView::ContiguousSelection);
     m_grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     m_grid->verticalHeader()->setDefaultSectionSize(22);
@@ -322,7 +324,8 @@ void MainWindow::closeEvent(QCloseEvent *event)
 
 bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::Resize && watched == m_schedule)
+    // The page on view is the one the page control resizes.
+    if (event->type() == QEvent::Resize && watched == m_tabs->currentWidget())
         layOutPages();
     // A caption that changed asks its container for room (a layout request), which needs a new layout
     // only when a control no longer has the width of its caption (a running animation's labels change
@@ -530,7 +533,7 @@ void MainWindow::layOutPages()
 {
     // Every chart page is laid out for the size of the page on view (all pages share it).
     for (ChartPage *page : chartPages())
-        page->layOut(m_schedule->size());
+        page->layOut(m_tabs->currentWidget()->size());
 }
 
 std::array<ChartPage *, 4> MainWindow::chartPages() const

@@ -88,7 +88,6 @@ public:
     {
     }
     DrawOutcome drawSchedule(const ScheduleChoice &c) override { return m_schedule.draw(c); }
-    void scheduleRecordsEnded() override { m_schedule.recordsEnded(); }
     DrawOutcome drawPhase(const PhaseChoice &c) override { return m_phase.draw(c); }
     void noPhase() override { m_phase.showFirstColumn(); }
     DrawOutcome drawPseudo(const PseudoChoice &c) override { return m_pseudo.draw(c); }

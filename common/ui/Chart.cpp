@@ -4,7 +4,10 @@
 #include <QPageLayout>
 #include <QPainterPath>
 #include <QPrinter>
+#include <QPrintDialog>
 #include <QPrinterInfo>
+#include <QStandardPaths>
+#include <QDir>
 #include <QSaveFile>
 #include <algorithm>
 #include <cmath>
@@ -71,8 +74,10 @@ protected:
             return; // the 3D scene draws them on its back wall
         const QRect r = m_chart->axisRect()->rect();
         QCPAxis *x = m_chart->xAxis, *y = m_chart->yAxis;
-        if (m_chart->m_middleBottom && x->visible()) {
-            const int my = r.top() + r.height() / 2;
+        // Each line stands at zero of the other axis, and leaves the view with it when zoomed.
+        const double zeroY = y->coordToPixel(0), zeroX = x->coordToPixel(0);
+        if (m_chart->m_middleBottom && x->visible() && zeroY >= r.top() && zeroY <= r.bottom()) {
+            const int my = static_cast<int>(std::lround(zeroY));
             painter->setPen(m_chart->m_bottomBasePen);
             painter->drawLine(QLineF(r.left(), my, r.right(), my));
             painter->setPen(m_chart->m_bottomTickPen);
@@ -81,8 +86,8 @@ protected:
                 painter->drawLine(QLineF(px, my - x->tickLengthIn(), px, my + x->tickLengthOut()));
             }
         }
-        if (m_chart->m_middleLeft && y->visible()) {
-            const int mx = r.left() + r.width() / 2;
+        if (m_chart->m_middleLeft && y->visible() && zeroX >= r.left() && zeroX <= r.right()) {
+            const int mx = static_cast<int>(std::lround(zeroX));
             painter->setPen(m_chart->m_leftBasePen);
             painter->drawLine(QLineF(mx, r.top(), mx, r.bottom()));
             painter->setPen(m_chart->m_leftTickPen);
@@ -486,6 +491,12 @@ void Chart::setAxisLabelsVisible(bool visible)
     yAxis->setTickLabels(visible || m_zoomed);
 }
 
+void Chart::setMinimumPlotMargins(const QMargins &margins)
+{
+    m_flatMargins = margins;
+    updateDepth();
+}
+
 void Chart::setLeftGridDashed(bool dashed)
 {
     yAxis->grid()->setPen(QPen(QColor(160, 160, 160), 0, dashed ? Qt::DashLine : Qt::SolidLine));
@@ -493,7 +504,7 @@ void Chart::setLeftGridDashed(bool dashed)
 
 void Chart::setBottomGridVisible(bool visible) { xAxis->grid()->setVisible(visible); }
 
-void Chart::setAxesThroughMiddle(bool horizontal, bool vertical)
+void Chart::setAxesThroughZero(bool horizontal, bool vertical)
 {
     const auto move = [](QCPAxis *axis, bool middle, bool &isMiddle, QPen &basePen, QPen &tickPen) {
         if (middle && !isMiddle) {
@@ -756,6 +767,8 @@ bool Chart::saveBitmap(const QString &path, QString *error)
 bool Chart::print(QPrinter &printer, QString *error)
 {
     printer.setPageOrientation(QPageLayout::Landscape);
+    // Fonts are sized in points: at the screen's resolution they keep their share of the chart.
+    printer.setResolution(logicalDpiX());
     QCPPainter painter;
     if (!painter.begin(&printer)) {
         if (error)
@@ -779,12 +792,20 @@ bool Chart::print(QPrinter &printer, QString *error)
 bool Chart::printOnDefaultPrinter(QString *error)
 {
     const QPrinterInfo info = QPrinterInfo::defaultPrinter();
-    if (info.isNull()) {
-        if (error)
-            *error = QStringLiteral("There is no default printer. Set up a printer in the system settings "
-                                    "and print again.");
-        return false;
+    if (!info.isNull()) {
+        QPrinter printer(info, QPrinter::HighResolution);
+        return print(printer, error);
     }
-    QPrinter printer(info, QPrinter::HighResolution);
+    // No printer: the print dialog offers printing into a PDF file, named after the chart.
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setPageOrientation(QPageLayout::Landscape);
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QDir into(folder.isEmpty() ? QDir::homePath() : folder);
+    printer.setOutputFileName(into.filePath(objectName() + QStringLiteral(".pdf")));
+    QPrintDialog dialog(&printer, window());
+    dialog.setObjectName(QStringLiteral("PrintDialog"));
+    if (dialog.exec() != QDialog::Accepted)
+        return true; // the user chose not to print
     return print(printer, error);
 }

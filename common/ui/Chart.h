@@ -73,12 +73,16 @@ public:
     // with the grid and ticks of the range on view, so that the user keeps the scale.
     void setAxisLabelsVisible(bool visible);
     bool areAxisLabelsVisible() const { return m_labelsWanted; }
+    // The least room kept around the plot (beside what the axes need), for texts that stand by the
+    // plot without covering it.
+    void setMinimumPlotMargins(const QMargins &margins);
     void setLeftGridDashed(bool dashed);
     void setBottomGridVisible(bool visible);
-    // Draws the horizontal axis (and with both, the vertical one) through the middle of the plot
-    // (position 50 %) instead of along its edge; it stays in the middle when zoomed and is hidden
+    // Draws the horizontal axis (and with both, the vertical one) through zero of the other axis,
+    // the middle of a plot whose ranges are symmetric, instead of along its edge; zoomed or panned
+    // it stays at zero of the data (and is not drawn while zero is out of view), and it is hidden
     // with its axis. Tick labels, where shown, stay beside the plot.
-    void setAxesThroughMiddle(bool horizontal, bool vertical);
+    void setAxesThroughZero(bool horizontal, bool vertical);
 
     // The legend lists the titles of the series that hold points.
     void setLegendVisible(bool visible);
@@ -111,8 +115,9 @@ public:
     bool saveBitmap(const QString &path, QString *error = nullptr);
     // Prints the chart on one landscape page of the printer, filling its printable area.
     bool print(QPrinter &printer, QString *error = nullptr);
-    // The same on the system's default printer, without a dialog; false with a message when
-    // there is none.
+    // The same on the system's default printer, without a dialog. Without a default printer the
+    // print dialog is shown, set to print into a PDF file (landscape); cancelling it prints nothing
+    // and is no failure.
     bool printOnDefaultPrinter(QString *error = nullptr);
 
     // Asks for one replot; requests are gathered so that the chart repaints at most once per

@@ -379,6 +379,54 @@ TEST(Values, ReadColumnReadsDownToTheFirstEmptyCell)
     EXPECT_EQ(full->values, (TArray{7, 8}));
 }
 
+// Markers of a missing value are left out and counted, in one note; any other text is refused as
+// before. Cells below the first empty one are counted in a second note.
+TEST(Values, ReadColumnLeavesOutMissingValuesAndTellsOfValuesBelowItsEnd)
+{
+    struct Case {
+        const char *what;
+        std::vector<QString> cells;
+        TArray values;
+        std::size_t missing;
+        int lastRow;
+        std::size_t unusedBelow;
+        QStringList notes;
+    };
+    const Case cases[] = {
+        {"R's NA", {"1", "NA", "3"}, {1, 3}, 1, 3, 0,
+         {"Column 1 (name): 1 value marked missing (NA, #N/A, NaN or null) was left out."}},
+        {"every marker, any case, with blanks", {"#N/A", " na ", "2", "NaN", "-nan", "N/A", "null", "NULL", "4"},
+         {2, 4}, 7, 9, 0, {"Column 1 (name): 7 values marked missing (NA, #N/A, NaN or null) were left out."}},
+        {"numbers below the first empty cell (pandas)", {"1", "2", "", "4", " ", "6"}, {1, 2}, 0, 2, 2,
+         {"Column 1 (name) was read to row 2, above its first empty cell; 2 values below it were not used."}},
+        {"both", {"NA", "5", "", "x"}, {5}, 1, 2, 1,
+         {"Column 1 (name): 1 value marked missing (NA, #N/A, NaN or null) was left out.",
+          "Column 1 (name) was read to row 2, above its first empty cell; 1 value below it was not used."}},
+        {"nothing to tell", {"1", "2", ""}, {1, 2}, 0, 2, 0, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto column = Analysis::readColumn(columnTable(c.cells), 0);
+        ASSERT_TRUE(column);
+        EXPECT_EQ(column->values, c.values);
+        EXPECT_EQ(column->missing, c.missing);
+        EXPECT_EQ(column->lastRow, c.lastRow);
+        EXPECT_EQ(column->unusedBelow, c.unusedBelow);
+        EXPECT_EQ(column->notes.join(u'|').toStdString(), c.notes.join(u'|').toStdString());
+    }
+
+    // Only markers: no number. Text that only looks like one is refused.
+    const auto onlyMissing = Analysis::readColumn(columnTable({"NA", "NaN"}), 0);
+    ASSERT_FALSE(onlyMissing);
+    EXPECT_EQ(onlyMissing.refusal().text, "There is no number in column!");
+    for (const char *text : {"NAN1", "N.A.", "nil", "NA NA"}) {
+        SCOPED_TRACE(text);
+        const auto refused = Analysis::readColumn(columnTable({"1", QString::fromLatin1(text)}), 0);
+        ASSERT_FALSE(refused);
+        EXPECT_EQ(refused.refusal().reason, Analysis::Refusal::Reason::NotANumber);
+    }
+}
+
 TEST(Values, ReadColumnRefusals)
 {
     using Reason = Analysis::Refusal::Reason;

@@ -69,6 +69,8 @@ private slots:
     void portraitKeepsOrderAdded();
     void view3DDrawsRibbons();
     void axisThroughMiddleFollowsAxisVisibility();
+    void zeroLinesStayAtZeroWhenZoomed_data();
+    void zeroLinesStayAtZeroWhenZoomed();
     void legendListsDrawnSeries();
     void savesBitmapAtOnScreenSize();
     void printsLandscapePage();
@@ -229,13 +231,15 @@ void TestChart::axisThroughMiddleFollowsAxisVisibility()
 {
     auto c = shownChart(1);
     QVERIFY(c);
-    c->setAxesThroughMiddle(true, false);
+    c->setLeftRange(-1, 1);
+    c->setAxesThroughZero(true, false);
     c->replot();
     const QRect r = c->axisRect()->rect();
-    const int middle = r.top() + r.height() / 2;
+    const int middle = int(std::lround(c->yAxis->coordToPixel(0)));
+    // Clear of the left axis and its ticks.
     const auto darkInRow = [&](const QImage &image, int y) {
         int n = 0;
-        for (int x = r.left() + 5; x < r.right() - 5; ++x)
+        for (int x = r.left() + 8; x < r.right() - 5; ++x)
             n += image.pixelColor(x, y).lightness() < 60 ? 1 : 0;
         return n;
     };
@@ -245,6 +249,59 @@ void TestChart::axisThroughMiddleFollowsAxisVisibility()
     c->setBottomAxisVisible(false);
     c->replot();
     QCOMPARE(darkInRow(c->grab().toImage(), middle), 0);
+}
+
+void TestChart::zeroLinesStayAtZeroWhenZoomed_data()
+{
+    QTest::addColumn<QCPRange>("bottom");
+    QTest::addColumn<QCPRange>("left");
+    QTest::newRow("both zeros in view, off centre") << QCPRange(-0.2, 0.8) << QCPRange(-0.7, 0.3);
+    QTest::newRow("zero of the bottom axis out of view") << QCPRange(0.2, 0.9) << QCPRange(-0.3, 0.5);
+    QTest::newRow("zero of the left axis out of view") << QCPRange(-0.5, 0.5) << QCPRange(0.1, 0.6);
+}
+
+// Zoomed, each axis through zero is drawn where zero of the data is, or not at all when zero is out
+// of view; never in the middle of the view.
+void TestChart::zeroLinesStayAtZeroWhenZoomed()
+{
+    QFETCH(QCPRange, bottom);
+    QFETCH(QCPRange, left);
+    auto c = shownChart(1);
+    QVERIFY(c);
+    c->setLeftRange(-1, 1);
+    c->setBottomRange(-1, 1);
+    c->setAxesThroughZero(true, true);
+    c->setAxisLabelsVisible(false);
+    c->zoomTo(bottom, left);
+    c->replot();
+    const QRect r = c->axisRect()->rect();
+    const QImage image = c->grab().toImage();
+    // Dark pixels along a row or a column, clear of the edges and of the other line's ticks.
+    const auto darkInRow = [&](int y) {
+        int n = 0;
+        for (int x = r.left() + 8; x < r.right() - 8; ++x)
+            n += image.pixelColor(x, y).lightness() < 60 ? 1 : 0;
+        return n;
+    };
+    const auto darkInColumn = [&](int x) {
+        int n = 0;
+        for (int y = r.top() + 8; y < r.bottom() - 8; ++y)
+            n += image.pixelColor(x, y).lightness() < 60 ? 1 : 0;
+        return n;
+    };
+    const int rowOfZero = int(std::lround(c->yAxis->coordToPixel(0)));
+    const int columnOfZero = int(std::lround(c->xAxis->coordToPixel(0)));
+    const bool rowShown = left.contains(0), columnShown = bottom.contains(0);
+    if (rowShown)
+        QVERIFY(darkInRow(rowOfZero) > r.width() - 40);
+    if (columnShown)
+        QVERIFY(darkInColumn(columnOfZero) > r.height() - 40);
+    // Nothing along the middle of the view, where the lines stood before zooming.
+    const int middleRow = r.top() + r.height() / 2, middleColumn = r.left() + r.width() / 2;
+    if (!rowShown || std::abs(middleRow - rowOfZero) > 2)
+        QVERIFY2(darkInRow(middleRow) < 20, qPrintable(QString::number(darkInRow(middleRow))));
+    if (!columnShown || std::abs(middleColumn - columnOfZero) > 2)
+        QVERIFY2(darkInColumn(middleColumn) < 20, qPrintable(QString::number(darkInColumn(middleColumn))));
 }
 
 void TestChart::legendListsDrawnSeries()

@@ -3,6 +3,7 @@
 #include "About.h"
 #include "Chart.h"
 #include "FindControl.h"
+#include "Language.h"
 #include "MainWindow.h"
 #include "pages/FivePage.h"
 #include "Messages.h"
@@ -257,9 +258,11 @@ class OptionsTest : public QObject {
                 const QString shown = textOf(form, t);
                 if (shown.isNull() && t.contains("Dialog"))
                     continue;
-                QVERIFY2(shown == lines[line], qPrintable(QStringLiteral("line %1, %2: \"%3\" instead of \"%4\"")
-                                                              .arg(line)
-                                                              .arg(t, shown, lines[line])));
+                // A title shows its line without the accelerator marks.
+                const QString want = t.endsWith("/title") ? Language::withoutAccelerators(lines[line]) : lines[line];
+                QVERIFY2(shown == want, qPrintable(QStringLiteral("line %1, %2: \"%3\" instead of \"%4\"")
+                                                       .arg(line)
+                                                       .arg(t, shown, want)));
             }
     }
 

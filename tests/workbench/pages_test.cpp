@@ -334,7 +334,8 @@ private slots:
         QCOMPARE(control<Chart>(*f, "Chart1")->seriesTitle(0), "d(Line-S)");
         QCOMPARE(control<Chart>(*f, "Chart1")->pointCount(0), 450);
         QVERIFY(!control<QAction>(*f, "RedoAction")->isEnabled());
-        QCOMPARE(f->projectRecords().scheduleLines().mid(8), QStringList({"1", "3", "1", "3"}));
+        // The record holds the degree the rebuilt curve had (2), not the one shown before Redo.
+        QCOMPARE(f->projectRecords().scheduleLines().mid(8), QStringList({"1", "3", "1", "2"}));
     }
 
     void refusedColumnsDrawNothing_data()

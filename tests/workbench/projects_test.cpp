@@ -55,7 +55,6 @@ struct LoggingCanvas : ProjectCanvas {
                                                : DrawOutcome::done();
     }
     DrawOutcome drawSchedule(const ScheduleChoice &c) override { return answer(QStringLiteral("schedule %1").arg(c.column), c.column); }
-    void scheduleRecordsEnded() override { log << QStringLiteral("ended"); }
     DrawOutcome drawPhase(const PhaseChoice &c) override { return answer(QStringLiteral("phase %1").arg(c.column), c.column); }
     void noPhase() override { log << QStringLiteral("no phase"); }
     DrawOutcome drawPseudo(const PseudoChoice &c) override { return answer(QStringLiteral("pseudo %1").arg(c.yColumn), c.yColumn); }
@@ -287,7 +286,7 @@ private slots:
         LoggingCanvas canvas;
         canvas.refusedColumns = {4};
         const QString message = ProjectController::rebuild(records, canvas);
-        QCOMPARE(canvas.log, QStringList({"schedule 0", "schedule 4", "schedule 1", "ended", "no phase", "pseudo 4"}));
+        QCOMPARE(canvas.log, QStringList({"schedule 0", "schedule 4", "schedule 1", "no phase", "pseudo 4"}));
         QCOMPARE(message, "Some curves of the project could not be rebuilt:\nschedule curve of line 7: no 4\n"
                           "pseudo-phase portrait: no 4");
 

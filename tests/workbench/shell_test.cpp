@@ -698,7 +698,9 @@ private slots:
         QCOMPARE(control<Chart>(form, "Chart2")->height(), H);
         QCOMPARE(control<Chart>(form, "Chart2")->width(), W - 139);
         QCOMPARE(control<QLabel>(form, "Label1")->x(), control<Chart>(form, "Chart2")->width() / 2 + 20);
-        QCOMPARE(control<QLabel>(form, "Label2")->y(), control<Chart>(form, "Chart2")->height() / 2 - 30);
+        // The horizontal axis's name stands below the plot, at the right end of its axis.
+        QCOMPARE(control<QLabel>(form, "Label2")->geometry().right(), control<Chart>(form, "Chart2")->geometry().right() - 8);
+        QVERIFY(control<QLabel>(form, "Label2")->geometry().bottom() <= control<Chart>(form, "Chart2")->geometry().bottom());
 
         control<Chart>(form, "Chart9")->show();
         control<QGroupBox>(form, "GroupBox10")->show();

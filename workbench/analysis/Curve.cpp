@@ -18,6 +18,16 @@ bool isPlainNumberText(QByteArrayView bytes)
     });
 }
 
+// Whether a cell holds something besides blanks (the blanks ProbelDel removes).
+bool holdsText(const TextTable &table, int column, int row)
+{
+    const QByteArrayView bytes = table.cellUtf8(column, row);
+    const bool onlyBlankBytes = std::all_of(bytes.begin(), bytes.end(), [](char c) {
+        return c == ' ' || c == '\t' || (c & 0x80) != 0;
+    });
+    return !bytes.isEmpty() && (!onlyBlankBytes || !ProbelDel(table.cell(column, row)).isEmpty());
+}
+
 Refusal unserved(QString text) { return {Refusal::Reason::Unserved, std::move(text)}; }
 
 // Runs a kernel; its Refused becomes the refusal returned.
@@ -33,13 +43,21 @@ template <class Kernel> std::optional<Refusal> refusalOf(Kernel &&kernel)
 
 } // namespace
 
+bool isMissingValueMarker(QStringView text)
+{
+    static const QStringView markers[] = {u"NA", u"N/A", u"#N/A", u"NaN", u"-NaN", u"+NaN", u"null"};
+    return std::any_of(std::begin(markers), std::end(markers),
+                       [text](QStringView m) { return text.compare(m, Qt::CaseInsensitive) == 0; });
+}
+
 Outcome<Column> readColumn(const TextTable &table, int index)
 {
     Column column;
     TArray &values = column.values;
     const int rows = table.rowCount();
     values.reserve(std::size_t(std::clamp(table.storedRowCount(index) - 1, 0, int(MaxValues))));
-    for (int r = 1; r < rows; ++r) {
+    int r = 1;
+    for (; r < rows; ++r) {
         std::optional<double> value;
         QString text;
         // A cell of digits, signs, points, commas and exponent letters holds no blank to remove and
@@ -52,6 +70,10 @@ Outcome<Column> readColumn(const TextTable &table, int index)
             text = ProbelDel(table.cell(index, r));
             if (text.isEmpty())
                 break;
+            if (isMissingValueMarker(text)) {
+                ++column.missing;
+                continue;
+            }
             value = NumberText::parseReal(TchkVZpt(text));
         }
         if (!value)
@@ -68,6 +90,23 @@ Outcome<Column> readColumn(const TextTable &table, int index)
     if (values.empty())
         return Refusal{Refusal::Reason::NoNumber, noNumberText()};
     column.max = Maxa(values.data(), column.count());
+    column.lastRow = r - 1;
+    for (int below = r + 1; below < std::min(rows, table.storedRowCount(index)); ++below)
+        column.unusedBelow += holdsText(table, index, below) ? 1 : 0;
+
+    const QString name = QStringLiteral("Column %1 (%2)").arg(index + 1).arg(table.cell(index, 0));
+    const auto howMany = [](std::size_t n) {
+        return n == 1 ? QStringLiteral("1 value") : QStringLiteral("%1 values").arg(n);
+    };
+    const auto were = [](std::size_t n) { return n == 1 ? QStringLiteral("was") : QStringLiteral("were"); };
+    if (column.missing > 0)
+        column.notes << QStringLiteral("%1: %2 marked missing (NA, #N/A, NaN or null) %3 left out.")
+                            .arg(name, howMany(column.missing), were(column.missing));
+    if (column.unusedBelow > 0)
+        column.notes << QStringLiteral("%1 was read to row %2, above its first empty cell; %3 below it %4 not used.")
+                            .arg(name)
+                            .arg(column.lastRow)
+                            .arg(howMany(column.unusedBelow), were(column.unusedBelow));
     return column;
 }
 

@@ -18,6 +18,8 @@
 #include "Analysis.h"
 
 #include <QString>
+#include <QStringList>
+#include <QStringView>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -58,17 +60,32 @@ private:
     std::variant<T, Refusal> m_v;
 };
 
-// A grid column's values: rows 1 and below, down to the first empty cell.
+// A grid column's values: rows 1 and below, down to the first empty cell, without the cells that
+// mark a missing value.
 struct Column {
     TArray values;
     double max = 0; // Maxa over values
     std::uint16_t count() const { return std::uint16_t(values.size()); }
+    // Cells that marked a missing value and were left out.
+    std::size_t missing = 0;
+    // The last row read, and the cells that are not empty below the first empty cell, unused.
+    int lastRow = 0;
+    std::size_t unusedBelow = 0;
+    // What the user is to know of the reading: a line for the missing values left out and one for
+    // the values below the column's end; empty when there is neither.
+    QStringList notes;
 };
 
+// Whether a cell's text (blanks removed) is a marker of a missing value as spreadsheets and
+// statistics programs write one: "NA" (R), "#N/A" (LibreOffice, Excel), "N/A", "NaN" (with or
+// without a sign), "null"; letter case does not matter.
+bool isMissingValueMarker(QStringView text);
+
 // Reads column `index` of `table` from row 1 down to the first empty cell (or the table's last
-// row). Blanks are removed and points read as commas. Refused: a cell that is not a number
-// ("'x' is not a valid floating point value (column 2, row 5)."), more than MaxValues values, no
-// value at all. An index outside the table reads as a column without numbers.
+// row). Blanks are removed and points read as commas; cells marking a missing value are left out
+// and counted. Refused: a cell that is not a number ("'x' is not a valid floating point value
+// (column 2, row 5)."), more than MaxValues values, no value at all. An index outside the table
+// reads as a column without numbers.
 Outcome<Column> readColumn(const TextTable &table, int index);
 // The sentence of a column without a number: "There is no number in column!".
 QString noNumberText();

@@ -13,8 +13,17 @@ ChartPage::ChartPage(const QString &name, QWidget *parent) : QWidget(parent)
     setPalette(p);
 }
 
+int ChartPage::lowestBottom(const QWidget *container)
+{
+    int bottom = 0;
+    for (const QWidget *w : container->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        if (!w->isHidden())
+            bottom = std::max(bottom, w->geometry().bottom() + 1);
+    return bottom;
+}
+
 Analysis::Outcome<Analysis::Column> ChartPage::readCurve(const TextTable &table, int index, Analysis::Smoothing choice,
-                                                         Analysis::Curve &curve)
+                                                         Analysis::Curve &curve, QStringList *notes)
 {
     Analysis::Outcome<Analysis::Column> column = Analysis::readColumn(table, index);
     if (!column) {
@@ -25,5 +34,15 @@ Analysis::Outcome<Analysis::Column> ChartPage::readCurve(const TextTable &table,
         Messages::error(window(), refused->text);
         return std::move(*refused);
     }
+    if (notes)
+        *notes += column->notes;
+    else
+        tellNotes(column->notes);
     return column;
+}
+
+void ChartPage::tellNotes(const QStringList &notes)
+{
+    if (!notes.isEmpty())
+        Messages::info(window(), notes.join(u'\n'));
 }

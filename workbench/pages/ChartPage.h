@@ -7,6 +7,7 @@
 #include "PageControls.h"
 
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 class Chart;
@@ -35,9 +36,22 @@ signals:
     void layoutWanted();
 
 protected:
+    // The least width a chart keeps beside the controls of its page.
+    static constexpr int LeastChartWidth = 240;
+    // The page holds every control whole at `least` and above: it is the page's minimum size, which
+    // the window's minimum follows. Called by layOut once the controls are fitted to their captions.
+    void keepWholeAt(QSize least) { setMinimumSize(least); }
+    // The bottom of the lowest control shown in `container`, in its coordinates.
+    static int lowestBottom(const QWidget *container);
+
     // Reads column `index` of `table` and smooths it by `choice` into `curve` (the page's own, whose
     // arrays are filled in place). A column that cannot be read or smoothed is refused with a message
     // to the user and `curve` as it was, and the refusal is returned; otherwise the column's values.
+    // What the user is to know of a column read (missing values left out, values below its end) is
+    // added to `notes` when given, for the page to tell with its other columns' (tellNotes), or told
+    // at once.
     Analysis::Outcome<Analysis::Column> readCurve(const TextTable &table, int index, Analysis::Smoothing choice,
-                                              Analysis::Curve &curve);
+                                                  Analysis::Curve &curve, QStringList *notes = nullptr);
+    // Tells the notes of the columns read, if any, in one message.
+    void tellNotes(const QStringList &notes);
 };

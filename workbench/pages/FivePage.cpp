@@ -9,6 +9,7 @@
 #include "QRL.h"
 
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QEvent>
 #include <QGroupBox>
 #include <QLabel>
@@ -38,6 +39,23 @@ private:
     std::function<void()> m_handler;
 };
 
+// The width of the name and maximum labels' column as designed.
+constexpr int LabelColumnWidth = 60;
+
+// `value` in the general form with as many significant digits as fit in `width` pixels of `label`.
+QString fittingNumber(double value, const QLabel &label, int width)
+{
+    const QFontMetrics fm = label.fontMetrics();
+    const QChar separator = NumberText::localeDecimalSeparator();
+    QString text;
+    for (int digits = 15; digits >= 1; --digits) {
+        text = NumberText::general(value, separator, digits);
+        if (fm.horizontalAdvance(text) + 2 * label.margin() + 1 <= width)
+            break;
+    }
+    return text;
+}
+
 } // namespace
 
 FivePage::FivePage(const TextTable &table, QAbstractItemModel *columnNames, DrawingCoordinator &drawing,
@@ -64,6 +82,7 @@ FivePage::FivePage(const TextTable &table, QAbstractItemModel *columnNames, Draw
     Label17 = label(GroupBox9, "Label17", QStringLiteral("LSM degree"), QRect(6, 72, 74, 20));
     UpDown4 = upDown(GroupBox9, "UpDown4", QPoint(82, 71));
     Label19 = label(GroupBox9, "Label19", QStringLiteral("7"), QRect(104, 72, 26, 20));
+    showPosition(UpDown4, Label19);
     Label18 = label(GroupBox9, "Label18", QStringLiteral("Animate"), QRect(6, 96, 120, 20));
     TrackBar4 = trackBar(GroupBox9, "TrackBar4", QRect(4, 116, 70, 22));
     Label21 = label(GroupBox9, "Label21", QStringLiteral("50 ms/p"), QRect(75, 117, 58, 20));
@@ -87,8 +106,8 @@ FivePage::FivePage(const TextTable &table, QAbstractItemModel *columnNames, Draw
     };
     int top = 0;
     for (const FiveChart &f : five) {
-        *f.nameLabel = label(this, f.nameLabelName, QString(), QRect(142, top, 60, 22));
-        *f.maxLabel = label(this, f.maxLabelName, QString(), QRect(142, top + 25, 60, 22));
+        *f.nameLabel = label(this, f.nameLabelName, QString(), QRect(142, top, LabelColumnWidth, 22));
+        *f.maxLabel = label(this, f.maxLabelName, QString(), QRect(142, top + 25, LabelColumnWidth, 22));
         setPixelFont(*f.nameLabel, 17);
         setPixelFont(*f.maxLabel, 17);
         Chart *c = chart(this, f.name, 1.02);
@@ -114,7 +133,6 @@ FivePage::FivePage(const TextTable &table, QAbstractItemModel *columnNames, Draw
     connect(Button10, &QPushButton::clicked, this, &FivePage::Button10Click);
     connect(Button11, &QPushButton::clicked, this, &FivePage::Button11Click);
     connect(TrackBar4, &QSlider::valueChanged, this, &FivePage::TrackBar4Change);
-    connect(UpDown4, &UpDown::mouseDown, this, &FivePage::UpDown4MouseDown);
     connect(RadioButton8, &QRadioButton::toggled, this, [this](bool on) { if (on) RadioButton8Click(); });
     connect(RadioButton9, &QRadioButton::toggled, this, [this](bool on) { if (on) RadioButton9Click(); });
     connect(RadioButton10, &QRadioButton::toggled, this, [this](bool on) { if (on) RadioButton10Click(); });
@@ -166,7 +184,7 @@ void FivePage::layOut(QSize size)
     // The panel and the name and maximum labels grow to their texts and move the charts right; with
     // the labels covered (the charts' left edge below its design value) only the panel moves them.
     const int panelExtra = std::max(0, fitToCaptions(FivePanel) - 138);
-    int labelWidth = 60;
+    int labelWidth = LabelColumnWidth;
     for (const auto &[name, max] : labels)
         labelWidth = std::max({labelWidth, captionWidth(name), captionWidth(max)});
     const int labelLeft = 142 + panelExtra;
@@ -176,6 +194,9 @@ void FivePage::layOut(QSize size)
     }
     const int chartLeft = m_chartsLeft >= 204 ? std::max(m_chartsLeft + panelExtra, labelLeft + labelWidth + 2)
                                               : m_chartsLeft + panelExtra;
+    // Each of the five rows holds its name and maximum labels (25 pixels apart).
+    const int rowsHeight = 5 * (25 + Label7->height());
+    keepWholeAt(QSize(chartLeft + LeastChartWidth, std::max(FivePanel->y() + lowestBottom(FivePanel), rowsHeight) + 4));
     for (std::size_t n = 0; n < 5; ++n) {
         Chart *c = fiveCharts[n];
         const int top = n == 0 ? c->y() : int(n) * h + (int(n) - 1);
@@ -214,6 +235,7 @@ void FivePage::Button9Click()
                                                                    : Analysis::Smoothing::none();
     m_inUse.fill(false);
     m_length = 0;
+    QStringList notes;
     for (std::size_t n = 0; n < 5; ++n) {
         const FiveRow &r = rows[n];
         if (r.list->currentIndex() <= 0)
@@ -221,19 +243,24 @@ void FivePage::Button9Click()
         // A column that cannot be drawn leaves its chart empty; the others are drawn.
         const Analysis::Curve &curve = m_curves[n];
         const Analysis::Outcome<Analysis::Column> column =
-            readCurve(m_table, r.list->currentIndex() - 1, choice, m_curves[n]);
+            readCurve(m_table, r.list->currentIndex() - 1, choice, m_curves[n], &notes);
         if (!column)
             continue;
         m_max[n] = Maxm(curve.values.data(), curve.count);
         m_min[n] = Mina(curve.values.data(), curve.count);
         r.name->setText(r.list->currentText());
-        r.max->setText(NumberText::general(Maxm(column->values.data(), column->count())));
+        // A long maximum shows the digits its column has room for; the tooltip and the click
+        // message give it whole.
+        const double max = Maxm(column->values.data(), column->count());
+        r.max->setText(fittingNumber(max, *r.max, LabelColumnWidth));
+        r.max->setToolTip(NumberText::general(max));
         r.chart->setBottomMaximum(spline5 ? curve.count : column->count() - 1);
         r.chart->setBottomGridVisible(true);
         m_inUse[n] = true;
         // The animation runs until the longest curve is complete.
         m_length = std::max(m_length, int(curve.count));
     }
+    tellNotes(notes);
     if (m_length == 0) {
         endAnimation(Timer4);
         return;
@@ -310,8 +337,10 @@ void FivePage::endAnimation(QTimer *timer)
 
 void FivePage::clearCurveLabels()
 {
-    for (QLabel *l : {Label6, Label7, Label24, Label25, Label26, Label27, Label28, Label29, Label30, Label31})
+    for (QLabel *l : {Label6, Label7, Label24, Label25, Label26, Label27, Label28, Label29, Label30, Label31}) {
         l->clear();
+        l->setToolTip(QString());
+    }
 }
 
 void FivePage::Button10Click() { Button10->setText(m_pause.toggle(*runningTimer(), m_clock, Button10->text())); }
@@ -337,8 +366,6 @@ void FivePage::TrackBar4Change()
     Label21->setText(QStringLiteral("%1 ms/p").arg(TrackBar4->value()));
 }
 
-void FivePage::UpDown4MouseDown() { Label19->setText(QString::number(UpDown4->position())); }
-
 void FivePage::RadioButton8Click()
 {
     UpDown4->setEnabled(false);
@@ -358,7 +385,7 @@ void FivePage::RadioButton10Click() { RadioButton8Click(); }
 void FivePage::showFiveLabels(QLabel *name, QLabel *max)
 {
     Messages::info(window(),
-                   name->text() + QStringLiteral("\n\r") + name->text() + QStringLiteral(" max = ") + max->text());
+                   name->text() + QStringLiteral("\n\r") + name->text() + QStringLiteral(" max = ") + max->toolTip());
 }
 
 void FivePage::Label7Click() { showFiveLabels(Label6, Label7); }

@@ -58,7 +58,6 @@ public:
     void Button10Click();
     void Button11Click();
     void TrackBar4Change();
-    void UpDown4MouseDown();
     void RadioButton8Click();
     void RadioButton9Click();
     void RadioButton10Click();

@@ -74,6 +74,8 @@ QSlider *trackBar(QWidget *parent, const char *name, QRect geometry)
     t->setValue(50);
     t->setTickPosition(QSlider::NoTicks);
     t->setGeometry(geometry);
+    t->setAccessibleName(QStringLiteral("Animation speed"));
+    t->setAccessibleDescription(QStringLiteral("milliseconds per point"));
     return t;
 }
 
@@ -93,6 +95,13 @@ UpDown *upDown(QWidget *parent, const char *name, QPoint at)
     u->setAccessibleName(QStringLiteral("LSM degree"));
     u->move(at);
     return u;
+}
+
+void showPosition(UpDown *upDown, QLabel *label)
+{
+    label->setText(QString::number(upDown->position()));
+    QObject::connect(upDown, &UpDown::positionChanged, label,
+                     [label](int position) { label->setText(QString::number(position)); });
 }
 
 QTimer *animationTimer(QObject *parent, const char *name)

@@ -33,11 +33,15 @@ QRadioButton *radio(QWidget *parent, const char *name, const QString &text, QRec
 QGroupBox *group(QWidget *parent, const char *name, const QString &title, QRect geometry);
 // The lists of column names share one model of many thousand names: sized by a fixed length.
 QComboBox *columnList(QWidget *parent, const char *name, QAbstractItemModel *model, QRect geometry);
-// The speed of an animation, 1 .. 100 ms per point, 50 at start.
+// The speed of an animation, 1 .. 100 ms per point, 50 at start; assistive tools call it
+// "Animation speed".
 QSlider *trackBar(QWidget *parent, const char *name, QRect geometry);
 QProgressBar *progressBar(QWidget *parent, const char *name, QRect geometry);
 // The LSM degree, 1 .. 10, 7 at start.
 UpDown *upDown(QWidget *parent, const char *name, QPoint at);
+// `label` shows the position of `upDown` and follows it however it is set (the arrows, code, the
+// `position` property, an assistive tool).
+void showPosition(UpDown *upDown, QLabel *label);
 // The timer of an animation: it ticks as often as it can; the page's clock says how far to draw.
 QTimer *animationTimer(QObject *parent, const char *name);
 void setPixelFont(QLabel *l, int pixels, QColor color = QColor());

@@ -33,6 +33,7 @@ PhasePage::PhasePage(const TextTable &table, QAbstractItemModel *columnNames, Dr
     Label3 = label(GroupBox6, "Label3", QStringLiteral("LSM degree"), QRect(8, 66, 72, 20));
     UpDown3 = upDown(GroupBox6, "UpDown3", QPoint(82, 65));
     Label13 = label(GroupBox6, "Label13", QStringLiteral("7"), QRect(104, 66, 26, 20));
+    showPosition(UpDown3, Label13);
 
     GroupBox1 = group(p, "GroupBox1", QString(), QRect(0, 136, 135, 94));
     Button5 = button(GroupBox1, "Button5", QStringLiteral("Construct"), QRect(2, 10, 131, 26), false);
@@ -98,6 +99,7 @@ QString PhasePage::construct()
     m_portrait->setSeriesTitle(0, title);
     m_red->setText(column + QStringLiteral(" max= ") + NumberText::general(Maxm(values->values.data(), values->count())));
     m_blue->setText(QStringLiteral("d(") + column + u')');
+    companionTextsChanged();
     m_companion->setBottomMaximum(m_curve.count);
     m_valuesMax = Maxm(curve, n);
     m_derivativeMax = Maxm(derivative, n);
@@ -110,7 +112,7 @@ QString PhasePage::construct()
 
     startDrawing(m_curve.count, !lsm);
     emit portraitDrawn({ComboBox2->currentIndex(), lsm ? SmoothingKind::Lsm : SmoothingKind::Spline,
-                        Label13->text().toInt()});
+                        UpDown3->position()});
     return {};
 }
 

@@ -41,7 +41,6 @@ public:
     void Button3Click() { togglePause(); }
     void Button4Click() { abort(); }
     void TrackBar2Change();
-    void UpDown3MouseDown() { showDegree(); }
     void CheckBox2Click() { showAnimation(); }
     void CheckBox6Click() { fatCompanion(0); }
     void CheckBox7Click() { fatCompanion(1); }

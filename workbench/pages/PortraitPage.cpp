@@ -16,6 +16,11 @@
 
 using namespace PageParts;
 
+namespace {
+// The axis names stand in strips of this height above and below the portrait's plot.
+constexpr int NameStrip = 28;
+} // namespace
+
 PortraitPage::PortraitPage(const Names &n, const Settings &which, const TextTable &table, DrawingCoordinator &drawing,
                            WorkbenchSettings &settings)
     : ChartPage(QString::fromLatin1(n.page)), m_table(table), m_drawing(drawing)
@@ -23,10 +28,11 @@ PortraitPage::PortraitPage(const Names &n, const Settings &which, const TextTabl
     m_portrait = chart(this, n.chart, 1.01);
     m_portrait->setGeometry(0, 0, 795, 600);
     m_portrait->setBottomRange(-1.01, 1.01);
-    m_portrait->setAxesThroughMiddle(true, true);
+    m_portrait->setAxesThroughZero(true, true);
     addSeries(m_portrait, {{n.series, n.color}}, Chart::SeriesKind::Portrait);
     m_portrait->setZoomSteps(10);
     m_portrait->setZoomPen(QPen(Qt::black, 1, Qt::DotLine));
+    m_portrait->setMinimumPlotMargins(QMargins(0, NameStrip, 0, NameStrip));
 
     m_companion = chart(this, n.companion, 1.01);
     m_companion->setBottomRange(0, 1);
@@ -37,6 +43,7 @@ PortraitPage::PortraitPage(const Names &n, const Settings &which, const TextTabl
 
     m_vertical = label(this, n.vertical, QString(), QRect(400, 4, 300, 24));
     m_horizontal = label(this, n.horizontal, QString(), QRect(8, 270, 300, 24));
+    m_horizontal->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_red = label(this, n.red, QString(), QRect(520, 20, 300, 24));
     m_blue = label(this, n.blue, QString(), QRect(520, 48, 300, 24));
     setPixelFont(m_vertical, 19);
@@ -92,7 +99,6 @@ void PortraitPage::bindControls(const Controls &c)
     m_controls = c;
     connect(c.stop, &QPushButton::clicked, this, &PortraitPage::togglePause);
     connect(c.abort, &QPushButton::clicked, this, &PortraitPage::abort);
-    connect(c.degree, &UpDown::mouseDown, this, &PortraitPage::showDegree);
     connect(c.animate, &QCheckBox::toggled, this, &PortraitPage::showAnimation);
     connect(c.lsm, &QRadioButton::toggled, this, [this](bool on) { if (on) chooseLsm(); });
     connect(c.spline, &QRadioButton::toggled, this, [this](bool on) { if (on) chooseSpline(); });
@@ -103,16 +109,29 @@ void PortraitPage::setDrawingBusy(bool busy) { m_controls.construct->setEnabled(
 void PortraitPage::tableOpened() { m_controls.construct->setEnabled(true); }
 
 // The portrait beside the panel, or, with the companion schedules shown, a portrait of two thirds of
-// the height above them with the red and blue texts and the properties beside it. The axis names
-// stand by the axes through the portrait's middle.
+// the height above them with the red and blue texts, which name those schedules, and the properties
+// beside it. The axis names stand in the strips above and below the plot, the vertical one by the
+// top of the vertical axis, the horizontal one at the right end of its axis, so that no text covers
+// the curve.
 void PortraitPage::layOut(QSize size)
 {
     const int W = size.width(), H = size.height();
     const int side = std::max(139, fitToCaptions(m_panel) + 4);
     fitToCaptions(m_properties);
-    if (!m_companion->isHidden()) {
+    const bool companions = !m_companion->isHidden();
+    m_red->setVisible(companions);
+    m_blue->setVisible(companions);
+    // Beside a portrait over its companions stand the red and blue texts (as long as their labels
+    // at most) and the properties.
+    const auto textWidth = [](const QLabel *l) {
+        return std::min(l->width(), l->fontMetrics().horizontalAdvance(l->text()) + 1);
+    };
+    const int beside = std::max(m_properties->width() + 10, 20 + std::max(textWidth(m_red), textWidth(m_blue)));
+    if (companions) {
         const int h = (H / 3) * 2;
-        m_portrait->setGeometry(m_portrait->x(), m_portrait->y(), h + 100, h);
+        // As wide as designed where there is room, narrower where the texts beside it need it.
+        const int width = std::max(LeastChartWidth, std::min(h + 100, W - side - beside));
+        m_portrait->setGeometry(m_portrait->x(), m_portrait->y(), width, h);
         const int h9 = h / 2;
         m_companion->setGeometry(0, H - h9, W, h9);
         m_red->move(m_portrait->x() + m_portrait->width() + 20, m_red->y());
@@ -122,8 +141,22 @@ void PortraitPage::layOut(QSize size)
         m_portrait->setGeometry(m_portrait->x(), m_portrait->y(), W - side, H);
     }
     m_panel->move(W - side + 2, m_panel->y());
-    m_vertical->move(m_portrait->width() / 2 + 20, m_vertical->y());
-    m_horizontal->move(m_horizontal->x(), m_portrait->height() / 2 - 30);
+    // The panel at its tallest (Animate ticked); the texts beside a portrait over its companions.
+    const Controls &c = m_controls;
+    const int tallest = std::max(lowestBottom(m_panel), c.animation->y() + c.animationHeight);
+    const int besideTallest = m_properties->y() + m_properties->height();
+    keepWholeAt(companions ? QSize(LeastChartWidth + beside + side, std::max(tallest, besideTallest * 3 / 2) + 4)
+                           : QSize(LeastChartWidth + side, tallest + 4));
+    const QRect portrait = m_portrait->geometry();
+    m_vertical->move(portrait.x() + portrait.width() / 2 + 20, portrait.y() + (NameStrip - m_vertical->height()) / 2);
+    m_horizontal->move(portrait.x() + portrait.width() - 8 - m_horizontal->width(),
+                       portrait.bottom() + 1 - NameStrip + (NameStrip - m_horizontal->height()) / 2);
+}
+
+void PortraitPage::companionTextsChanged()
+{
+    if (!m_companion->isHidden())
+        emit layoutWanted();
 }
 
 void PortraitPage::clearPortrait()
@@ -144,7 +177,6 @@ void PortraitPage::chooseSmoothing(std::optional<Analysis::Smoothing::Kind> kind
     if (kind == Analysis::Smoothing::Kind::Lsm) {
         m_controls.lsm->setChecked(true);
         m_controls.degree->setPosition(degree);
-        m_controls.degreeText->setText(QString::number(degree));
     } else if (kind == Analysis::Smoothing::Kind::Spline) {
         m_controls.spline->setChecked(true);
     }
@@ -228,8 +260,6 @@ void PortraitPage::showSpeed()
 {
     m_controls.speedText->setText(QStringLiteral("%1 ms/p").arg(m_controls.speed->value()));
 }
-
-void PortraitPage::showDegree() { m_controls.degreeText->setText(QString::number(m_controls.degree->position())); }
 
 void PortraitPage::chooseLsm()
 {

@@ -76,13 +76,14 @@ protected:
     void togglePause();
     void abort();
     void showSpeed();
-    void showDegree();
     void chooseLsm();
     void chooseSpline();
     // The red (0) or blue (1) companion schedule as thick as its box says.
     void fatCompanion(int series);
     void showAnimation();
     void showAxisNames(bool shown);
+    // The red and blue texts changed: beside a portrait over its companions they need room.
+    void companionTextsChanged();
     // The animation drew its last point (or drew at once): the page's controls are usable again.
     void animationEnded();
 

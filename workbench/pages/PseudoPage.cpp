@@ -41,6 +41,7 @@ PseudoPage::PseudoPage(const TextTable &table, QAbstractItemModel *columnNames, 
     Label8 = label(GroupBox4, "Label8", QStringLiteral("LSM degree"), QRect(6, 56, 72, 18));
     UpDown1 = upDown(GroupBox4, "UpDown1", QPoint(80, 54));
     Label15 = label(GroupBox4, "Label15", QStringLiteral("7"), QRect(102, 56, 28, 18));
+    showPosition(UpDown1, Label15);
     CheckBox3 = check(GroupBox4, "CheckBox3", QStringLiteral("Animate"), QRect(6, 74, 120, 18));
     TrackBar3 = trackBar(GroupBox4, "TrackBar3", QRect(4, 96, 70, 22));
     Label16 = label(GroupBox4, "Label16", QStringLiteral("50 ms/p"), QRect(76, 97, 58, 20));
@@ -83,16 +84,20 @@ QString PseudoPage::construct()
     // Both columns are extracted and smoothed before anything on the page changes: a column that
     // cannot be drawn leaves the previous portrait and its labels.
     const Analysis::Smoothing choice = smoothing();
-    const Analysis::Outcome<Analysis::Column> x = readCurve(m_table, ComboBox3->currentIndex(), choice, m_xCurve);
+    QStringList notes;
+    const Analysis::Outcome<Analysis::Column> x =
+        readCurve(m_table, ComboBox3->currentIndex(), choice, m_xCurve, &notes);
     if (!x) {
         m_drawing.end(*this);
         return x.refusal().text;
     }
-    const Analysis::Outcome<Analysis::Column> y = readCurve(m_table, ComboBox4->currentIndex(), choice, m_yCurve);
+    const Analysis::Outcome<Analysis::Column> y =
+        readCurve(m_table, ComboBox4->currentIndex(), choice, m_yCurve, &notes);
     if (!y) {
         m_drawing.end(*this);
         return y.refusal().text;
     }
+    tellNotes(notes);
 
     m_portrait->setSeriesTitle(0, yText + QStringLiteral(" (") + xText + u')');
     m_companion->clearSeries(0);
@@ -106,6 +111,7 @@ QString PseudoPage::construct()
     m_blue->setText(yText + QStringLiteral(" max= ") + NumberText::general(Maxm(y->values.data(), y->count())));
     m_yMax = Maxm(m_yCurve.values.data(), m_yCurve.count);
     m_yMin = Mina(m_yCurve.values.data(), m_yCurve.count);
+    companionTextsChanged();
 
     const QString suffix = lsm ? QStringLiteral("-LSM") : QStringLiteral("-Spline");
     m_horizontal->setText(xText + suffix);
@@ -117,7 +123,7 @@ QString PseudoPage::construct()
     // The curve has as many points as the shorter of the two columns gives.
     startDrawing(std::min(m_xCurve.count, m_yCurve.count), !lsm);
     emit portraitDrawn({ComboBox3->currentIndex(), ComboBox4->currentIndex(),
-                        lsm ? SmoothingKind::Lsm : SmoothingKind::Spline, Label15->text().toInt()});
+                        lsm ? SmoothingKind::Lsm : SmoothingKind::Spline, UpDown1->position()});
     return {};
 }
 

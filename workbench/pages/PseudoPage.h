@@ -38,7 +38,6 @@ public:
     void Button8Click() { togglePause(); }
     void Button7Click() { abort(); }
     void TrackBar3Change();
-    void UpDown1MouseDown() { showDegree(); }
     void CheckBox3Click() { showAnimation(); }
     void RadioButton6Click() { chooseLsm(); }
     void RadioButton7Click() { chooseSpline(); }

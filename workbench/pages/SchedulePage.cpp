@@ -34,7 +34,7 @@ SchedulePage::SchedulePage(const TextTable &table, QAbstractItemModel *columnNam
     Chart1->setGeometry(0, 0, 794, 600);
     Chart1->setBottomRange(0, 1);
     Chart1->setLeftGridDashed(true);
-    Chart1->setAxesThroughMiddle(true, false);
+    Chart1->setAxesThroughZero(true, false);
     Chart1->setLegendVisible(true);
     addSeries(Chart1, {{"Series1", Red}, {"Series7", Orange}, {"Series2", Green}, {"Series3", Black},
                        {"Series4", Blue}, {"Series5", Fuchsia}});
@@ -52,10 +52,12 @@ SchedulePage::SchedulePage(const TextTable &table, QAbstractItemModel *columnNam
     RadioButton1 = radio(GroupBox5, "RadioButton1", QStringLiteral("LSM"), QRect(8, 42, 60, 20), true);
     UpDown2 = upDown(GroupBox5, "UpDown2", QPoint(72, 41));
     Label11 = label(GroupBox5, "Label11", QStringLiteral("7"), QRect(94, 42, 30, 20));
+    showPosition(UpDown2, Label11);
     RadioButton2 = radio(GroupBox5, "RadioButton2", QStringLiteral("Spline"), QRect(8, 64, 80, 20));
     CheckBox5 = check(GroupBox5, "CheckBox5", QStringLiteral("Derivative"), QRect(8, 84, 120, 18));
 
-    GroupBox2 = group(p, "GroupBox2", QString(), QRect(0, 146, 136, 102));
+    // Folded (Animate off) the group ends above the speed's row, which it hides whole.
+    GroupBox2 = group(p, "GroupBox2", QString(), QRect(0, 146, 136, 100));
     consGraph = button(GroupBox2, "consGraph", QStringLiteral("Construct"), QRect(2, 10, 66, 26), false);
     BClear = button(GroupBox2, "BClear", QString(), QRect(68, 10, 66, 26), false);
     Button1 = button(GroupBox2, "Button1", QString(), QRect(2, 38, 66, 26), false);
@@ -84,7 +86,6 @@ SchedulePage::SchedulePage(const TextTable &table, QAbstractItemModel *columnNam
     connect(actions.undo, &QAction::triggered, this, &SchedulePage::UndoActionExecute);
     connect(actions.redo, &QAction::triggered, this, &SchedulePage::RedoActionExecute);
     connect(TrackBar1, &QSlider::valueChanged, this, &SchedulePage::TrackBar1Change);
-    connect(UpDown2, &UpDown::mouseDown, this, &SchedulePage::UpDown2MouseDown);
     connect(CheckBox1, &QCheckBox::toggled, this, &SchedulePage::CheckBox1Click);
     connect(RadioButton1, &QRadioButton::toggled, this, [this](bool on) { if (on) RadioButton1Click(); });
     connect(RadioButton2, &QRadioButton::toggled, this, [this](bool on) { if (on) RadioButton2Click(); });
@@ -117,6 +118,10 @@ void SchedulePage::layOut(QSize size)
     const int side = std::max(140, fitToCaptions(SchedulePanel) + 4);
     Chart1->setGeometry(Chart1->x(), Chart1->y(), size.width() - side, size.height());
     SchedulePanel->move(size.width() - side + 2, SchedulePanel->y());
+    // The panel at its tallest: with Animate ticked its info box stands lower.
+    const int tallest =
+        SchedulePanel->y() + lowestBottom(SchedulePanel) + (CheckBox1->isChecked() ? 0 : InfoDropWhileAnimated);
+    keepWholeAt(QSize(side + LeastChartWidth, tallest + 4));
 }
 
 void SchedulePage::clearCurves()
@@ -140,7 +145,7 @@ void SchedulePage::enableScheduleChoices()
     CheckBox5->setEnabled(!RadioButton3->isChecked());
 }
 
-DrawOutcome SchedulePage::draw(const ScheduleChoice &c)
+void SchedulePage::showChoice(const ScheduleChoice &c)
 {
     CheckBox5->setChecked(false);
     if (c.smoothing == SmoothingKind::None) {
@@ -148,20 +153,28 @@ DrawOutcome SchedulePage::draw(const ScheduleChoice &c)
     } else if (c.smoothing == SmoothingKind::Lsm) {
         RadioButton1->setChecked(true);
         UpDown2->setPosition(c.degree);
-        Label11->setText(QString::number(c.degree));
         CheckBox5->setChecked(c.derivative);
     } else if (c.smoothing == SmoothingKind::Spline) {
         RadioButton2->setChecked(true);
         CheckBox5->setChecked(c.derivative);
     }
-    if (c.column < 0 || c.column >= ComboBox1->count())
-        return DrawOutcome::refused(QStringLiteral("column %1 is not in the table").arg(c.column));
-    ComboBox1->setCurrentIndex(c.column);
-    const QString why = construct();
-    return why.isEmpty() ? DrawOutcome::done() : DrawOutcome::refused(why);
+    if (c.column >= 0 && c.column < ComboBox1->count())
+        ComboBox1->setCurrentIndex(c.column);
 }
 
-void SchedulePage::recordsEnded() { CheckBox5->setChecked(false); }
+DrawOutcome SchedulePage::draw(const ScheduleChoice &c)
+{
+    showChoice(c);
+    const QString why = c.column < 0 || c.column >= ComboBox1->count()
+                            ? QStringLiteral("column %1 is not in the table").arg(c.column)
+                            : construct();
+    if (why.isEmpty())
+        return DrawOutcome::done();
+    // Refused: the controls show the choices of the last curve standing on the chart again.
+    if (m_curveCount > 0 && m_lastChoice)
+        showChoice(*m_lastChoice);
+    return DrawOutcome::refused(why);
+}
 
 QString SchedulePage::construct()
 {
@@ -191,16 +204,13 @@ QString SchedulePage::construct()
     Label5->setText(QStringLiteral("T= %1 s.").arg((column->count() - 1) / 2));
     Label4->setText(ComboBox1->currentText() + QStringLiteral(" max= ") +
                     NumberText::general(Maxm(column->values.data(), column->count())));
-    m_lastColumn = ComboBox1->currentIndex();
-    m_lastDegree = UpDown2->position();
-    m_lastSmoothing = RadioButton2->isChecked() ? 2 : RadioButton3->isChecked() ? 3 : 1;
-    m_lastDerivative = CheckBox5->isChecked();
-    // The curve's record, kept for the project once the curve stands on the chart.
-    m_record = ScheduleChoice{ComboBox1->currentIndex(),
-                              RadioButton3->isChecked()   ? SmoothingKind::None
-                              : RadioButton1->isChecked() ? SmoothingKind::Lsm
-                                                          : SmoothingKind::Spline,
-                              CheckBox5->isChecked(), Label11->text().toInt()};
+    // The curve's record, kept for the project once the curve stands on the chart, and for Redo.
+    m_lastChoice = ScheduleChoice{ComboBox1->currentIndex(),
+                                  RadioButton3->isChecked()   ? SmoothingKind::None
+                                  : RadioButton1->isChecked() ? SmoothingKind::Lsm
+                                                              : SmoothingKind::Spline,
+                                  CheckBox5->isChecked(), UpDown2->position()};
+    m_record = m_lastChoice;
     drawCurve();
     emit constructed();
     // Undo acts on finished curves only: an animated curve enables it when it ends.
@@ -337,13 +347,11 @@ void SchedulePage::TrackBar1Change()
     Label12->setText(QStringLiteral("%1 ms/p").arg(TrackBar1->value()));
 }
 
-void SchedulePage::UpDown2MouseDown() { Label11->setText(QString::number(UpDown2->position())); }
-
 void SchedulePage::CheckBox1Click()
 {
     const bool on = CheckBox1->isChecked();
-    GroupBox2->resize(GroupBox2->width(), on ? 149 : 102);
-    GroupBox3->move(GroupBox3->x(), GroupBox3->y() + (on ? 48 : -48));
+    GroupBox2->resize(GroupBox2->width(), on ? 149 : 100);
+    GroupBox3->move(GroupBox3->x(), GroupBox3->y() + (on ? InfoDropWhileAnimated : -InfoDropWhileAnimated));
 }
 
 void SchedulePage::RadioButton1Click()
@@ -388,10 +396,10 @@ void SchedulePage::RedoActionExecute()
 {
     m_drawing.abort();
     CheckBox1->setChecked(false);
-    (m_lastSmoothing == 2 ? RadioButton2 : m_lastSmoothing == 3 ? RadioButton3 : RadioButton1)->setChecked(true);
-    CheckBox5->setChecked(m_lastDerivative);
-    ComboBox1->setCurrentIndex(m_lastColumn);
-    UpDown2->setPosition(m_lastDegree);
+    if (m_lastChoice) {
+        showChoice(*m_lastChoice);
+        UpDown2->setPosition(m_lastChoice->degree);
+    }
     construct();
     m_actions.redo->setEnabled(false);
 }

@@ -57,8 +57,6 @@ public:
     QString construct();
     // A project's curve: the choice is set as a user would set it, and Construct pressed.
     DrawOutcome draw(const ScheduleChoice &choice);
-    // The project's curves ended before the sixth: the Derivative choice is left unticked.
-    void recordsEnded();
     // Draws the chosen curve at once, or starts its animation when Animate is ticked.
     void drawCurve();
     void Timer1Timer();
@@ -67,7 +65,6 @@ public:
     void AbortActionExecute();
     void SSActionExecute();
     void TrackBar1Change();
-    void UpDown2MouseDown();
     void CheckBox1Click();
     void RadioButton1Click();
     void RadioButton2Click();
@@ -82,7 +79,12 @@ signals:
     void constructed();
 
 private:
+    // How much lower the info box stands while Animate is ticked (below the speed and the progress).
+    static constexpr int InfoDropWhileAnimated = 48;
     void enableScheduleChoices();
+    // Sets the controls to `choice` as a user would: the smoothing (one of an unknown kind leaves
+    // the page's own), the LSM degree, the Derivative box and, when in the table, the column.
+    void showChoice(const ScheduleChoice &choice);
     void drawSchedulePoint(int k);
     // The curve being drawn stands on the chart: it takes its series and its record goes out.
     void scheduleCurveDrawn();
@@ -102,8 +104,6 @@ private:
     int m_point = 0;
     bool m_spline = false;
     std::optional<ScheduleChoice> m_record;
-    // The choices of the last Construct, for Redo. Column indexes are kept whole.
-    int m_lastColumn = 0;
-    int m_lastDegree = 0, m_lastSmoothing = 0;
-    bool m_lastDerivative = false;
+    // The choices of the last Construct that read its column, for Redo.
+    std::optional<ScheduleChoice> m_lastChoice;
 };

@@ -20,9 +20,6 @@ public:
 
     // Page "Schedule" draws one more curve with this choice.
     virtual DrawOutcome drawSchedule(const ScheduleChoice &choice) = 0;
-    // The project's schedule records ended before the sixth (a record without a column): the page
-    // leaves its Derivative choice unticked.
-    virtual void scheduleRecordsEnded() = 0;
     // Page "Phase portrait" builds its portrait with this choice, or, for a project without one,
     // shows its default column.
     virtual DrawOutcome drawPhase(const PhaseChoice &choice) = 0;

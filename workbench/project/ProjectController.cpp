@@ -27,8 +27,6 @@ QString ProjectController::rebuild(const ProjectRecords &project, ProjectCanvas 
     for (std::size_t k = 0; k < project.schedule.size(); ++k)
         if (const DrawOutcome o = canvas.drawSchedule(project.schedule[k]); !o.drawn)
             skipped << QStringLiteral("schedule curve of line %1: %2").arg(3 + 4 * k).arg(o.why);
-    if (project.schedule.size() < std::size_t(ProjectRecords::FileScheduleRecords))
-        canvas.scheduleRecordsEnded();
 
     if (!project.phase)
         canvas.noPhase();
