@@ -104,41 +104,54 @@ MainWindow::MainWindow(const QStringList &arguments, QWidget *parent) : QMainWin
     for (ChartPage *page : chartPages())
         page->installEventFilter(this);
 
-    m_openTableDialog = new QFileDialog(this, QStringLiteral("Open"));
-    m_openTableDialog->setObjectName(QStringLiteral("OpenDialog1"));
-    m_openTableDialog->setFileMode(QFileDialog::ExistingFile);
-    m_openTableDialog->setAcceptMode(QFileDialog::AcceptOpen);
-    m_openTableDialog->setNameFilters(Formats::openFilters(Formats::Program::Workbench));
-    m_savePictureDialog = new QFileDialog(this, QStringLiteral("Save"));
-    m_savePictureDialog->setObjectName(QStringLiteral("SaveDialog1"));
-    m_savePictureDialog->setAcceptMode(QFileDialog::AcceptSave);
-    m_savePictureDialog->setFileMode(QFileDialog::AnyFile);
-    m_savePictureDialog->setNameFilters(ChartPicture::nameFilters());
-    // The picture is written under the chosen name plus a suffix and extension, so asking about the
-    // chosen file itself would mislead.
-    m_savePictureDialog->setOption(QFileDialog::DontConfirmOverwrite);
-    const QString projectFilter = QStringLiteral("QUARLEN system project(*.qsp)");
-    m_saveProjectDialog = new QFileDialog(this, QStringLiteral("Save project as"));
-    m_saveProjectDialog->setObjectName(QStringLiteral("SaveDialog2"));
-    m_saveProjectDialog->setAcceptMode(QFileDialog::AcceptSave);
-    m_saveProjectDialog->setFileMode(QFileDialog::AnyFile);
-    m_saveProjectDialog->setNameFilter(projectFilter);
-    m_saveProjectDialog->setDefaultSuffix(QStringLiteral("qsp"));
-    m_openProjectDialog = new QFileDialog(this, QStringLiteral("Open project"));
-    m_openProjectDialog->setObjectName(QStringLiteral("OpenDialog2"));
-    m_openProjectDialog->setAcceptMode(QFileDialog::AcceptOpen);
-    m_openProjectDialog->setFileMode(QFileDialog::ExistingFile);
-    m_openProjectDialog->setNameFilter(projectFilter);
     // The folder is stored only where the settings store exists, as every stored value; a dialog does
     // not make the store.
-    new DialogFolder(
-        this, [] { return Settings::exists() ? Settings::fileName() : QString(); },
-        {m_openTableDialog, m_openProjectDialog, m_savePictureDialog, m_saveProjectDialog});
+    auto *folder = new DialogFolder(this, [] { return Settings::exists() ? Settings::fileName() : QString(); });
+    m_openTableDialog.emplace(this, QStringLiteral("OpenDialog1"), QStringLiteral("Open"), [folder](QFileDialog &d) {
+        d.setFileMode(QFileDialog::ExistingFile);
+        d.setAcceptMode(QFileDialog::AcceptOpen);
+        d.setNameFilters(Formats::openFilters(Formats::Program::Workbench));
+        folder->watch(&d);
+    });
+    m_savePictureDialog.emplace(this, QStringLiteral("SaveDialog1"), QStringLiteral("Save"), [folder](QFileDialog &d) {
+        d.setAcceptMode(QFileDialog::AcceptSave);
+        d.setFileMode(QFileDialog::AnyFile);
+        d.setNameFilters(ChartPicture::nameFilters());
+        // The picture is written under the chosen name plus a suffix and extension, so asking about
+        // the chosen file itself would mislead.
+        d.setOption(QFileDialog::DontConfirmOverwrite);
+        folder->watch(&d);
+    });
+    static const QString projectFilter = QStringLiteral("QUARLEN system project(*.qsp)");
+    m_saveProjectDialog.emplace(this, QStringLiteral("SaveDialog2"), QStringLiteral("Save project as"),
+                                [folder](QFileDialog &d) {
+                                    d.setAcceptMode(QFileDialog::AcceptSave);
+                                    d.setFileMode(QFileDialog::AnyFile);
+                                    d.setNameFilter(projectFilter);
+                                    d.setDefaultSuffix(QStringLiteral("qsp"));
+                                    folder->watch(&d);
+                                });
+    m_openProjectDialog.emplace(this, QStringLiteral("OpenDialog2"), QStringLiteral("Open project"),
+                                [folder](QFileDialog &d) {
+                                    d.setAcceptMode(QFileDialog::AcceptOpen);
+                                    d.setFileMode(QFileDialog::ExistingFile);
+                                    d.setNameFilter(projectFilter);
+                                    folder->watch(&d);
+                                });
 
     m_optionsWindow = new OptionsWindow(m_settings, this);
     m_aboutWindow = new AboutWindow;
     followSettings();
     openCommandLineFile(arguments);
+}
+
+QFileDialog *MainWindow::fileDialog(QStringView objectName)
+{
+    for (std::optional<LazyFileDialog> *dialog :
+         {&m_openTableDialog, &m_openProjectDialog, &m_savePictureDialog, &m_saveProjectDialog})
+        if ((*dialog)->objectName() == objectName)
+            return (*dialog)->get();
+    return nullptr;
 }
 
 MainWindow::~MainWindow()
@@ -430,12 +443,13 @@ void MainWindow::showTable(Formats::OpenedTable table)
 
 void MainWindow::OpenActionExecute()
 {
-    if (m_openTableDialog->exec() != QDialog::Accepted || m_openTableDialog->selectedFiles().isEmpty())
+    QFileDialog *dialog = m_openTableDialog->get();
+    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
         return;
-    const QString path = m_openTableDialog->selectedFiles().constFirst();
+    const QString path = dialog->selectedFiles().constFirst();
     // The file's extension and contents choose the reader; the filter shown only breaks a tie.
     const Formats::FileFormat *shown =
-        Formats::formatOfOpenFilter(m_openTableDialog->nameFilters().indexOf(m_openTableDialog->selectedNameFilter()));
+        Formats::formatOfOpenFilter(dialog->nameFilters().indexOf(dialog->selectedNameFilter()));
 
     // Read and check the whole file first: on any error the user keeps what is shown.
     std::optional<Formats::OpenedTable> table = loadTable(path, Formats::formatNamedBy(path), shown);
@@ -508,11 +522,12 @@ void MainWindow::SaveToBitmapActionExecute()
                                  .arg(m_tabs->tabText(m_tabs->currentIndex()), offering.join(u", "), last));
         return;
     }
-    if (m_savePictureDialog->exec() != QDialog::Accepted || m_savePictureDialog->selectedFiles().isEmpty())
+    QFileDialog *dialog = m_savePictureDialog->get();
+    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
         return;
-    const QString name = m_savePictureDialog->selectedFiles().constFirst();
+    const QString name = dialog->selectedFiles().constFirst();
     const ChartPicture::Target target =
-        ChartPicture::target(name, m_savePictureDialog->selectedNameFilter(), page->pictureSuffix());
+        ChartPicture::target(name, dialog->selectedNameFilter(), page->pictureSuffix());
     QString error;
     if (!ChartPicture::save(*chart, target.path, target.format, &error))
         Messages::error(this, error);

@@ -10,6 +10,8 @@
 #include "project/ProjectController.h"
 #include "settings/WorkbenchSettings.h"
 
+#include "LazyFileDialog.h"
+
 #include <QMainWindow>
 #include <QStringList>
 #include <array>
@@ -64,6 +66,10 @@ public:
 
     // Lays every chart page out for the size of the page on view (all pages share it).
     void layOutPages();
+
+    // The file dialog of that objectName ("OpenDialog1" tables, "OpenDialog2" projects, "SaveDialog1"
+    // pictures, "SaveDialog2" projects), made now if it was not yet; nullptr for another name.
+    QFileDialog *fileDialog(QStringView objectName);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -154,8 +160,8 @@ private:
     TableModel *m_tableModel = nullptr;
     ColumnNamesModel *m_columnNames = nullptr;     // lists 1 .. 4
     ColumnNamesModel *m_fiveColumnNames = nullptr; // lists 5 .. 9, with the empty first item
-    QFileDialog *m_openTableDialog = nullptr, *m_openProjectDialog = nullptr, *m_savePictureDialog = nullptr,
-                *m_saveProjectDialog = nullptr;
+    // The file dialogs, made when first opened: "OpenDialog1", "OpenDialog2", "SaveDialog1", "SaveDialog2".
+    std::optional<LazyFileDialog> m_openTableDialog, m_openProjectDialog, m_savePictureDialog, m_saveProjectDialog;
 
     OptionsWindow *m_optionsWindow = nullptr;
     AboutWindow *m_aboutWindow = nullptr;

@@ -31,9 +31,10 @@ std::optional<ProjectFile> MainWindow::readProject(const QString &path)
 
 void MainWindow::SaveProjectasActionExecute()
 {
-    if (m_saveProjectDialog->exec() != QDialog::Accepted || m_saveProjectDialog->selectedFiles().isEmpty())
+    QFileDialog *dialog = m_saveProjectDialog->get();
+    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
         return;
-    const QString path = m_saveProjectDialog->selectedFiles().constFirst();
+    const QString path = dialog->selectedFiles().constFirst();
     if (writeProject(path))
         ProjectFileName = path;
 }
@@ -50,9 +51,10 @@ void MainWindow::SaveProjectActionExecute()
 
 void MainWindow::OpenProjectActionExecute()
 {
-    if (m_openProjectDialog->exec() != QDialog::Accepted || m_openProjectDialog->selectedFiles().isEmpty())
+    QFileDialog *dialog = m_openProjectDialog->get();
+    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
         return;
-    const QString path = m_openProjectDialog->selectedFiles().constFirst();
+    const QString path = dialog->selectedFiles().constFirst();
     // The whole file is checked before anything the user has is cleared.
     const std::optional<ProjectFile> project = readProject(path);
     if (!project)

@@ -14,14 +14,18 @@ DialogFolder::DialogFolder(QObject *parent, std::function<QString()> storeFile,
                            std::initializer_list<QFileDialog *> dialogs)
     : QObject(parent), m_storeFile(std::move(storeFile))
 {
-    for (QFileDialog *dialog : dialogs) {
-        dialog->installEventFilter(this);
-        connect(dialog, &QDialog::accepted, this, [this, dialog] {
-            const QStringList files = dialog->selectedFiles();
-            if (!files.isEmpty())
-                remember(QFileInfo(files.constFirst()).absolutePath());
-        });
-    }
+    for (QFileDialog *dialog : dialogs)
+        watch(dialog);
+}
+
+void DialogFolder::watch(QFileDialog *dialog)
+{
+    dialog->installEventFilter(this);
+    connect(dialog, &QDialog::accepted, this, [this, dialog] {
+        const QStringList files = dialog->selectedFiles();
+        if (!files.isEmpty())
+            remember(QFileInfo(files.constFirst()).absolutePath());
+    });
 }
 
 QString DialogFolder::current() const

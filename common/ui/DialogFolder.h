@@ -18,6 +18,8 @@ public:
     DialogFolder(QObject *parent, std::function<QString()> storeFile,
                  std::initializer_list<QFileDialog *> dialogs = {});
 
+    // Makes `dialog` open in the folder and, when accepted, remember its file's folder.
+    void watch(QFileDialog *dialog);
     // The folder the next dialog starts in.
     QString current() const;
     // Makes `folder` the one the next dialog starts in.

@@ -970,8 +970,8 @@ private slots:
         bool dialogShown = false, openAfterCancel = false;
         whenModal(&guard, [&](QWidget *) {
             QTimer::singleShot(0, [&] {
-                dialogShown = control<QFileDialog>(*form, "OpenDialog1")->isVisible();
-                control<QFileDialog>(*form, "OpenDialog1")->reject();
+                dialogShown = fileDialog(*form, "OpenDialog1")->isVisible();
+                fileDialog(*form, "OpenDialog1")->reject();
             });
             w.Button1->click();
             openAfterCancel = w.isVisible();

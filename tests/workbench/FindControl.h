@@ -15,3 +15,15 @@ template <class T> T *control(const QObject &root, const char *objectName)
         qFatal("%s has no %s named \"%s\"", qPrintable(root.objectName()), T::staticMetaObject.className(), objectName);
     return found;
 }
+
+class QFileDialog;
+
+// A main window's file dialog of that objectName: the window makes its file dialogs when they are
+// first wanted, so they are asked of the window rather than looked for in its tree.
+template <class Window> QFileDialog *fileDialog(Window &window, const char *objectName)
+{
+    QFileDialog *found = window.fileDialog(QString::fromLatin1(objectName));
+    if (!found)
+        qFatal("%s has no file dialog named \"%s\"", qPrintable(window.objectName()), objectName);
+    return found;
+}

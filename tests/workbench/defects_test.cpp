@@ -10,6 +10,7 @@
 #include "ManagementWindow.h"
 #include "Messages.h"
 #include "OptionsWindow.h"
+#include "FindControl.h"
 #include "TestFiles.h"
 #include "TextFile.h"
 #include "pages/PhasePage.h"
@@ -314,7 +315,7 @@ private slots:
             named<QRadioButton>(*w, "RadioButton5")->setChecked(true);
             named<QPushButton>(*w, "Button5")->click();
             QVERIFY2(messages.isEmpty(), qPrintable(messages.join('|')));
-            answer(named<QFileDialog>(*w, "SaveDialog2"), project);
+            answer(fileDialog(*w, "SaveDialog2"), project);
             named<QAction>(*w, "SaveProjectasAction")->trigger();
         }
         if (refusedLast) {
@@ -333,7 +334,7 @@ private slots:
         auto w = shownWindow(QStringLiteral("no such file"));
         QVERIFY(w);
         messages.clear();
-        answer(named<QFileDialog>(*w, "OpenDialog2"), project);
+        answer(fileDialog(*w, "OpenDialog2"), project);
         named<QAction>(*w, "OpenProjectAction")->trigger();
         QCOMPARE(messages.size(), refusedLast ? 1 : 0);
         QCOMPARE(named<Chart>(*w, "Chart1")->seriesTitle(1), "d(sunspots-L)");

@@ -678,8 +678,8 @@ private slots:
         auto save = [&](int page, const QString &name) {
             control<QTabWidget>(*f, "PageControl1")->setCurrentIndex(page);
             QTimer::singleShot(0, f.get(), [&] {
-                control<QFileDialog>(*f, "SaveDialog1")->findChild<QLineEdit *>("fileNameEdit")->setText(out.filePath(name));
-                static_cast<QDialog *>(control<QFileDialog>(*f, "SaveDialog1"))->accept();
+                fileDialog(*f, "SaveDialog1")->findChild<QLineEdit *>("fileNameEdit")->setText(out.filePath(name));
+                static_cast<QDialog *>(fileDialog(*f, "SaveDialog1"))->accept();
             });
             control<QAction>(*f, "SaveToBitmapAction")->trigger();
         };
@@ -729,13 +729,13 @@ private slots:
         auto save = [&](int page, const QString &name, int filter) {
             control<QTabWidget>(*f, "PageControl1")->setCurrentIndex(page);
             QTimer::singleShot(0, f.get(), [&] {
-                control<QFileDialog>(*f, "SaveDialog1")->selectNameFilter(control<QFileDialog>(*f, "SaveDialog1")->nameFilters().at(filter));
-                control<QFileDialog>(*f, "SaveDialog1")->findChild<QLineEdit *>("fileNameEdit")->setText(out.filePath(name));
-                static_cast<QDialog *>(control<QFileDialog>(*f, "SaveDialog1"))->accept();
+                fileDialog(*f, "SaveDialog1")->selectNameFilter(fileDialog(*f, "SaveDialog1")->nameFilters().at(filter));
+                fileDialog(*f, "SaveDialog1")->findChild<QLineEdit *>("fileNameEdit")->setText(out.filePath(name));
+                static_cast<QDialog *>(fileDialog(*f, "SaveDialog1"))->accept();
             });
             control<QAction>(*f, "SaveToBitmapAction")->trigger();
         };
-        QCOMPARE(control<QFileDialog>(*f, "SaveDialog1")->nameFilters(),
+        QCOMPARE(fileDialog(*f, "SaveDialog1")->nameFilters(),
                  QStringList({"bitmap file(*.bmp)", "PNG picture(*.png)", "SVG drawing(*.svg)", "PDF document(*.pdf)"}));
         save(1, "run", 0);
         save(1, "run", 1);
@@ -822,10 +822,10 @@ private slots:
         control<QPushButton>(*f, "consGraph")->click();
         control<SchedulePage>(*f, "TabSheet2")->Timer1Timer();
         QTimer::singleShot(0, f.get(), [&] {
-            auto *name = control<QFileDialog>(*f, "OpenDialog1")->findChild<QLineEdit *>("fileNameEdit");
-            control<QFileDialog>(*f, "OpenDialog1")->selectNameFilter(control<QFileDialog>(*f, "OpenDialog1")->nameFilters().at(1));
+            auto *name = fileDialog(*f, "OpenDialog1")->findChild<QLineEdit *>("fileNameEdit");
+            fileDialog(*f, "OpenDialog1")->selectNameFilter(fileDialog(*f, "OpenDialog1")->nameFilters().at(1));
             name->setText(path);
-            static_cast<QDialog *>(control<QFileDialog>(*f, "OpenDialog1"))->accept();
+            static_cast<QDialog *>(fileDialog(*f, "OpenDialog1"))->accept();
         });
         control<QAction>(*f, "OpenAction")->trigger();
         QVERIFY(!control<QTimer>(*f, "Timer1")->isActive());

@@ -125,7 +125,7 @@ private slots:
         QVERIFY2(messages.isEmpty(), qPrintable(messages.join('|')));
 
         const QString project = dir.filePath("work.qsp");
-        answer(control<QFileDialog>(*f, "SaveDialog2"), project);
+        answer(fileDialog(*f, "SaveDialog2"), project);
         control<QAction>(*f, "SaveProjectAction")->trigger(); // no project file yet: behaves as "Save project as"
         QCOMPARE(f->projectFileName(), project);
         QCOMPARE(f->windowTitle(), QStringLiteral("\"QUARLEN\" system - t.qsdb")); // saving keeps the title
@@ -140,7 +140,7 @@ private slots:
         QCOMPARE(lines.size(), 33 + 6 + 9 + 7);
 
         MainWindow g(QStringList{"QUARLEN_system"});
-        answer(control<QFileDialog>(g, "OpenDialog2"), project);
+        answer(fileDialog(g, "OpenDialog2"), project);
         control<QAction>(g, "OpenProjectAction")->trigger();
         QVERIFY2(messages.isEmpty(), qPrintable(messages.join('|')));
         QCOMPARE(g.windowTitle(), QStringLiteral("\"QUARLEN\" system - work.qsp"));
@@ -177,7 +177,7 @@ private slots:
         schedule(*f, 1, control<QRadioButton>(*f, "RadioButton2"), 7, false); // a seventh record
         QCOMPARE(f->projectRecords().scheduleLines().size(), 28);
         const QString project = dir.filePath("seven.qsp");
-        answer(control<QFileDialog>(*f, "SaveDialog2"), project);
+        answer(fileDialog(*f, "SaveDialog2"), project);
         control<QAction>(*f, "SaveProjectasAction")->trigger();
         const QStringList lines = readLines(project);
         QCOMPARE(lines.mid(2, 24), f->projectRecords().scheduleLines().mid(0, 24));
@@ -209,7 +209,7 @@ private slots:
         QCOMPARE(f->projectRecords().scheduleLines(), QStringList({"0", "1", "0", "7", "1", "3", "0", "3"}));
 
         const QString project = dir.filePath("aborted.qsp");
-        answer(control<QFileDialog>(*f, "SaveDialog2"), project);
+        answer(fileDialog(*f, "SaveDialog2"), project);
         control<QAction>(*f, "SaveProjectasAction")->trigger();
         QCOMPARE(readLines(project).mid(2, 12), QStringList({"0", "1", "0", "7", "1", "3", "0", "3", "-1", "-1", "-1", "-1"}));
         MainWindow g(QStringList{"QUARLEN_system", project});
@@ -252,7 +252,7 @@ private slots:
         control<QPushButton>(f, "Button5")->click();
         QVERIFY2(messages.isEmpty(), qPrintable(messages.join('|')));
         const QString project = dir.filePath("wide.qsp");
-        answer(control<QFileDialog>(f, "SaveDialog2"), project);
+        answer(fileDialog(f, "SaveDialog2"), project);
         control<QAction>(f, "SaveProjectasAction")->trigger();
         MainWindow g(QStringList{"QUARLEN_system", project});
         QCOMPARE(control<Chart>(g, "Chart1")->seriesTitle(0), "c299");
@@ -361,7 +361,7 @@ private slots:
         schedule(*f, 0, control<QRadioButton>(*f, "RadioButton3"), 7, false);
         const QString project = dir.filePath("bad.qsp");
         writeFile(project, text);
-        answer(control<QFileDialog>(*f, "OpenDialog2"), project);
+        answer(fileDialog(*f, "OpenDialog2"), project);
         control<QAction>(*f, "OpenProjectAction")->trigger();
         QCOMPARE(messages.size(), 1);
         QVERIFY2(messages[0].contains(message) && messages[0].contains("bad.qsp"), qPrintable(messages[0]));
@@ -375,7 +375,7 @@ private slots:
     {
         auto f = withTable();
         schedule(*f, 0, control<QRadioButton>(*f, "RadioButton3"), 7, false);
-        answer(control<QFileDialog>(*f, "SaveDialog2"), dir.filePath("missing/folder/p.qsp"));
+        answer(fileDialog(*f, "SaveDialog2"), dir.filePath("missing/folder/p.qsp"));
         control<QAction>(*f, "SaveProjectasAction")->trigger();
         QCOMPARE(messages.size(), 1);
         QVERIFY2(messages[0].contains("p.qsp"), qPrintable(messages[0]));

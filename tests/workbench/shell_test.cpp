@@ -60,7 +60,7 @@ std::array<QComboBox *, 9> columnLists(const MainWindow &form)
 void answerOpenDialog(MainWindow &form, const QString &path, int filter)
 {
     QTimer::singleShot(0, &form, [&form, path, filter] {
-        QFileDialog *d = control<QFileDialog>(form, "OpenDialog1");
+        QFileDialog *d = fileDialog(form, "OpenDialog1");
         QVERIFY(d->isVisible());
         d->selectNameFilter(d->nameFilters().at(filter));
         // Typed into the name field, as a user does; a file made a moment ago may not be listed yet.
@@ -73,7 +73,7 @@ void answerOpenDialog(MainWindow &form, const QString &path, int filter)
 
 void cancelOpenDialog(MainWindow &form)
 {
-    QTimer::singleShot(0, &form, [&form] { control<QFileDialog>(form, "OpenDialog1")->reject(); });
+    QTimer::singleShot(0, &form, [&form] { fileDialog(form, "OpenDialog1")->reject(); });
 }
 
 } // namespace
@@ -341,23 +341,23 @@ private slots:
         QCOMPARE(control<QTableView>(form, "StringGrid1")->model()->rowCount(), 14);
 
         // The designed filters, then every readable extension; the dialog comes up on the one used last.
-        QCOMPARE(control<QFileDialog>(form, "OpenDialog1")->nameFilters().at(4), QStringLiteral("All tables (*.xls *.xlsx *.qsdb *.txt *.csv *.tsv)"));
+        QCOMPARE(fileDialog(form, "OpenDialog1")->nameFilters().at(4), QStringLiteral("All tables (*.xls *.xlsx *.qsdb *.txt *.csv *.tsv)"));
         answerOpenDialog(form, file("all.qsdb", "1\n3\nA\n1\n2\n"), 4);
         control<QAction>(form, "OpenAction")->trigger();
         QCOMPARE(items(control<QComboBox>(form, "ComboBox1")), QStringList({"A"}));
         QString shown;
         QTimer::singleShot(0, &form, [&form, &shown] {
-            shown = control<QFileDialog>(form, "OpenDialog1")->selectedNameFilter();
-            control<QFileDialog>(form, "OpenDialog1")->reject();
+            shown = fileDialog(form, "OpenDialog1")->selectedNameFilter();
+            fileDialog(form, "OpenDialog1")->reject();
         });
         control<QAction>(form, "OpenAction")->trigger();
-        QCOMPARE(shown, control<QFileDialog>(form, "OpenDialog1")->nameFilters().at(4));
+        QCOMPARE(shown, fileDialog(form, "OpenDialog1")->nameFilters().at(4));
     }
 
     void openCsvThroughTheDialog()
     {
         MainWindow form(QStringList{"QUARLEN_system"});
-        QCOMPARE(control<QFileDialog>(form, "OpenDialog1")->nameFilters().mid(0, 4),
+        QCOMPARE(fileDialog(form, "OpenDialog1")->nameFilters().mid(0, 4),
                  QStringList({"Excel files (*.xls *.xlsx)", "QUARLEN system data base (*.qsdb)", "TXT (*.txt)",
                               "CSV files (*.csv *.tsv)"}));
         // As a spreadsheet program saves it under a comma-decimal locale: semicolons, CR LF, a byte-order mark.
@@ -605,10 +605,10 @@ private slots:
         MainWindow form(QStringList{"QUARLEN_system", table}); // a file of the command line moves nothing
         auto startFolders = [](MainWindow &f) {
             QStringList seen;
-            const std::pair<QFileDialog *, QAction *> dialogs[] = {{control<QFileDialog>(f, "OpenDialog1"), control<QAction>(f, "OpenAction")},
-                                                                   {control<QFileDialog>(f, "OpenDialog2"), control<QAction>(f, "OpenProjectAction")},
-                                                                   {control<QFileDialog>(f, "SaveDialog1"), control<QAction>(f, "SaveToBitmapAction")},
-                                                                   {control<QFileDialog>(f, "SaveDialog2"), control<QAction>(f, "SaveProjectasAction")}};
+            const std::pair<QFileDialog *, QAction *> dialogs[] = {{fileDialog(f, "OpenDialog1"), control<QAction>(f, "OpenAction")},
+                                                                   {fileDialog(f, "OpenDialog2"), control<QAction>(f, "OpenProjectAction")},
+                                                                   {fileDialog(f, "SaveDialog1"), control<QAction>(f, "SaveToBitmapAction")},
+                                                                   {fileDialog(f, "SaveDialog2"), control<QAction>(f, "SaveProjectasAction")}};
             for (const auto &[dialog, action] : dialogs) {
                 QTimer::singleShot(0, dialog, [&seen, d = dialog] {
                     seen << d->directory().absolutePath();
@@ -625,8 +625,8 @@ private slots:
         QCOMPARE(startFolders(form), QStringList(4, data));
 
         QTimer::singleShot(0, &form, [&form, projects] {
-            control<QFileDialog>(form, "SaveDialog2")->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(projects + "/p.qsp");
-            static_cast<QDialog *>(control<QFileDialog>(form, "SaveDialog2"))->accept();
+            fileDialog(form, "SaveDialog2")->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(projects + "/p.qsp");
+            static_cast<QDialog *>(fileDialog(form, "SaveDialog2"))->accept();
         });
         control<QAction>(form, "SaveProjectasAction")->trigger();
         QVERIFY(QFile::exists(projects + "/p.qsp"));

@@ -77,6 +77,9 @@ private slots:
         MainWindow form(QStringList{"QUARLEN_system", "no such file"});
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
+        // The file dialogs are made when first wanted; the tree holds them once they are.
+        for (const char *dialog : {"OpenDialog1", "OpenDialog2", "SaveDialog1", "SaveDialog2"})
+            fileDialog(form, dialog);
         QStringList lines;
         collect(&form, lines);
         // The order of siblings is the order of creation, which says nothing the user sees.
