@@ -5,6 +5,7 @@
 //
 // QUARLEN_WRITE_STRUCTURE=1 writes the dump anew from the code as it stands (then review the diff).
 #include "ConverterWindow.h"
+#include "StructureDump.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -15,7 +16,7 @@
 
 namespace {
 
-QString nameOf(const QObject *o) { return o ? (o->objectName().isEmpty() ? QStringLiteral("-") : o->objectName()) : QString(); }
+using StructureDump::nameOf;
 
 QString describe(const QObject *o)
 {
@@ -68,19 +69,7 @@ private slots:
                           .arg(form.centralWidget()->width())
                           .arg(form.centralWidget()->height() + form.centralWidget()->y()));
 
-        const QString path = QStringLiteral(FIXTURES_DIR "/converter_tree.txt");
-        if (qEnvironmentVariableIntValue("QUARLEN_WRITE_STRUCTURE") == 1) {
-            QFile out(path);
-            QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            out.write((lines.join(u'\n') + u'\n').toUtf8());
-            return;
-        }
-        QFile in(path);
-        QVERIFY2(in.open(QIODevice::ReadOnly), qPrintable(path));
-        const QStringList stored = QString::fromUtf8(in.readAll()).split(u'\n', Qt::SkipEmptyParts);
-        for (qsizetype i = 0; i < std::max(stored.size(), lines.size()); ++i)
-            QVERIFY2(stored.value(i) == lines.value(i),
-                     qPrintable(QStringLiteral("line %1:\n stored: %2\n now:    %3").arg(i + 1).arg(stored.value(i), lines.value(i))));
+        StructureDump::compareWithStored(lines, QStringLiteral("converter_tree.txt"));
     }
 };
 
