@@ -106,7 +106,8 @@ MainWindow::MainWindow(const QStringList &arguments, QWidget *parent) : QMainWin
 
     // The folder is stored only where the settings store exists, as every stored value; a dialog does
     // not make the store.
-    auto *folder = new DialogFolder(this, [] { return Settings::exists() ? Settings::fileName() : QString(); });
+    auto *folder = m_dialogFolder =
+        new DialogFolder(this, [] { return Settings::exists() ? Settings::fileName() : QString(); });
     m_openTableDialog.emplace(this, QStringLiteral("OpenDialog1"), QStringLiteral("Open"), [folder](QFileDialog &d) {
         d.setFileMode(QFileDialog::ExistingFile);
         d.setAcceptMode(QFileDialog::AcceptOpen);
@@ -410,6 +411,9 @@ void MainWindow::openCommandLineFile(const QStringList &arguments)
         DataOpened = true;
         m_project.clearSchedule();
     }
+    // The next dialog starts where this file came from, as after a file opened through one.
+    if (format || extension == u"qsp" || extension == u"QSP")
+        m_dialogFolder->remember(QFileInfo(path).absolutePath());
     for (ChartPage *page : std::initializer_list<ChartPage *>{m_phase, m_pseudo, m_five})
         page->tableOpened();
     setTitleFor(path);

@@ -28,6 +28,7 @@ class PhasePage;
 class PseudoPage;
 class QAction;
 class QComboBox;
+class DialogFolder;
 class QFileDialog;
 class QMenu;
 class QTabWidget;
@@ -162,6 +163,7 @@ private:
     ColumnNamesModel *m_fiveColumnNames = nullptr; // lists 5 .. 9, with the empty first item
     // The file dialogs, made when first opened: "OpenDialog1", "OpenDialog2", "SaveDialog1", "SaveDialog2".
     std::optional<LazyFileDialog> m_openTableDialog, m_openProjectDialog, m_savePictureDialog, m_saveProjectDialog;
+    DialogFolder *m_dialogFolder = nullptr; // where they start: the folder last opened from or saved to
 
     OptionsWindow *m_optionsWindow = nullptr;
     AboutWindow *m_aboutWindow = nullptr;

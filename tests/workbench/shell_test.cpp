@@ -602,7 +602,6 @@ private slots:
         const QString table = data + "/t.qsdb";
         writeFile(table, "1\n3\nA\n1\n2\n");
 
-        MainWindow form(QStringList{"QUARLEN_system", table}); // a file of the command line moves nothing
         auto startFolders = [](MainWindow &f) {
             QStringList seen;
             const std::pair<QFileDialog *, QAction *> dialogs[] = {{fileDialog(f, "OpenDialog1"), control<QAction>(f, "OpenAction")},
@@ -610,6 +609,8 @@ private slots:
                                                                    {fileDialog(f, "SaveDialog1"), control<QAction>(f, "SaveToBitmapAction")},
                                                                    {fileDialog(f, "SaveDialog2"), control<QAction>(f, "SaveProjectasAction")}};
             for (const auto &[dialog, action] : dialogs) {
+                if (!action->isEnabled())
+                    continue; // its dialog does not open
                 QTimer::singleShot(0, dialog, [&seen, d = dialog] {
                     seen << d->directory().absolutePath();
                     d->reject(); // a cancelled dialog moves nothing either
@@ -618,8 +619,15 @@ private slots:
             }
             return seen;
         };
-        QCOMPARE(startFolders(form), QStringList(4, QDir::homePath()));
+        {
+            // Without a table "Save project as" is disabled: three dialogs open.
+            MainWindow fresh(QStringList{"QUARLEN_system", "no such file"});
+            QCOMPARE(startFolders(fresh), QStringList(3, QDir::homePath()));
+        }
 
+        // A file named on the command line moves them as one opened through a dialog does.
+        MainWindow form(QStringList{"QUARLEN_system", table});
+        QCOMPARE(startFolders(form), QStringList(4, data));
         answerOpenDialog(form, table, 1);
         control<QAction>(form, "OpenAction")->trigger();
         QCOMPARE(startFolders(form), QStringList(4, data));
@@ -635,10 +643,10 @@ private slots:
         // Kept with the settings for the next start; a folder that has gone gives the home folder.
         QSettings store(Settings::fileName(), QSettings::IniFormat);
         QCOMPARE(store.value("LastFolder").toString(), projects);
-        MainWindow next(QStringList{"QUARLEN_system", table});
-        QCOMPARE(startFolders(next), QStringList(4, projects));
+        MainWindow next(QStringList{"QUARLEN_system", "no such file"});
+        QCOMPARE(startFolders(next), QStringList(3, projects));
         QVERIFY(QDir(projects).removeRecursively());
-        QCOMPARE(startFolders(next), QStringList(4, QDir::homePath()));
+        QCOMPARE(startFolders(next), QStringList(3, QDir::homePath()));
         QVERIFY(messages.isEmpty());
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, defaultSettings);
     }
