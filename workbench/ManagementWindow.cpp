@@ -22,8 +22,7 @@ ManagementWindow::ManagementWindow(QWidget *parent) : QDialog(parent)
     Image1 = new QLabel(this);
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setGeometry(0, 0, 840, 270);
-    Image1->setPixmap(Artwork::banner(QSize(840, 270), QStringLiteral("QUARLEN system"),
-                                      QStringLiteral("Schedules, phase and pseudo-phase portraits of measured series")));
+    // The picture is drawn when the window is first shown: most starts never show it.
 
     // Two rows of four buttons, 200 x 25, evenly spaced below the picture.
     constexpr int gap = (840 - 4 * 200) / 5;
@@ -58,6 +57,14 @@ ManagementWindow::ManagementWindow(QWidget *parent) : QDialog(parent)
     connect(Button8, &QPushButton::clicked, this, &ManagementWindow::Button8Click);
 
     centreOnScreen(this);
+}
+
+void ManagementWindow::showEvent(QShowEvent *event)
+{
+    if (Image1->pixmap().isNull())
+        Image1->setPixmap(Artwork::banner(QSize(840, 270), QStringLiteral("QUARLEN system"),
+                                          QStringLiteral("Schedules, phase and pseudo-phase portraits of measured series")));
+    QDialog::showEvent(event);
 }
 
 void ManagementWindow::showPage(int index)

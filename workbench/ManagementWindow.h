@@ -41,6 +41,9 @@ signals:
     // "Open" was pressed: the main window is to open a table above this window, which stays open.
     void openRequested();
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     void showPage(int index);
     const WorkbenchSettings *m_settings = nullptr;
