@@ -2,6 +2,7 @@
 // takes at most 64 MB above what the process held before, a table read at most four times the
 // table's own memory plus 64 MB. The files are large and made here: lines of millions of values,
 // a binary file of 200 MB, tables of many rows and of the most columns.
+#include "ChildMemory.h"
 #include "CsvFile.h"
 #include "DataBaseFile.h"
 #include "TextFile.h"
@@ -13,26 +14,11 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include <cstring>
+#include <algorithm>
+#include <cstdio>
 #include <functional>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
-
-// Under AddressSanitizer the process's memory holds the sanitizer's own: only the messages are checked.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool MemoryIsMeasured = false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool MemoryIsMeasured = false;
-#else
-constexpr bool MemoryIsMeasured = true;
-#endif
-#else
-constexpr bool MemoryIsMeasured = true;
-#endif
 
 constexpr long long MB = 1024 * 1024;
 constexpr int ConverterLimit = 30'000'000; // the converter's limit of rows
@@ -43,57 +29,31 @@ long long tableBytes(const TextTable &t)
     return t.store().size() + 8LL * (long long)t.storedCellCount() + 48LL * t.storedColumnCount();
 }
 
-long long peakBytes()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss * 1024LL;
-}
-
 struct Outcome {
     bool read = false;
     long long table = 0; // tableBytes of what was read
-    long long start = 0, peak = 0;
-    char message[400] = {};
+    long long above = 0; // the peak above the start of the read
+    QString message;
 };
 
 using Read = std::function<std::optional<TextTable>(QString *error)>;
 
-// Reads in a child process, whose peak memory before and after the reading is its own.
+// Reads in a child process, whose peak memory is the reading's own.
 Outcome inChild(const Read &read)
 {
-    int pipeEnds[2];
-    if (pipe(pipeEnds) != 0)
-        return {};
-    const pid_t pid = fork();
-    if (pid == 0) {
-        close(pipeEnds[0]);
-        Outcome o;
-        o.start = peakBytes();
+    const ChildMemory::Run run = ChildMemory::inChild([&read] {
         QString error;
         const std::optional<TextTable> table = read(&error);
-        o.peak = peakBytes();
-        o.read = bool(table);
-        if (table)
-            o.table = tableBytes(*table);
-        std::strncpy(o.message, error.toUtf8().constData(), sizeof o.message - 1);
-        const ssize_t written = write(pipeEnds[1], &o, sizeof o);
-        _exit(written == ssize_t(sizeof o) ? 0 : 1);
-    }
-    close(pipeEnds[1]);
+        return QByteArray::number(table.has_value()) + ' ' + QByteArray::number(table ? tableBytes(*table) : 0) +
+               ' ' + error.toUtf8();
+    });
+    EXPECT_TRUE(run.ended) << "the reading process failed";
+    const QList<QByteArray> fields = run.report.split(' ');
     Outcome o;
-    auto *p = reinterpret_cast<char *>(&o);
-    std::size_t got = 0;
-    while (got < sizeof o) {
-        const ssize_t n = ::read(pipeEnds[0], p + got, sizeof o - got);
-        if (n <= 0)
-            break;
-        got += std::size_t(n);
-    }
-    close(pipeEnds[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0 && got == sizeof o) << "the reading process failed";
+    o.read = fields.value(0) == "1";
+    o.table = fields.value(1).toLongLong();
+    o.above = std::max(run.peakBytes, 0LL);
+    o.message = QString::fromUtf8(run.report.mid(fields.value(0).size() + fields.value(1).size() + 2));
     return o;
 }
 
@@ -133,17 +93,17 @@ struct Case {
 void check(const Case &c)
 {
     const Outcome o = inChild(c.read);
-    const QString message = QString::fromUtf8(o.message);
+    const QString &message = o.message;
     if (c.message) {
         EXPECT_FALSE(o.read) << c.what;
-        EXPECT_TRUE(message.contains(QString::fromUtf8(c.message))) << c.what << ": " << o.message;
+        EXPECT_TRUE(message.contains(QString::fromUtf8(c.message))) << c.what << ": " << message.toStdString();
     } else {
-        EXPECT_TRUE(o.read) << c.what << ": " << o.message;
+        EXPECT_TRUE(o.read) << c.what << ": " << message.toStdString();
     }
-    const long long above = o.peak - o.start;
+    const long long above = o.above;
     std::printf("%-52s %s, table %lld MB, peak %lld MB above the start\n", c.what, o.read ? "read" : "refused",
                 o.table / MB, above / MB);
-    if (!MemoryIsMeasured)
+    if (!ChildMemory::Measured)
         return;
     if (!c.lateIn.isEmpty())
         EXPECT_LE(above, 4 * QFileInfo(c.lateIn).size() + 64 * MB) << c.what;

@@ -1,6 +1,7 @@
 // Workbook import and export against workbooks written by others (openpyxl, LibreOffice, xlwt; see
 // fixtures/make_fixtures.sh) and against openpyxl reading what we write.
 #include "CellText.h"
+#include "ChildMemory.h"
 #include "NumberText.h"
 #include "Workbook.h"
 
@@ -490,31 +491,6 @@ TEST(XlsToGrid, RefusesMoreUsedRowsOrColumnsThanTheLimit)
 
 // ---- bounds on hostile files ---------------------------------------------------------------------
 
-// Resident memory is what the bounds are about; AddressSanitizer's shadow memory and quarantine
-// inflate it, so under it only the outcomes are checked.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool ResidentMemoryIsMeasured = false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool ResidentMemoryIsMeasured = false;
-#else
-constexpr bool ResidentMemoryIsMeasured = true;
-#endif
-#else
-constexpr bool ResidentMemoryIsMeasured = true;
-#endif
-
-long statusKb(const char *field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith(field))
-            return line.mid(qsizetype(std::strlen(field))).trimmed().split(' ').value(0).toLong();
-    return -1;
-}
-
 struct MeasuredRead {
     QString outcome; // the message of a refusal, or "C x R: A1 B1" of the table
     bool opened = false;
@@ -525,43 +501,22 @@ struct MeasuredRead {
 // Reads a workbook in a child process, so that the peak of its resident memory is the read's own.
 MeasuredRead readMeasured(const QString &path)
 {
-    int pipeFds[2];
-    if (pipe(pipeFds) != 0)
-        return {QStringLiteral("no pipe"), false, -1, 0};
-    const pid_t child = fork();
-    if (child == 0) {
-        close(pipeFds[0]);
-        QFile clear(QStringLiteral("/proc/self/clear_refs")); // "5" starts the peak anew
-        const bool measured = clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
-        clear.close();
-        const long before = statusKb("VmRSS:");
+    const ChildMemory::Run run = ChildMemory::inChild([&path] {
         const std::size_t heapBefore = mallinfo2().uordblks + mallinfo2().hblkhd;
         QString error;
         const std::optional<TextTable> table = XlsToGrid(path, INT_MAX, &error);
-        const long peak = measured ? statusKb("VmHWM:") - before : -1;
         const long tableKb = table ? long((mallinfo2().uordblks + mallinfo2().hblkhd - heapBefore) / 1024) : 0;
         const QString outcome = table ? QStringLiteral("%1 x %2: %3 %4").arg(table->columnCount()).arg(table->rowCount())
                                             .arg(table->cell(0, 0), table->cell(1, 0))
                                       : error;
-        const QByteArray report = QByteArray::number(table.has_value()) + ' ' + QByteArray::number(peak) + ' ' +
-                                  QByteArray::number(tableKb) + ' ' + outcome.toUtf8();
-        const bool written = write(pipeFds[1], report.constData(), std::size_t(report.size())) == report.size();
-        _exit(written ? 0 : 1);
-    }
-    close(pipeFds[1]);
-    QByteArray report;
-    char chunk[4096];
-    for (ssize_t n; (n = ::read(pipeFds[0], chunk, sizeof chunk)) > 0;)
-        report.append(chunk, n);
-    close(pipeFds[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the reading process ended with " << status;
-    const QList<QByteArray> fields = report.split(' ');
-    if (fields.size() < 4)
-        return {QString::fromUtf8(report), false, -1, 0};
-    return {QString::fromUtf8(report.mid(fields[0].size() + fields[1].size() + fields[2].size() + 3)),
-            fields[0] == "1", fields[1].toLong(), fields[2].toLong()};
+        return QByteArray::number(table.has_value()) + ' ' + QByteArray::number(tableKb) + ' ' + outcome.toUtf8();
+    });
+    EXPECT_TRUE(run.ended) << "the reading process failed";
+    const QList<QByteArray> fields = run.report.split(' ');
+    if (fields.size() < 3)
+        return {QString::fromUtf8(run.report), false, -1, 0};
+    return {QString::fromUtf8(run.report.mid(fields[0].size() + fields[1].size() + 2)), fields[0] == "1",
+            run.peakBytes < 0 ? -1 : long(run.peakBytes / 1024), fields[1].toLong()};
 }
 
 TEST(XlsToGrid, HostileFilesTakeMemoryBoundedByTheTableTheyYield)
@@ -592,7 +547,7 @@ TEST(XlsToGrid, HostileFilesTakeMemoryBoundedByTheTableTheyYield)
         if (!c.opens) {
             EXPECT_TRUE(r.outcome.contains(QFileInfo(c.file).fileName())) << r.outcome.toStdString();
         }
-        if (ResidentMemoryIsMeasured && r.peakKb >= 0) {
+        if (ChildMemory::Measured && r.peakKb >= 0) {
             EXPECT_LE(r.peakKb, 4 * r.tableKb + 64 * 1024) << "peak " << r.peakKb << " kB, table " << r.tableKb << " kB";
         }
     }
