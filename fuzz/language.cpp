@@ -5,6 +5,7 @@
 // accepted exactly when it decodes as text and has at least 55 lines, and then gives its first 55
 // lines and the optional 56th; the lines reach their targets verbatim (window titles without their
 // accelerator marks); a refused file changes no text of any window.
+#include "Controls.h"
 #include "FuzzSupport.h"
 
 #include "About.h"
@@ -80,7 +81,7 @@ QStringList expected(const QStringList &lines, const QStringList &before)
 {
     const QString help = lines.size() > Language::HelpCaptionLine ? lines[Language::HelpCaptionLine] : before.last();
     return {lines[0], lines[1], lines[3],  lines[4],  lines[4], lines[23], lines[6],
-            Language::withoutAccelerators(lines[20]), Language::withoutAccelerators(lines[21]),
+            withoutAccelerators(lines[20]), withoutAccelerators(lines[21]),
             lines[34], lines[54], help};
 }
 

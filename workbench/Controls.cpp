@@ -7,7 +7,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QRadioButton>
-#include <QRegularExpression>
 #include <QStyle>
 #include <QStyleOption>
 #include <algorithm>
@@ -127,10 +126,21 @@ QVariant ColumnNamesModel::data(const QModelIndex &index, int role) const
     return m_names[index.row()];
 }
 
+QString withoutAccelerators(const QString &caption)
+{
+    QString out;
+    out.reserve(caption.size());
+    for (qsizetype k = 0; k < caption.size(); ++k) {
+        if (caption[k] == u'&' && ++k == caption.size())
+            break;
+        out.append(caption[k]);
+    }
+    return out;
+}
+
 int captionWidth(const QWidget *w)
 {
     const QFontMetrics fm = w->fontMetrics();
-    const auto plain = [](QString text) { return text.remove(QRegularExpression(QStringLiteral("&(?!&)"))); };
     if (const auto *l = qobject_cast<const QLabel *>(w)) {
         if (l->text().isEmpty() || l->wordWrap() || !l->pixmap().isNull())
             return 0;
@@ -143,7 +153,7 @@ int captionWidth(const QWidget *w)
         QStyleOptionButton o;
         o.initFrom(b);
         const int bevel = b->width() - b->style()->subElementRect(QStyle::SE_PushButtonContents, &o, b).width();
-        return fm.horizontalAdvance(plain(b->text())) + b->style()->pixelMetric(QStyle::PM_ButtonMargin, &o, b) + bevel;
+        return fm.horizontalAdvance(withoutAccelerators(b->text())) + b->style()->pixelMetric(QStyle::PM_ButtonMargin, &o, b) + bevel;
     }
     if (qobject_cast<const QCheckBox *>(w) || qobject_cast<const QRadioButton *>(w))
         return static_cast<const QAbstractButton *>(w)->text().isEmpty() ? 0 : w->sizeHint().width();

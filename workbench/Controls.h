@@ -75,6 +75,8 @@ bool captionsFit(QWidget *container);
 inline constexpr char FitsCaptions[] = "fitsCaptions";
 void watchCaptions(QWidget *container, QObject *filter);
 // The width a captioned control needs for its caption, or 0 for a control without one.
+// A caption as it is shown: its "&" marks go, "&&" standing for one "&".
+QString withoutAccelerators(const QString &caption);
 int captionWidth(const QWidget *control);
 
 // A push button that stands for an action: it shows the action's text and enabled state and

@@ -1,5 +1,7 @@
 #include "Language.h"
 
+#include "Controls.h"
+
 #include "About.h"
 #include "MainWindow.h"
 #include "OptionsWindow.h"
@@ -166,7 +168,7 @@ void set(QObject *object, Part part, const QString &text)
     case Part::Title:
         // A title bar shows no accelerators: the caption's "&" marks go ("&&" stands for one "&").
         if (auto *widget = qobject_cast<QWidget *>(object))
-            widget->setWindowTitle(Language::withoutAccelerators(text));
+            widget->setWindowTitle(withoutAccelerators(text));
         break;
     }
 }
@@ -214,20 +216,7 @@ std::optional<QStringList> read(const QString &lan, QString *error)
                      .arg(LineCount);
         return std::nullopt;
     }
-    lines->resize(std::min<qsizetype>(lines->size(), LineCount + OptionalLineCount));
     return lines;
-}
-
-QString withoutAccelerators(const QString &caption)
-{
-    QString out;
-    out.reserve(caption.size());
-    for (qsizetype k = 0; k < caption.size(); ++k) {
-        if (caption[k] == u'&' && ++k == caption.size())
-            break;
-        out.append(caption[k]);
-    }
-    return out;
 }
 
 void apply(const QStringList &lines, const Windows &windows)

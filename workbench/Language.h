@@ -21,7 +21,7 @@ namespace Language {
 // button). Further lines are ignored.
 constexpr int LineCount = 55;
 constexpr int OptionalLineCount = 1;
-constexpr int HelpCaptionLine = 55;
+constexpr int HelpCaptionLine = LineCount;
 
 // The file for a language code ("Rus" or "Eng") beside the running program; empty for other codes.
 QString filePath(const QString &lan);
@@ -30,10 +30,6 @@ QString filePath(const QString &lan);
 // message naming the file when the code is unknown, the file is missing or unreadable, or it holds
 // fewer than LineCount lines.
 std::optional<QStringList> read(const QString &lan, QString *error);
-
-// A caption as a window's title shows it: without its accelerator marks ("&About" gives "About",
-// "&&" gives "&").
-QString withoutAccelerators(const QString &caption);
 
 // The windows whose texts a language file sets; a window not there yet is null and keeps its texts.
 struct Windows {

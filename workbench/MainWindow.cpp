@@ -387,9 +387,10 @@ void MainWindow::openCommandLineFile(const QStringList &arguments)
     // still choose another reader (a workbook saved as ".txt").
     const Formats::FileFormat *format = Formats::formatOfCommandLine(path);
     const QString extension = QFileInfo(path).suffix();
+    const bool isProject = extension == u"qsp" || extension == u"QSP";
 
     // A file is read and checked completely before anything changes; a failure leaves the empty window.
-    if (extension == u"qsp" || extension == u"QSP") {
+    if (isProject) {
         const std::optional<ProjectFile> project = readProject(path);
         if (!project)
             return;
@@ -397,7 +398,6 @@ void MainWindow::openCommandLineFile(const QStringList &arguments)
         m_project.clearSchedule();
         rebuildProject(*project);
         ProjectFileName = path;
-        m_schedule->tableOpened();
     } else if (format) {
         std::optional<Formats::OpenedTable> table = loadTable(path, format, nullptr);
         if (!table)
@@ -406,14 +406,15 @@ void MainWindow::openCommandLineFile(const QStringList &arguments)
         m_project.clearSchedule();
         showTable(std::move(*table));
         fillColumnLists();
-        m_schedule->tableOpened();
     } else {
         DataOpened = true;
         m_project.clearSchedule();
     }
-    // The next dialog starts where this file came from, as after a file opened through one.
-    if (format || extension == u"qsp" || extension == u"QSP")
+    if (isProject || format) {
+        m_schedule->tableOpened();
+        // The next dialog starts where this file came from, as after a file opened through one.
         m_dialogFolder->remember(QFileInfo(path).absolutePath());
+    }
     for (ChartPage *page : std::initializer_list<ChartPage *>{m_phase, m_pseudo, m_five})
         page->tableOpened();
     setTitleFor(path);

@@ -1,5 +1,6 @@
 // The Options window and its stored settings, the language files, the management window, help and the
 // companion programs, driven through the real windows with settings in a temporary folder.
+#include "Controls.h"
 #include "About.h"
 #include "Chart.h"
 #include "FindControl.h"
@@ -259,7 +260,7 @@ class OptionsTest : public QObject {
                 if (shown.isNull() && t.contains("Dialog"))
                     continue;
                 // A title shows its line without the accelerator marks.
-                const QString want = t.endsWith("/title") ? Language::withoutAccelerators(lines[line]) : lines[line];
+                const QString want = t.endsWith("/title") ? withoutAccelerators(lines[line]) : lines[line];
                 QVERIFY2(shown == want, qPrintable(QStringLiteral("line %1, %2: \"%3\" instead of \"%4\"")
                                                        .arg(line)
                                                        .arg(t, shown, want)));

@@ -287,7 +287,7 @@ private slots:
         Language::apply(lines, windows);
         QCOMPARE(named<QAction>(*w, "HelpAction")->text(), "QUARLEN system help");
         QCOMPARE(about->windowTitle(), QString::fromUtf8("О программе"));
-        QCOMPARE(Language::withoutAccelerators("&&Save && &quit&"), "&Save & quit");
+        QCOMPARE(withoutAccelerators("&&Save && &quit&"), "&Save & quit");
     }
 
     // Reopened, a project's pages show the choices of the curves they rebuilt last, the Schedule

@@ -26,9 +26,6 @@ public:
     int chartsLeft() const { return m_chartsLeft; }
     void setChartsLeft(int left) { m_chartsLeft = left; }
 
-signals:
-
-public:
     std::array<QComboBox *, 5> columnLists() const { return {ComboBox5, ComboBox6, ComboBox7, ComboBox8, ComboBox9}; }
 
     Chart *Chart4 = nullptr, *Chart5 = nullptr, *Chart6 = nullptr, *Chart7 = nullptr, *Chart8 = nullptr;
