@@ -78,7 +78,33 @@ MainWindow::MainWindow(QWidget *parent)
 {
 }
 
-MainWindow::MainWindow(const QStringList &arguments, QWidget *parent) : QMainWindow(parent), m_arguments(arguments)
+namespace {
+const QStringList ProjectFilters{QStringLiteral("QUARLEN system project(*.qsp)")};
+} // namespace
+
+MainWindow::MainWindow(const QStringList &arguments, QWidget *parent)
+    : QMainWindow(parent), m_arguments(arguments),
+      // The folder is stored only where the settings store exists, as every stored value; a dialog
+      // does not make the store.
+      m_dialogFolder(new DialogFolder(this, [] { return Settings::exists() ? Settings::fileName() : QString(); })),
+      m_openTableDialog(this,
+                        {QStringLiteral("OpenDialog1"), QStringLiteral("Open"), QFileDialog::AcceptOpen,
+                         Formats::openFilters(Formats::Program::Workbench)},
+                        m_dialogFolder),
+      m_openProjectDialog(this,
+                          {QStringLiteral("OpenDialog2"), QStringLiteral("Open project"), QFileDialog::AcceptOpen,
+                           ProjectFilters},
+                          m_dialogFolder),
+      // The picture is written under the chosen name plus a suffix and extension, so asking about the
+      // chosen file itself would mislead.
+      m_savePictureDialog(this,
+                          {QStringLiteral("SaveDialog1"), QStringLiteral("Save"), QFileDialog::AcceptSave,
+                           ChartPicture::nameFilters(), {}, QFileDialog::DontConfirmOverwrite},
+                          m_dialogFolder),
+      m_saveProjectDialog(this,
+                          {QStringLiteral("SaveDialog2"), QStringLiteral("Save project as"), QFileDialog::AcceptSave,
+                           ProjectFilters, QStringLiteral("qsp")},
+                          m_dialogFolder)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(DesignCaption);
@@ -104,42 +130,6 @@ MainWindow::MainWindow(const QStringList &arguments, QWidget *parent) : QMainWin
     for (ChartPage *page : chartPages())
         page->installEventFilter(this);
 
-    // The folder is stored only where the settings store exists, as every stored value; a dialog does
-    // not make the store.
-    auto *folder = m_dialogFolder =
-        new DialogFolder(this, [] { return Settings::exists() ? Settings::fileName() : QString(); });
-    m_openTableDialog.emplace(this, QStringLiteral("OpenDialog1"), QStringLiteral("Open"), [folder](QFileDialog &d) {
-        d.setFileMode(QFileDialog::ExistingFile);
-        d.setAcceptMode(QFileDialog::AcceptOpen);
-        d.setNameFilters(Formats::openFilters(Formats::Program::Workbench));
-        folder->watch(&d);
-    });
-    m_savePictureDialog.emplace(this, QStringLiteral("SaveDialog1"), QStringLiteral("Save"), [folder](QFileDialog &d) {
-        d.setAcceptMode(QFileDialog::AcceptSave);
-        d.setFileMode(QFileDialog::AnyFile);
-        d.setNameFilters(ChartPicture::nameFilters());
-        // The picture is written under the chosen name plus a suffix and extension, so asking about
-        // the chosen file itself would mislead.
-        d.setOption(QFileDialog::DontConfirmOverwrite);
-        folder->watch(&d);
-    });
-    static const QString projectFilter = QStringLiteral("QUARLEN system project(*.qsp)");
-    m_saveProjectDialog.emplace(this, QStringLiteral("SaveDialog2"), QStringLiteral("Save project as"),
-                                [folder](QFileDialog &d) {
-                                    d.setAcceptMode(QFileDialog::AcceptSave);
-                                    d.setFileMode(QFileDialog::AnyFile);
-                                    d.setNameFilter(projectFilter);
-                                    d.setDefaultSuffix(QStringLiteral("qsp"));
-                                    folder->watch(&d);
-                                });
-    m_openProjectDialog.emplace(this, QStringLiteral("OpenDialog2"), QStringLiteral("Open project"),
-                                [folder](QFileDialog &d) {
-                                    d.setAcceptMode(QFileDialog::AcceptOpen);
-                                    d.setFileMode(QFileDialog::ExistingFile);
-                                    d.setNameFilter(projectFilter);
-                                    folder->watch(&d);
-                                });
-
     m_optionsWindow = new OptionsWindow(m_settings, this);
     m_aboutWindow = new AboutWindow;
     followSettings();
@@ -148,10 +138,9 @@ MainWindow::MainWindow(const QStringList &arguments, QWidget *parent) : QMainWin
 
 QFileDialog *MainWindow::fileDialog(QStringView objectName)
 {
-    for (std::optional<LazyFileDialog> *dialog :
-         {&m_openTableDialog, &m_openProjectDialog, &m_savePictureDialog, &m_saveProjectDialog})
-        if ((*dialog)->objectName() == objectName)
-            return (*dialog)->get();
+    for (LazyFileDialog *dialog : {&m_openTableDialog, &m_openProjectDialog, &m_savePictureDialog, &m_saveProjectDialog})
+        if (dialog->objectName() == objectName)
+            return dialog->get();
     return nullptr;
 }
 
@@ -448,7 +437,7 @@ void MainWindow::showTable(Formats::OpenedTable table)
 
 void MainWindow::OpenActionExecute()
 {
-    QFileDialog *dialog = m_openTableDialog->get();
+    QFileDialog *dialog = m_openTableDialog.get();
     if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
         return;
     const QString path = dialog->selectedFiles().constFirst();
@@ -527,7 +516,7 @@ void MainWindow::SaveToBitmapActionExecute()
                                  .arg(m_tabs->tabText(m_tabs->currentIndex()), offering.join(u", "), last));
         return;
     }
-    QFileDialog *dialog = m_savePictureDialog->get();
+    QFileDialog *dialog = m_savePictureDialog.get();
     if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
         return;
     const QString name = dialog->selectedFiles().constFirst();

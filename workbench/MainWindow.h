@@ -130,6 +130,9 @@ private:
     void clearPortraits();
 
     QStringList m_arguments;
+    DialogFolder *m_dialogFolder; // where the file dialogs start: the folder last opened from or saved to
+    // The file dialogs, made when first opened: "OpenDialog1", "OpenDialog2", "SaveDialog1", "SaveDialog2".
+    LazyFileDialog m_openTableDialog, m_openProjectDialog, m_savePictureDialog, m_saveProjectDialog;
     bool m_shown = false;
     bool m_closed = false;
     // The working state of the data-table side.
@@ -161,9 +164,6 @@ private:
     TableModel *m_tableModel = nullptr;
     ColumnNamesModel *m_columnNames = nullptr;     // lists 1 .. 4
     ColumnNamesModel *m_fiveColumnNames = nullptr; // lists 5 .. 9, with the empty first item
-    // The file dialogs, made when first opened: "OpenDialog1", "OpenDialog2", "SaveDialog1", "SaveDialog2".
-    std::optional<LazyFileDialog> m_openTableDialog, m_openProjectDialog, m_savePictureDialog, m_saveProjectDialog;
-    DialogFolder *m_dialogFolder = nullptr; // where they start: the folder last opened from or saved to
 
     OptionsWindow *m_optionsWindow = nullptr;
     AboutWindow *m_aboutWindow = nullptr;

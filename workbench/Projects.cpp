@@ -31,7 +31,7 @@ std::optional<ProjectFile> MainWindow::readProject(const QString &path)
 
 void MainWindow::SaveProjectasActionExecute()
 {
-    QFileDialog *dialog = m_saveProjectDialog->get();
+    QFileDialog *dialog = m_saveProjectDialog.get();
     if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
         return;
     const QString path = dialog->selectedFiles().constFirst();
@@ -51,7 +51,7 @@ void MainWindow::SaveProjectActionExecute()
 
 void MainWindow::OpenProjectActionExecute()
 {
-    QFileDialog *dialog = m_openProjectDialog->get();
+    QFileDialog *dialog = m_openProjectDialog.get();
     if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
         return;
     const QString path = dialog->selectedFiles().constFirst();

@@ -3,26 +3,33 @@
 // that makes its dialogs when they are first opened starts that much sooner.
 #pragma once
 
+#include <QFileDialog>
 #include <QString>
-#include <functional>
+#include <QStringList>
 
-class QFileDialog;
-class QWidget;
+class DialogFolder;
 
 class LazyFileDialog {
 public:
-    // The dialog, once made, is a child of `parent` named `objectName`, titled `title`, and given the
-    // rest of its set-up by `setUp`.
-    LazyFileDialog(QWidget *parent, QString objectName, QString title, std::function<void(QFileDialog &)> setUp);
+    struct Spec {
+        QString objectName, title;
+        QFileDialog::AcceptMode mode; // an open dialog takes an existing file, a save dialog any name
+        QStringList filters;
+        QString defaultSuffix = {};
+        QFileDialog::Options options = {};
+    };
+
+    // The dialog, once made, is a child of `parent` as `spec` describes it, and starts in `folder`'s
+    // folder (none: where Qt starts).
+    LazyFileDialog(QWidget *parent, Spec spec, DialogFolder *folder = nullptr);
 
     // The dialog, made now if it was not yet.
     QFileDialog *get();
-    QFileDialog *operator->() { return get(); }
-    const QString &objectName() const { return m_objectName; }
+    const QString &objectName() const { return m_spec.objectName; }
 
 private:
     QWidget *m_parent;
-    QString m_objectName, m_title;
-    std::function<void(QFileDialog &)> m_setUp;
+    Spec m_spec;
+    DialogFolder *m_folder;
     QFileDialog *m_dialog = nullptr;
 };
