@@ -1141,6 +1141,10 @@ std::optional<TextTable> CsvFile::read(const QString &path, int limit, QString *
     // From the first bytes on, while they are read: the separator, and the header's columns.
     std::optional<char> separator;
     auto watch = [&](QByteArrayView soFar, bool whole, QString *why) {
+        // Decoded, a prefix is at most half as long again (UTF-16 as UTF-8): one that cannot yet hold
+        // the sample is not decoded to be told so.
+        if (!separator && !whole && soFar.size() * 3 / 2 <= SampleBytes)
+            return TextFile::Look::More;
         const QByteArray text = structureOf(soFar);
         if (!separator) {
             // As detectSeparator judges the whole text: its first MiB, up to the last line end there.

@@ -22,6 +22,7 @@
 #pragma once
 
 #include "TextTable.h"
+#include "SheetLimits.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -35,7 +36,7 @@ constexpr char NoSeparator = '\0';
 
 // The most columns a table read from CSV may have, as many as a workbook's sheet; a file whose header
 // names more is refused.
-constexpr int MaxColumns = 16384;
+constexpr int MaxColumns = Sheet::MaxColumns;
 
 // The separator of a text held as UTF-8, from its first 50 rows as far as they lie within its first
 // MiB (the lines that end there, or the first MiB of a longer header): of tab, semicolon and comma (the

@@ -1,4 +1,5 @@
 #include "FileFormats.h"
+#include "SheetLimits.h"
 
 #include "CsvFile.h"
 #include "DataBaseFile.h"
@@ -99,8 +100,8 @@ std::vector<FileFormat> makeTable()
     std::vector<FileFormat> formats;
     formats.push_back({"Excel files", nullptr, {".xls", ".xlsx"}, {".XLS", ".xls", ".xlsx", ".XLSx"},
                        recogniseWorkbook, XlsToGrid, 2,
-                       Writer{1, "xls, xlsx", "ConvXLSAction", "Convert To *.xls", ".xlsx", {".xls", ".xlsx"}, 1'048'576,
-                              16'384, writeWorkbook}});
+                       Writer{1, "xls, xlsx", "ConvXLSAction", "Convert To *.xls", ".xlsx", {".xls", ".xlsx"}, Sheet::MaxRows,
+                              Sheet::MaxColumns, writeWorkbook}});
     formats.push_back({"QUARLEN system data base", nullptr, {".qsdb"}, {".qsdb", ".QSDB"},
                        recogniseDataBase, DataBaseFile::read, 0,
                        Writer{0, "qsdb", "ConvQSDBAction", "Convert To *.qsdb", ".qsdb", {".qsdb"}, 0, 0, DataBaseFile::write}});

@@ -1,4 +1,5 @@
 #include "CellText.h"
+#include "SheetLimits.h"
 
 #include "NumberText.h"
 
@@ -366,7 +367,7 @@ bool parseReference(std::string_view text, int *column, int *row)
             return false;
         col = col * 26 + ((*p & ~0x20) - 'A' + 1);
     }
-    if (letters == 0 || col > 16384)
+    if (letters == 0 || col > Sheet::MaxColumns)
         return false;
     if (p < end && *p == '$')
         ++p;
@@ -377,7 +378,7 @@ bool parseReference(std::string_view text, int *column, int *row)
             return false;
         r = r * 10 + (*p - '0');
     }
-    if (digits == 0 || p != end || r < 1 || r > 1048576)
+    if (digits == 0 || p != end || r < 1 || r > Sheet::MaxRows)
         return false;
     *column = int(col - 1);
     *row = int(r - 1);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "CellText.h"
+#include "SheetLimits.h"
 #include "XlsxSharedStrings.h"
 #include "XlsxXml.h"
 
@@ -20,8 +21,8 @@
 namespace WorkbookDetail::Xlsx {
 
 // Columns A to XFD and rows 1 to 1048576: the most a worksheet can have.
-constexpr int MaxColumns = 16384;
-constexpr int MaxRows = 1048576;
+using Sheet::MaxColumns;
+using Sheet::MaxRows;
 
 // The cells of one run of rows, as they are to go into the grid. A row without a number follows
 // the one before it; when that one lies in an earlier run, its rows are counted from the end of
@@ -185,7 +186,7 @@ public:
                 m_row = int(r - 1);
                 m_rowKnown = true;
             } else if (++m_row >= MaxRows) {
-                return fail(QStringLiteral("the workbook is damaged (more than 1048576 rows)."));
+                return fail(QStringLiteral("the workbook is damaged (more than %1 rows).").arg(MaxRows));
             }
             m_nextColumn = 0;
         }

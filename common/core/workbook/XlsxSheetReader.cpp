@@ -1,4 +1,5 @@
 #include "XlsxSheetReader.h"
+#include "SheetLimits.h"
 
 #include "Processors.h"
 #include "XlsxRowScanner.h"
@@ -663,12 +664,12 @@ private:
             for (const CellBatch::Cell &c : job.cells.cells) {
                 const long long row = c.relative ? m_lastRow + 1ll + c.row : c.row;
                 if (row > 1048575)
-                    return fail(QStringLiteral("the workbook is damaged (more than 1048576 rows)."));
+                    return fail(QStringLiteral("the workbook is damaged (more than %1 rows).").arg(Sheet::MaxRows));
                 if (!m_cells.add(c.column, int(row), c.shared ? c.offset : base + c.offset, c.size, m_grid, &why))
                     return fail(why);
             }
         }
-        m_lastRow = job.cells.endRowKnown ? job.cells.endRow : int(std::min(m_lastRow + 1ll + job.cells.endRow, 1048576ll));
+        m_lastRow = job.cells.endRowKnown ? job.cells.endRow : int(std::min(m_lastRow + 1ll + job.cells.endRow, (long long)Sheet::MaxRows));
     }
 
     void startWorkers()

@@ -3,6 +3,7 @@
 // at a time, and packed with the few fixed parts into a zip container; the file goes through
 // QSaveFile, so the target is replaced only by a complete workbook.
 #include "NumberText.h"
+#include "SheetLimits.h"
 #include "Workbook.h"
 
 #include <QDateTime>
@@ -25,8 +26,8 @@
 
 namespace {
 
-constexpr int MaxSheetRows = 1048576;
-constexpr int MaxSheetColumns = 16384;
+constexpr int MaxSheetRows = Sheet::MaxRows;
+constexpr int MaxSheetColumns = Sheet::MaxColumns;
 constexpr int MaxCellChars = 32767;
 // The zip container written here has no 64-bit extensions: each part and the whole file stay
 // below 4 GiB.
