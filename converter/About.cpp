@@ -24,7 +24,6 @@ AboutWindow::AboutWindow(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::Fra
     Image1 = new TAboutImage(this);
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setAttribute(Qt::WA_TranslucentBackground);
-    Image1->setPixmap(QPixmap(QStringLiteral(":/converter/about.png")));
     Image1->setGeometry(0, 0, 800, 270);
     Image1->setCursor(Qt::PointingHandCursor);
     Image1->setToolTip(QStringLiteral("Click to close"));
@@ -35,7 +34,10 @@ void AboutWindow::Image1Click() { accept(); }
 
 void AboutWindow::showEvent(QShowEvent *event)
 {
-    // Centred on the desktop each time it is shown.
+    // Centred on the desktop each time it is shown; the picture is read the first time, as most
+    // starts never show it.
     centreOnScreen(this);
+    if (Image1->pixmap().isNull())
+        Image1->setPixmap(QPixmap(QStringLiteral(":/converter/about.png")));
     QDialog::showEvent(event);
 }

@@ -14,8 +14,7 @@ BackgroundWork::BackgroundWork(QWidget *window, std::vector<QAction *> locked) :
 BackgroundWork::~BackgroundWork()
 {
     // Work still running reads what its window owns: it is cancelled and waited for.
-    m_cancelled = true;
-    m_watcher.waitForFinished();
+    cancelAndWait();
 }
 
 bool BackgroundWork::start(const QString &progressText, std::function<void()> work, std::function<void(bool)> finish)

@@ -234,11 +234,6 @@ const TextTable &ConverterWindow::table() const { return m_model->table(); }
 
 int ConverterWindow::selectedItem() const { return ComboBox1->findText(ComboBox1->currentText(), Qt::MatchFixedString | Qt::MatchCaseSensitive); }
 
-QString ConverterWindow::targetFileName(int item) const
-{
-    return Formats::targetPath(TargetName, *targets().at(std::size_t(item))->writer);
-}
-
 bool ConverterWindow::runDialog(QFileDialog *dialog)
 {
     // The dialog starts where the user last took a file from or saved one to (the DialogFolder set up

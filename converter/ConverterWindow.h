@@ -32,9 +32,6 @@ public:
 
     // The table the grid shows.
     const TextTable &table() const;
-    // The file that "Convert" writes for ComboBox1 item `item` (0 "qsdb", 1 "xls, xlsx", 2 "csv"):
-    // TargetName with the writer's extension added where it is missing.
-    QString targetFileName(int item) const;
     // The ComboBox1 item whose text the box shows, or -1 when text typed into it matches none.
     int selectedItem() const;
     // Whether an open or a conversion is running (its outcome has not been shown yet).

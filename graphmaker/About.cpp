@@ -18,13 +18,20 @@ AboutWindow::AboutWindow(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::Fra
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setGeometry(0, 0, 800, 270);
     Image1->setAttribute(Qt::WA_TranslucentBackground);
-    Image1->setPixmap(QPixmap(QStringLiteral(":/graphmaker/about.png")));
     Image1->setCursor(Qt::PointingHandCursor);
     Image1->installEventFilter(this);
     centreOnScreen(this);
 }
 
 void AboutWindow::Image1Click() { accept(); }
+
+void AboutWindow::showEvent(QShowEvent *event)
+{
+    // The picture is read the first time the box shows: most starts never show it.
+    if (Image1->pixmap().isNull())
+        Image1->setPixmap(QPixmap(QStringLiteral(":/graphmaker/about.png")));
+    QDialog::showEvent(event);
+}
 
 bool AboutWindow::eventFilter(QObject *watched, QEvent *event)
 {

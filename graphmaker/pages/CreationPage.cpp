@@ -252,9 +252,6 @@ void CreationPage::finishConstruction()
             Messages::error(this, outcome.error);
         return;
     }
-    Xnach = job->start;
-    Xkon = job->end;
-    Shag = job->step;
     Xmas = std::move(outcome.series.x);
     Ymas = std::move(outcome.series.y);
     QList<double> x(qsizetype(Xmas.size())), y(qsizetype(Ymas.size()));

@@ -40,8 +40,7 @@ public:
     QPushButton *Button1, *Button2, *Button3, *CancelButton;
     Chart *Chart1;
     QCPGraph *Series1;
-    // The last complete construction: interval start, end and step, and its points.
-    long double Xnach = 0, Xkon = 0, Shag = 0;
+    // The points of the last complete construction.
     std::vector<long double> Xmas, Ymas;
 
     // "Construct".
