@@ -26,13 +26,7 @@
 #include <unistd.h>
 #include <vector>
 
-#if defined(__SANITIZE_ADDRESS__)
-#define QUARLEN_HAS_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define QUARLEN_HAS_SANITIZER 1
-#endif
-#endif
+#include "Sanitizer.h"
 #ifdef QUARLEN_HAS_SANITIZER
 #include <sanitizer/common_interface_defs.h>
 #endif

@@ -2,6 +2,8 @@
 // resident memory is the work's and no earlier test's.
 #pragma once
 
+#include "Sanitizer.h"
+
 #include <QByteArray>
 #include <QFile>
 
@@ -15,14 +17,8 @@ namespace ChildMemory {
 
 // Resident memory is what the bounds are about; AddressSanitizer's shadow memory and quarantine
 // inflate it, so under it a test checks only the outcomes.
-#if defined(__SANITIZE_ADDRESS__)
+#ifdef QUARLEN_HAS_SANITIZER
 inline constexpr bool Measured = false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-inline constexpr bool Measured = false;
-#else
-inline constexpr bool Measured = true;
-#endif
 #else
 inline constexpr bool Measured = true;
 #endif

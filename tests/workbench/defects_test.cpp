@@ -73,14 +73,6 @@ QStringList sunspots()
     return cells;
 }
 
-template <class W> W *named(const QWidget &window, const char *name)
-{
-    W *w = window.findChild<W *>(QString::fromLatin1(name));
-    if (!w)
-        qWarning("no control %s", name);
-    return w;
-}
-
 template <class W> W *topLevel()
 {
     for (QWidget *w : QApplication::topLevelWidgets())
@@ -89,17 +81,9 @@ template <class W> W *topLevel()
     return nullptr;
 }
 
-void answer(QFileDialog *dialog, const QString &path)
-{
-    QTimer::singleShot(0, dialog, [dialog, path] {
-        dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(path);
-        static_cast<QDialog *>(dialog)->accept();
-    });
-}
-
 void showPage(MainWindow &w, const char *page)
 {
-    named<QTabWidget>(w, "PageControl1")->setCurrentWidget(named<QWidget>(w, page));
+    control<QTabWidget>(w, "PageControl1")->setCurrentWidget(control<QWidget>(w, page));
 }
 
 } // namespace
@@ -147,7 +131,7 @@ private slots:
         auto w = shownWindow(tableFile({QStringList{"x"} + values}));
         QVERIFY(w);
         showPage(*w, "TabSheet1");
-        auto *grid = named<QTableView>(*w, "StringGrid1");
+        auto *grid = control<QTableView>(*w, "StringGrid1");
         QTRY_VERIFY(grid->isVisible());
         const QImage image = grid->viewport()->grab().toImage();
         const auto rightmostDark = [&](QRect cell) {
@@ -191,24 +175,24 @@ private slots:
         QVERIFY(w);
         showPage(*w, page);
         for (const char *name : {"Chart9", "GroupBox10", "Chart10", "GroupBox11"})
-            named<QWidget>(*w, name)->setVisible(companions);
+            control<QWidget>(*w, name)->setVisible(companions);
         w->resize(w->width() + 1, w->height()); // lays the pages out again
         QCoreApplication::processEvents();
         if (phase) {
-            named<QPushButton>(*w, "Button5")->click();
+            control<QPushButton>(*w, "Button5")->click();
         } else {
-            named<QComboBox>(*w, "ComboBox4")->setCurrentIndex(1);
-            named<QPushButton>(*w, "Button6")->click();
+            control<QComboBox>(*w, "ComboBox4")->setCurrentIndex(1);
+            control<QPushButton>(*w, "Button6")->click();
         }
         QVERIFY2(messages.isEmpty(), qPrintable(messages.join('|')));
-        auto *portrait = named<Chart>(*w, phase ? "Chart2" : "Chart3");
+        auto *portrait = control<Chart>(*w, phase ? "Chart2" : "Chart3");
         portrait->replot();
         const QRect plot = portrait->axisRect()->rect().translated(portrait->pos());
         const QStringList texts = phase ? QStringList{"Label1", "Label2", "Label32", "Label33"}
                                         : QStringList{"Label22", "Label23", "Label34", "Label35"};
         int shown = 0;
         for (const QString &name : texts) {
-            auto *label = named<QLabel>(*w, name.toLatin1().constData());
+            auto *label = control<QLabel>(*w, name.toLatin1().constData());
             if (!label->isVisible())
                 continue;
             ++shown;
@@ -235,22 +219,22 @@ private slots:
         auto w = shownWindow(tableFile({{"Year", "2013", "2013.66666666667", "2012.5"}, {"T", "1", "2", "3"}}));
         QVERIFY(w);
         showPage(*w, "TabSheet5");
-        auto *chart = named<Chart>(*w, "Chart4");
+        auto *chart = control<Chart>(*w, "Chart4");
         const int left = chart->x();
-        named<QRadioButton>(*w, "RadioButton8")->setChecked(true);
-        named<QComboBox>(*w, "ComboBox5")->setCurrentIndex(1);
-        named<QComboBox>(*w, "ComboBox6")->setCurrentIndex(2);
-        named<QPushButton>(*w, "Button9")->click();
+        control<QRadioButton>(*w, "RadioButton8")->setChecked(true);
+        control<QComboBox>(*w, "ComboBox5")->setCurrentIndex(1);
+        control<QComboBox>(*w, "ComboBox6")->setCurrentIndex(2);
+        control<QPushButton>(*w, "Button9")->click();
         w->resize(w->width() + 1, w->height());
         QCoreApplication::processEvents();
-        auto *max = named<QLabel>(*w, "Label7");
+        auto *max = control<QLabel>(*w, "Label7");
         QVERIFY2(messages.isEmpty(), qPrintable(messages.join('|')));
         QCOMPARE(chart->x(), left);
-        QCOMPARE(named<Chart>(*w, "Chart5")->x(), left);
+        QCOMPARE(control<Chart>(*w, "Chart5")->x(), left);
         QVERIFY2(captionWidth(max) <= max->width(), qPrintable(max->text()));
         QVERIFY2(max->text().startsWith("2013"), qPrintable(max->text()));
         QCOMPARE(max->toolTip(), "2013.66666666667");
-        QCOMPARE(named<QLabel>(*w, "Label25")->text(), "3"); // a short one stays whole
+        QCOMPARE(control<QLabel>(*w, "Label25")->text(), "3"); // a short one stays whole
         QTest::mouseClick(max, Qt::LeftButton);
         QCOMPARE(messages.size(), 1);
         QVERIFY2(messages[0].endsWith("Year max = 2013.66666666667"), qPrintable(messages[0]));
@@ -277,15 +261,15 @@ private slots:
             Language::apply(*lines, windows);
             QCOMPARE(about->windowTitle(), QString::fromUtf8(c.about));
             QVERIFY(!options->windowTitle().contains(u'&') && !management->windowTitle().contains(u'&'));
-            QCOMPARE(named<QAction>(*w, "HelpAction")->text(), QString::fromUtf8(c.help));
-            QCOMPARE(named<QAction>(*w, "QUARLENsystemhelp1")->text(), QString::fromUtf8(c.help));
-            QCOMPARE(named<QPushButton>(*management, "Button7")->text(), QString::fromUtf8(c.help));
+            QCOMPARE(control<QAction>(*w, "HelpAction")->text(), QString::fromUtf8(c.help));
+            QCOMPARE(control<QAction>(*w, "QUARLENsystemhelp1")->text(), QString::fromUtf8(c.help));
+            QCOMPARE(control<QPushButton>(*management, "Button7")->text(), QString::fromUtf8(c.help));
         }
         // A file of the 55 lines that are needed still applies and leaves the help's captions.
         QStringList lines = *TextFile::readLines(QStringLiteral(LANGUAGES_SOURCE "/Rus.ln"), nullptr);
         lines.resize(Language::LineCount);
         Language::apply(lines, windows);
-        QCOMPARE(named<QAction>(*w, "HelpAction")->text(), "QUARLEN system help");
+        QCOMPARE(control<QAction>(*w, "HelpAction")->text(), "QUARLEN system help");
         QCOMPARE(about->windowTitle(), QString::fromUtf8("О программе"));
         QCOMPARE(withoutAccelerators("&&Save && &quit&"), "&Save & quit");
     }
@@ -306,17 +290,17 @@ private slots:
         {
             auto w = shownWindow(table);
             QVERIFY(w);
-            named<QRadioButton>(*w, "RadioButton3")->setChecked(true);
-            named<QPushButton>(*w, "consGraph")->click();
-            named<QRadioButton>(*w, "RadioButton1")->setChecked(true);
-            named<UpDown>(*w, "UpDown2")->setPosition(4);
-            named<QCheckBox>(*w, "CheckBox5")->setChecked(true);
-            named<QPushButton>(*w, "consGraph")->click();
-            named<QRadioButton>(*w, "RadioButton5")->setChecked(true);
-            named<QPushButton>(*w, "Button5")->click();
+            control<QRadioButton>(*w, "RadioButton3")->setChecked(true);
+            control<QPushButton>(*w, "consGraph")->click();
+            control<QRadioButton>(*w, "RadioButton1")->setChecked(true);
+            control<UpDown>(*w, "UpDown2")->setPosition(4);
+            control<QCheckBox>(*w, "CheckBox5")->setChecked(true);
+            control<QPushButton>(*w, "consGraph")->click();
+            control<QRadioButton>(*w, "RadioButton5")->setChecked(true);
+            control<QPushButton>(*w, "Button5")->click();
             QVERIFY2(messages.isEmpty(), qPrintable(messages.join('|')));
             answer(fileDialog(*w, "SaveDialog2"), project);
-            named<QAction>(*w, "SaveProjectasAction")->trigger();
+            control<QAction>(*w, "SaveProjectasAction")->trigger();
         }
         if (refusedLast) {
             // A third curve, raw, of a column the table does not have (lines 11 to 14).
@@ -335,15 +319,15 @@ private slots:
         QVERIFY(w);
         messages.clear();
         answer(fileDialog(*w, "OpenDialog2"), project);
-        named<QAction>(*w, "OpenProjectAction")->trigger();
+        control<QAction>(*w, "OpenProjectAction")->trigger();
         QCOMPARE(messages.size(), refusedLast ? 1 : 0);
-        QCOMPARE(named<Chart>(*w, "Chart1")->seriesTitle(1), "d(sunspots-L)");
-        QCOMPARE(named<QComboBox>(*w, "ComboBox1")->currentIndex(), 0);
-        QVERIFY(named<QCheckBox>(*w, "CheckBox5")->isChecked());
-        QVERIFY(named<QRadioButton>(*w, "RadioButton1")->isChecked());
-        QCOMPARE(named<UpDown>(*w, "UpDown2")->position(), 4);
-        QCOMPARE(named<QLabel>(*w, "Label11")->text(), "4");
-        QVERIFY(named<QRadioButton>(*w, "RadioButton5")->isChecked());
+        QCOMPARE(control<Chart>(*w, "Chart1")->seriesTitle(1), "d(sunspots-L)");
+        QCOMPARE(control<QComboBox>(*w, "ComboBox1")->currentIndex(), 0);
+        QVERIFY(control<QCheckBox>(*w, "CheckBox5")->isChecked());
+        QVERIFY(control<QRadioButton>(*w, "RadioButton1")->isChecked());
+        QCOMPARE(control<UpDown>(*w, "UpDown2")->position(), 4);
+        QCOMPARE(control<QLabel>(*w, "Label11")->text(), "4");
+        QVERIFY(control<QRadioButton>(*w, "RadioButton5")->isChecked());
     }
 
     // The LSM degree is the up-down's position however it is set: the label beside it shows it and
@@ -383,16 +367,16 @@ private slots:
         connect(pseudo, &PseudoPage::portraitDrawn, this, [&](const PseudoChoice &c) { recorded = c.degree; });
         for (const Page &p : {Page{"UpDown2", "Label11", "consGraph"}, Page{"UpDown3", "Label13", "Button5"},
                               Page{"UpDown1", "Label15", "Button6"}, Page{"UpDown4", "Label19", "Button9"}}) {
-            auto *u = named<UpDown>(*w, p.upDown);
+            auto *u = control<UpDown>(*w, p.upDown);
             setToThree(u);
             QCOMPARE(u->position(), 3);
-            QCOMPARE(named<QLabel>(*w, p.label)->text(), "3");
+            QCOMPARE(control<QLabel>(*w, p.label)->text(), "3");
             recorded = 0;
-            named<QPushButton>(*w, p.construct)->click();
+            control<QPushButton>(*w, p.construct)->click();
             QVERIFY2(messages.isEmpty(), qPrintable(messages.join('|')));
             if (QByteArray(p.upDown) != "UpDown4") // the five charts keep no record
                 QCOMPARE(recorded, 3);
-            named<QAction>(*w, "AbortAction")->trigger();
+            control<QAction>(*w, "AbortAction")->trigger();
         }
         // The curve drawn is the polynomial of degree 3: its first point is the fit's.
         const QList<double> values = [] {
@@ -402,12 +386,12 @@ private slots:
             return v;
         }();
         const Analysis::Lsm fit = Analysis::lsm(std::span<const double>(values.data(), values.size()), 3);
-        auto *chart = named<Chart>(*w, "Chart1");
+        auto *chart = control<Chart>(*w, "Chart1");
         QVERIFY(chart->pointCount(0) == 120);
         QVERIFY(std::abs(chart->point(0, 0).y() - fit.values[0] / fit.max) < 1e-9);
 
         for (const char *speed : {"TrackBar1", "TrackBar2", "TrackBar3", "TrackBar4"}) {
-            QAccessibleInterface *a = QAccessible::queryAccessibleInterface(named<QSlider>(*w, speed));
+            QAccessibleInterface *a = QAccessible::queryAccessibleInterface(control<QSlider>(*w, speed));
             QCOMPARE(a->text(QAccessible::Name), "Animation speed");
         }
     }
@@ -504,7 +488,7 @@ private slots:
             QSKIP("a default printer is set up here: Print prints on it");
         auto w = shownWindow(tableFile({sunspots()}));
         QVERIFY(w);
-        named<QPushButton>(*w, "consGraph")->click();
+        control<QPushButton>(*w, "consGraph")->click();
         const QString pdf = dir.filePath("printed.pdf");
         for (const bool accept : {false, true}) {
             bool offered = false;
@@ -520,7 +504,7 @@ private slots:
                         edit->setText(pdf);
                 accept ? dialog->accept() : dialog->reject();
             });
-            named<QAction>(*w, "PrintAction")->trigger();
+            control<QAction>(*w, "PrintAction")->trigger();
             QVERIFY(offered);
             QVERIFY2(messages.isEmpty(), qPrintable(messages.join('|')));
             QCOMPARE(QFileInfo::exists(pdf), accept);
@@ -589,16 +573,16 @@ private slots:
             Language::apply(*lines, windows);
             for (const bool busy : {false, true}) {
                 for (const char *animate : {"CheckBox1", "CheckBox2", "CheckBox3"})
-                    named<QCheckBox>(*w, animate)->setChecked(busy);
+                    control<QCheckBox>(*w, animate)->setChecked(busy);
                 for (const char *companion : {"Chart9", "GroupBox10", "Chart10", "GroupBox11"})
-                    named<QWidget>(*w, companion)->setVisible(busy);
+                    control<QWidget>(*w, companion)->setVisible(busy);
                 for (const char *page : {"TabSheet1", "TabSheet2", "TabSheet3", "TabSheet4", "TabSheet5"}) {
                     showPage(*w, page);
                     // The page on view is laid out again as the window shrinks to its least size,
                     // which follows the pages once they are laid out.
                     w->resize(1100, 800);
                     QCoreApplication::processEvents();
-                    auto *sheet = named<QWidget>(*w, page);
+                    auto *sheet = control<QWidget>(*w, page);
                     if (QByteArray(page) != "TabSheet1") {
                         QRect used;
                         for (QWidget *part : sheet->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
@@ -652,22 +636,22 @@ private slots:
     {
         auto w = shownWindow(tableFile({{"r", "1", "NA", "3", "#N/A", "2", "", "7", "8"}, {"ok", "1", "2", "3"}}));
         QVERIFY(w);
-        named<QRadioButton>(*w, "RadioButton3")->setChecked(true);
-        named<QPushButton>(*w, "consGraph")->click();
-        QVERIFY2(named<Chart>(*w, "Chart1")->pointCount(0) == 3, qPrintable(messages.join("|")));
+        control<QRadioButton>(*w, "RadioButton3")->setChecked(true);
+        control<QPushButton>(*w, "consGraph")->click();
+        QVERIFY2(control<Chart>(*w, "Chart1")->pointCount(0) == 3, qPrintable(messages.join("|")));
         QCOMPARE(messages, QStringList{"Column 1 (r): 2 values marked missing (NA, #N/A, NaN or null) were left out.\n"
                                        "Column 1 (r) was read to row 5, above its first empty cell; 2 values below it "
                                        "were not used."});
         messages.clear();
-        named<QComboBox>(*w, "ComboBox1")->setCurrentIndex(1);
-        named<QPushButton>(*w, "consGraph")->click();
+        control<QComboBox>(*w, "ComboBox1")->setCurrentIndex(1);
+        control<QPushButton>(*w, "consGraph")->click();
         QCOMPARE(messages, QStringList());
         // The five charts tell of their columns in one message.
         showPage(*w, "TabSheet5");
-        named<QRadioButton>(*w, "RadioButton8")->setChecked(true);
-        named<QComboBox>(*w, "ComboBox5")->setCurrentIndex(1);
-        named<QComboBox>(*w, "ComboBox6")->setCurrentIndex(1);
-        named<QPushButton>(*w, "Button9")->click();
+        control<QRadioButton>(*w, "RadioButton8")->setChecked(true);
+        control<QComboBox>(*w, "ComboBox5")->setCurrentIndex(1);
+        control<QComboBox>(*w, "ComboBox6")->setCurrentIndex(1);
+        control<QPushButton>(*w, "Button9")->click();
         QVERIFY2(messages.size() == 1, qPrintable(messages.join("|")));
         QCOMPARE(messages[0].count(u'\n'), 3);
     }

@@ -36,14 +36,6 @@ QStringList readLines(const QString &path)
     return lines;
 }
 
-void answer(QFileDialog *dialog, const QString &path)
-{
-    QTimer::singleShot(0, dialog, [dialog, path] {
-        dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(path);
-        static_cast<QDialog *>(dialog)->accept();
-    });
-}
-
 // A canvas that logs what it is asked and refuses the columns it is told to.
 struct LoggingCanvas : ProjectCanvas {
     QStringList log;

@@ -2,7 +2,11 @@
 // see, never through the window's own members.
 #pragma once
 
+#include <QDialog>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QObject>
+#include <QTimer>
 #include <QString>
 #include <QtGlobal>
 
@@ -16,8 +20,6 @@ template <class T> T *control(const QObject &root, const char *objectName)
     return found;
 }
 
-class QFileDialog;
-
 // A main window's file dialog of that objectName: the window makes its file dialogs when they are
 // first wanted, so they are asked of the window rather than looked for in its tree.
 template <class Window> QFileDialog *fileDialog(Window &window, const char *objectName)
@@ -26,4 +28,13 @@ template <class Window> QFileDialog *fileDialog(Window &window, const char *obje
     if (!found)
         qFatal("%s has no file dialog named \"%s\"", qPrintable(window.objectName()), objectName);
     return found;
+}
+
+// Answers the next showing of `dialog` with `path`, typed into its name field as a user does.
+inline void answer(QFileDialog *dialog, const QString &path)
+{
+    QTimer::singleShot(0, dialog, [dialog, path] {
+        dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(path);
+        static_cast<QDialog *>(dialog)->accept();
+    });
 }
